@@ -43,7 +43,7 @@ std::array<uint8_t, 768> defaultPalette() {
 
 std::vector<uint8_t> encodePcx(const PcxImage& image) {
   if (image.depth != 8 && image.depth != 24) return {};
-  if (image.width < 1 || image.height < 1 || image.width > kPcxMaxSide ||
+  if (image.width < 1 || image.height < 1 || image.width > kPcxMaxEncodeWidth ||
       image.height > kPcxMaxSide)
     return {};
   const int planes = image.depth == 8 ? 1 : 3;

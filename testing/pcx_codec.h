@@ -24,6 +24,8 @@ struct PcxImage {
 inline constexpr size_t kPcxHeaderSize = 128;
 inline constexpr size_t kPcxPaletteTrailerSize = 769;  // byte 12 + 768 palette bytes
 inline constexpr int kPcxMaxSide = 65535;
+// bytesPerLine (width rounded up to even) must fit in 16 bits.
+inline constexpr int kPcxMaxEncodeWidth = 65534;
 inline constexpr int64_t kPcxMaxPixels = int64_t{64} * 1024 * 1024;
 
 // Encodes a standard PCX version 5 file: 128-byte header (manufacturer 10,
@@ -35,7 +37,8 @@ inline constexpr int64_t kPcxMaxPixels = int64_t{64} * 1024 * 1024;
 // plane lines one after another. 8-bit files end with byte 12 and the 768
 // palette bytes.
 // Returns an empty vector when the image is invalid (depth not 8 or 24, a
-// side outside 1..65535, or a pixels size that does not match).
+// width outside 1..65534 or height outside 1..65535, or a pixels size that
+// does not match).
 std::vector<uint8_t> encodePcx(const PcxImage& image);
 
 // Test-only reader. Checks manufacturer 10, encoding 1, 8 bits per pixel,

@@ -127,5 +127,17 @@ TEST(PcxCodec, RejectsTruncatedAndBadHeaders) {
   EXPECT_FALSE(decodePcx(huge, &back));
 }
 
+TEST(PcxCodec, EncoderRejectsInvalidImages) {
+  EXPECT_TRUE(encodePcx(makeImage(0, 4)).empty());
+  EXPECT_TRUE(encodePcx(makeImage(kPcxMaxEncodeWidth + 1, 1)).empty());  // bytesPerLine overflows
+  EXPECT_FALSE(encodePcx(makeImage(kPcxMaxEncodeWidth, 1)).empty());
+  PcxImage wrongSize = makeImage(3, 3);
+  wrongSize.pixels.pop_back();
+  EXPECT_TRUE(encodePcx(wrongSize).empty());
+  PcxImage wrongDepth = makeImage(3, 3);
+  wrongDepth.depth = 16;
+  EXPECT_TRUE(encodePcx(wrongDepth).empty());
+}
+
 }  // namespace
 }  // namespace celbind::fixture

@@ -44,7 +44,8 @@ constexpr const char kUsage[] =
     "                      (DIR is created), sizes chosen deterministically from\n"
     "                      the seed, square-ish, each side in MINSIDE..MAXSIDE\n"
     "\n"
-    "Sides are 1..65535, at most 67108864 pixels. Errors exit with status 2.\n";
+    "Width is 1..65534, height 1..65535, at most 67108864 pixels in all.\n"
+    "Errors: a message on stderr and exit status 2.\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "celbind-mkpcx: %s\n(run celbind-mkpcx --help for usage)\n", message.c_str());
@@ -83,7 +84,7 @@ bool parseInt(const std::string& text, long long min, long long max, long long* 
 }
 
 uint64_t parseSeed(const std::string& option, const std::string& text) {
-  if (text.empty() || text[0] == '-') fail(option + " wants a non-negative integer, got '" + text + "'");
+  if (text.empty() || text[0] < '0' || text[0] > '9') fail(option + " wants a non-negative integer, got '" + text + "'");
   errno = 0;
   char* end = nullptr;
   const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
@@ -250,9 +251,9 @@ int runSingle(int argc, char** argv) {
   const std::string& size = positionals[1];
   const size_t x = size.find_first_of("xX");
   long long width = 0, height = 0;
-  if (x == std::string::npos || !parseInt(size.substr(0, x), 1, 65535, &width) ||
+  if (x == std::string::npos || !parseInt(size.substr(0, x), 1, 65534, &width) ||
       !parseInt(size.substr(x + 1), 1, 65535, &height))
-    fail("size wants WIDTHxHEIGHT with sides 1..65535, got '" + size + "'");
+    fail("size wants WIDTHxHEIGHT with WIDTH 1..65534 and HEIGHT 1..65535, got '" + size + "'");
   checkSize(width, height);
   if (options.hasBox && (options.box.x1 > width || options.box.y1 > height))
     fail("--box does not fit in a " + size + " image");
@@ -271,10 +272,10 @@ int runBatch(int argc, char** argv) {
   long long count = 0, minSide = 0, maxSide = 0;
   if (!parseInt(positionals[1], 0, 100000000, &count))
     fail("COUNT wants 0..100000000, got '" + positionals[1] + "'");
-  if (!parseInt(positionals[2], 1, 65535, &minSide))
-    fail("MINSIDE wants 1..65535, got '" + positionals[2] + "'");
-  if (!parseInt(positionals[3], minSide, 65535, &maxSide))
-    fail("MAXSIDE wants MINSIDE..65535, got '" + positionals[3] + "'");
+  if (!parseInt(positionals[2], 1, 65534, &minSide))
+    fail("MINSIDE wants 1..65534, got '" + positionals[2] + "'");
+  if (!parseInt(positionals[3], minSide, 65534, &maxSide))
+    fail("MAXSIDE wants MINSIDE..65534, got '" + positionals[3] + "'");
   checkSize(maxSide, maxSide);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
