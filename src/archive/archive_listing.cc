@@ -1,0 +1,134 @@
+#include "archive/archive_listing.h"
+
+#include "common/coding.h"
+#include "common/format.h"
+
+namespace celbind {
+
+namespace {
+
+constexpr uint8_t kPcxManufacturer = 10;
+constexpr uint8_t kPcxRleEncoding = 1;
+constexpr int64_t kPcxHeaderLength = 128;
+
+long long ll(int64_t value) { return static_cast<long long>(value); }
+
+struct ImageExtent {
+  bool known = false;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// The window fields of a PCX header at the start of the stored data; the
+// rest of the image is not looked at, so palette-less data show theirs too.
+ImageExtent pcxExtent(const ArchiveContents& archive, const SpriteEntry& sprite) {
+  ImageExtent extent;
+  if (sprite.storedLength < kPcxHeaderLength) return extent;
+  const uint8_t* data = archive.dataOf(sprite);
+  if (data[0] != kPcxManufacturer || data[2] != kPcxRleEncoding) return extent;
+  const int32_t xMin = decodeFixed16(data + 4), yMin = decodeFixed16(data + 6);
+  const int32_t xMax = decodeFixed16(data + 8), yMax = decodeFixed16(data + 10);
+  extent.known = true;
+  extent.width = xMax - xMin + 1;
+  extent.height = yMax - yMin + 1;
+  return extent;
+}
+
+std::string paletteWord(uint8_t samePalette) {
+  if (samePalette == 0) return "own";
+  if (samePalette == 1) return "previous";
+  return format("?%d", samePalette);
+}
+
+std::string headerLine(const ArchiveContents& archive) {
+  if (!archive.headerComplete) {
+    return format("header: missing, the file is %zu bytes long\n", archive.bytes.size());
+  }
+  if (!archive.signatureFound) {
+    return "header: unfinished, no signature (the placeholder of a run that did not finish)\n";
+  }
+  const ArchiveHeader& header = archive.header;
+  const uint8_t* version = archive.bytes.data() + 12;
+  const char* paletteName = archive.rawPaletteType == 0 ? "individual"
+                            : archive.rawPaletteType == 1 ? "shared"
+                                                          : "unknown";
+  return format("header: imageCount %d, groupCount %d, paletteType %d (%s), version %02X %02X %02X %02X, "
+                "firstSubheaderOffset %d, subheaderSize %d\n",
+                header.imageCount, header.groupCount, archive.rawPaletteType, paletteName, version[0],
+                version[1], version[2], version[3], archive.firstSubheaderOffset, archive.subheaderSize);
+}
+
+std::string spriteRow(const ArchiveContents& archive, const SpriteEntry& sprite) {
+  const SpriteSubheader& sub = sprite.subheader;
+  const std::string link = sprite.isLinked() ? format("%d", sub.linkIndex) : "-";
+  const ImageExtent extent = pcxExtent(archive, sprite);
+  const std::string width = extent.known ? format("%d", extent.width) : "-";
+  const std::string height = extent.known ? format("%d", extent.height) : "-";
+  const std::string hash = sprite.isLinked() ? "-" : format("%08x", storedDataHash(archive, sprite));
+  return format("%6d %10lld %6d %6d %6d %6d %6s %10d %10lld  %-8s %6s %6s  %s\n", sprite.number,
+                ll(sprite.offset), sub.group, sub.image, sub.axisX, sub.axisY, link.c_str(), sub.dataLength,
+                ll(sprite.storedLength), paletteWord(sub.samePalette).c_str(), width.c_str(), height.c_str(),
+                hash.c_str());
+}
+
+std::string totalsLine(const ArchiveContents& archive) {
+  int64_t linked = 0, withoutPalette = 0, storedBytes = 0;
+  for (const SpriteEntry& sprite : archive.sprites) {
+    if (sprite.isLinked()) ++linked;
+    if (sprite.lacksPalette()) ++withoutPalette;
+    storedBytes += sprite.storedLength;
+  }
+  const int64_t total = static_cast<int64_t>(archive.sprites.size());
+  return format("totals: %lld sprites, %lld with data, %lld linked, %lld without palette, %d groups, "
+                "%lld bytes of data\n",
+                ll(total), ll(total - linked), ll(linked), ll(withoutPalette), distinctGroupCount(archive),
+                ll(storedBytes));
+}
+
+std::string chainBreakLine(const ArchiveContents& archive) {
+  const long long at = ll(archive.chainEndOffset);
+  switch (archive.chainEnd) {
+    case ChainEnd::CutSubheader:
+      return format("chain: breaks at offset %lld, too few bytes left for a subheader\n", at);
+    case ChainEnd::NotAdvancing:
+      return format("chain: breaks at offset %lld, nextOffset does not move forward\n", at);
+    case ChainEnd::PastFileEnd:
+      return format("chain: breaks at offset %lld, nextOffset lies past the end of the file\n", at);
+    case ChainEnd::AtFileEnd:
+    case ChainEnd::HeaderTooShort:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string renderListing(const ArchiveContents& archive) {
+  std::string text = format("file: %zu bytes\n", archive.bytes.size());
+  text += headerLine(archive);
+  text += format("%6s %10s %6s %6s %6s %6s %6s %10s %10s  %-8s %6s %6s  %s\n", "sprite", "offset", "group",
+                 "image", "axisX", "axisY", "link", "dataLength", "stored", "palette", "width", "height",
+                 "fnv1a");
+  for (const SpriteEntry& sprite : archive.sprites) text += spriteRow(archive, sprite);
+  text += totalsLine(archive);
+  text += chainBreakLine(archive);
+  return text;
+}
+
+std::string renderCsv(const ArchiveContents& archive) {
+  std::string text =
+      "sprite,offset,nextOffset,dataLength,storedLength,axisX,axisY,group,image,linkIndex,linked,"
+      "samePalette,width,height,fnv1a\n";
+  for (const SpriteEntry& sprite : archive.sprites) {
+    const SpriteSubheader& sub = sprite.subheader;
+    const ImageExtent extent = pcxExtent(archive, sprite);
+    const std::string size = extent.known ? format("%d,%d", extent.width, extent.height) : ",";
+    text += format("%d,%lld,%d,%d,%lld,%d,%d,%d,%d,%d,%d,%d,%s,%08x\n", sprite.number, ll(sprite.offset),
+                   sub.nextOffset, sub.dataLength, ll(sprite.storedLength), sub.axisX, sub.axisY, sub.group,
+                   sub.image, sub.linkIndex, sprite.isLinked() ? 1 : 0, sub.samePalette, size.c_str(),
+                   storedDataHash(archive, sprite));
+  }
+  return text;
+}
+
+}  // namespace celbind

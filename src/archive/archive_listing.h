@@ -1,0 +1,26 @@
+#ifndef CELBIND_ARCHIVE_ARCHIVE_LISTING_H_
+#define CELBIND_ARCHIVE_ARCHIVE_LISTING_H_
+
+// The text forms of celbind-inspect list. Both are deterministic, so tests
+// can hold them in expected-output files: they depend only on the bytes of
+// the archive, never on its name or location.
+
+#include <string>
+
+#include "archive/archive_reader.h"
+
+namespace celbind {
+
+// For a terminal: the header, one row per sprite (number, offset, group,
+// image, axis, link target, dataLength, stored length, palette, image size
+// read from the PCX header of the stored data, FNV-1a of the stored bytes),
+// the totals, and where the chain broke if it did.
+std::string renderListing(const ArchiveContents& archive);
+
+// For scripts: a line of column names, then one line per sprite with every
+// subheader field, the stored length, the image size and the data hash.
+std::string renderCsv(const ArchiveContents& archive);
+
+}  // namespace celbind
+
+#endif  // CELBIND_ARCHIVE_ARCHIVE_LISTING_H_

@@ -1,0 +1,39 @@
+#ifndef CELBIND_ARCHIVE_ARCHIVE_WRITER_H_
+#define CELBIND_ARCHIVE_ARCHIVE_WRITER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "archive/archive_records.h"
+
+namespace celbind {
+
+// The open sprite archive. It is written in one forward pass: a placeholder
+// header, each sprite at the end of the file, then the real header.
+struct Archive {
+  std::string name;
+  int fd = -1;
+  int64_t endOffset = 0;  // where the next subheader goes
+};
+
+// Creates or empties the file and writes the 512-byte placeholder.
+// Raises FatalError "\nCan't create file: %s\n" or "\nWrite error: %s\n".
+void createArchive(Archive& archive, const std::string& name);
+
+// Sets subheader.nextOffset and writes the subheader and the stored bytes
+// together at the end of the file. Raises FatalError "\nArchive too large: %s\n"
+// before anything is written when the sprite would pass the 32-bit offsets,
+// and "\nWrite error: %s\n" when the write fails.
+void appendSprite(Archive& archive, SpriteSubheader& subheader, const uint8_t* data,
+                  size_t storedLength);
+
+// Writes the header over the placeholder and closes the file.
+void finishArchive(Archive& archive, const ArchiveHeader& header);
+
+// Closes the file without finishing it (after a fatal error).
+void abandonArchive(Archive& archive);
+
+}  // namespace celbind
+
+#endif  // CELBIND_ARCHIVE_ARCHIVE_WRITER_H_

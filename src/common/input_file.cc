@@ -1,0 +1,59 @@
+#include "common/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace celbind {
+
+InputFile::~InputFile() { close(); }
+
+bool InputFile::open(const std::string& name) {
+  close();
+  // Non-blocking, so that a named pipe cannot stall the run at the open.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void InputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int64_t InputFile::size() const {
+  struct stat info;
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
+  return static_cast<int64_t>(info.st_size);
+}
+
+size_t InputFile::readFromStart(uint8_t* into, size_t length) const {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t got = ::pread(fd_, into + done, length - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+uint8_t* ByteBuffer::reserve(size_t length) {
+  if (length > capacity_ || !bytes_) {
+    size_t grown = capacity_ * 2 > length ? capacity_ * 2 : length;
+    if (grown == 0) grown = 1;
+    bytes_.reset(new uint8_t[grown]);
+    capacity_ = grown;
+  }
+  return bytes_.get();
+}
+
+}  // namespace celbind

@@ -1,0 +1,51 @@
+#ifndef CELBIND_COMMON_INPUT_FILE_H_
+#define CELBIND_COMMON_INPUT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace celbind {
+
+// A file open for binary reading. Closed when it goes out of scope.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // False when the name cannot be opened for reading as a regular file
+  // (directories, pipes and devices hold no graphic data).
+  bool open(const std::string& name);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+
+  // Length in bytes; the read position is not involved.
+  int64_t size() const;
+
+  // Reads `length` bytes from the first byte of the file. Returns the number
+  // of bytes that arrived, fewer only at the end of the file or on an error.
+  size_t readFromStart(uint8_t* into, size_t length) const;
+
+ private:
+  int fd_ = -1;
+};
+
+// A growable scratch buffer reused from sprite to sprite, so that memory
+// does not grow with the number of sprites.
+class ByteBuffer {
+ public:
+  // A buffer of at least `length` bytes; earlier contents are not kept.
+  uint8_t* reserve(size_t length);
+  uint8_t* data() { return bytes_.get(); }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t capacity_ = 0;
+};
+
+}  // namespace celbind
+
+#endif  // CELBIND_COMMON_INPUT_FILE_H_

@@ -1,0 +1,50 @@
+#include "driver/answer_reader.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace celbind {
+
+bool AnswerReader::readAnswer(std::string& answer) {
+  console_.flush();
+  if (!std::getline(in_, answer)) return false;
+  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+  return true;
+}
+
+char AnswerReader::readChoice(const char* accepted) {
+  std::string answer;
+  while (readAnswer(answer)) {
+    if (!answer.empty() && std::strchr(accepted, answer[0]) != nullptr) return answer[0];
+  }
+  return '\0';
+}
+
+AnswerReader::NumberStatus AnswerReader::readNumber(int32_t& value, std::string& answer) {
+  do {
+    if (!readAnswer(answer)) return NumberStatus::EndOfInput;
+  } while (!answer.empty() && answer[0] == ';');
+  return parseLeadingInteger(answer, value) ? NumberStatus::Number : NumberStatus::NotANumber;
+}
+
+bool parseLeadingInteger(const std::string& text, int32_t& value) {
+  size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    negative = text[at] == '-';
+    ++at;
+  }
+  if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at]))) return false;
+  // Unsigned arithmetic wraps modulo 2^32, which keeps exactly the low 32 bits.
+  uint32_t magnitude = 0;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+    magnitude = magnitude * 10u + static_cast<uint32_t>(text[at] - '0');
+    ++at;
+  }
+  uint32_t bits = negative ? 0u - magnitude : magnitude;
+  value = static_cast<int32_t>(bits);
+  return true;
+}
+
+}  // namespace celbind

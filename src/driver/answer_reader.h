@@ -1,0 +1,45 @@
+#ifndef CELBIND_DRIVER_ANSWER_READER_H_
+#define CELBIND_DRIVER_ANSWER_READER_H_
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "common/console.h"
+
+namespace celbind {
+
+// Reads the answers on standard input, one line per answer, whatever its
+// length. Standard output is flushed before every read so that the prompt is
+// on screen before its answer is awaited.
+class AnswerReader {
+ public:
+  AnswerReader(std::istream& in, Console& console) : in_(in), console_(console) {}
+
+  // The next line without its line feed (and a carriage return before it).
+  // False only at the end of input.
+  bool readAnswer(std::string& answer);
+
+  // Reads until an answer begins with one of `accepted` and returns that
+  // character; every other answer is passed over silently. Returns '\0' at
+  // the end of input.
+  char readChoice(const char* accepted);
+
+  enum class NumberStatus { Number, NotANumber, EndOfInput };
+  // Reads until an answer does not begin with ';' and takes the decimal
+  // integer at its start (blanks skipped, optional sign, digits; the rest is
+  // ignored). Beyond 32 bits the low 32 bits are kept. `answer` holds the
+  // line read, for a message when it is no number.
+  NumberStatus readNumber(int32_t& value, std::string& answer);
+
+ private:
+  std::istream& in_;
+  Console& console_;
+};
+
+// The integer at the start of `text`, or false when it does not begin with one.
+bool parseLeadingInteger(const std::string& text, int32_t& value);
+
+}  // namespace celbind
+
+#endif  // CELBIND_DRIVER_ANSWER_READER_H_

@@ -1,0 +1,104 @@
+#include "driver/run_frame.h"
+
+#include <new>
+
+#include "common/console.h"
+#include "common/fatal_error.h"
+#include "common/format.h"
+#include "driver/answer_reader.h"
+#include "driver/run_state.h"
+#include "driver/sprite_loop.h"
+#include "reduce/image_library.h"
+
+namespace celbind {
+
+const char kBanner[] = "CelBind 1.0 - sprite archive builder\n";
+
+namespace {
+
+// The archive options menu. False when the input ends inside it.
+bool runArchiveMenu(RunState& run, AnswerReader& answers, Console& console) {
+  console.prompt("Options:\n1. Palette type\n  Choose: ");
+  if (answers.readChoice("1") == '\0') return false;
+  console.prompt("Palette type:\n1. Individual palette\n2. Shared palette\n  Choose: ");
+  char choice = answers.readChoice("12");
+  if (choice == '\0') return false;
+  run.paletteType = choice == '2' ? PaletteType::Shared : PaletteType::Individual;
+  return true;
+}
+
+// Asks for the archive's name, with comments and the options menu. False
+// when the run is to be aborted: an empty answer or the end of input.
+bool askArchiveName(RunState& run, AnswerReader& answers, Console& console, std::string& name) {
+  console.prompt("Enter name of new or existing KPX file:  ");
+  for (;;) {
+    if (!answers.readAnswer(name) || name.empty()) return false;
+    if (name[0] == '#') {
+      if (!runArchiveMenu(run, answers, console)) return false;
+    } else if (name[0] != ';') {
+      return true;
+    }
+  }
+}
+
+void finishRun(RunState& run, Console& console) {
+  ArchiveHeader header;
+  header.groupCount = static_cast<int32_t>(run.stats.groupCount);
+  header.imageCount = static_cast<int32_t>(run.stats.imageCount);
+  header.paletteType = run.paletteType;
+  printSummary(console, {run.stats, static_cast<int64_t>(run.files.entries.size()),
+                         run.paletteType, run.options.crop});
+  finishArchive(run.archive, header);
+}
+
+int runArchive(RunState& run, std::istream& in, Console& console) {
+  startImageLibrary();
+  AnswerReader answers(in, console);
+  std::string archiveName;
+  if (!askArchiveName(run, answers, console, archiveName)) {
+    console.always("Aborted.\n");
+    return 0;
+  }
+  console.prompt("\nOpening new file...\n");
+  createArchive(run.archive, archiveName);
+  runSpriteLoop(run, answers, console);
+  finishRun(run, console);
+  return 0;
+}
+
+}  // namespace
+
+int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
+  Console console{out, 0};
+  console.always(kBanner);
+  ParsedCommandLine parsed = parseCommandLine(args);
+  if (parsed.outcome == ParseOutcome::ShowUsage) {
+    console.always(kUsageText);
+    console.flush();
+    return 0;
+  }
+  if (parsed.outcome == ParseOutcome::InvalidOption) {
+    console.always(format("Error: Invalid option -%c\n\n", parsed.invalidOption));
+    console.flush();
+    return 1;
+  }
+  console.quietLevel = parsed.options.quietLevel;
+  RunState run;
+  run.options = parsed.options;
+  int status;
+  try {
+    status = runArchive(run, in, console);
+  } catch (const FatalError& error) {
+    abandonArchive(run.archive);
+    console.always(error.what());
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    abandonArchive(run.archive);
+    console.always("\nOut of memory\n");
+    status = 1;
+  }
+  console.flush();
+  return status;
+}
+
+}  // namespace celbind

@@ -1,0 +1,19 @@
+#ifndef CELBIND_DRIVER_RUN_FRAME_H_
+#define CELBIND_DRIVER_RUN_FRAME_H_
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace celbind {
+
+extern const char kBanner[];
+
+// One whole run: `args` are the arguments after the program's name, the
+// answers come from `in`, every line goes to `out`. Returns the exit status.
+int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+
+}  // namespace celbind
+
+#endif  // CELBIND_DRIVER_RUN_FRAME_H_

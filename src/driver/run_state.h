@@ -1,0 +1,30 @@
+#ifndef CELBIND_DRIVER_RUN_STATE_H_
+#define CELBIND_DRIVER_RUN_STATE_H_
+
+#include "archive/archive_records.h"
+#include "archive/archive_writer.h"
+#include "common/console.h"
+#include "common/input_file.h"
+#include "driver/group_register.h"
+#include "driver/run_options.h"
+#include "driver/run_stats.h"
+#include "reduce/file_table.h"
+#include "reduce/palette.h"
+
+namespace celbind {
+
+// Everything one run shares, created at start-up and kept to its end.
+struct RunState {
+  RunOptions options;
+  PaletteType paletteType = PaletteType::Individual;
+  Archive archive;
+  FileTable files;
+  GroupRegister groups;
+  RunStats stats;
+  LastPalette lastPalette;
+  ByteBuffer buffer;  // each sprite's data, reused from sprite to sprite
+};
+
+}  // namespace celbind
+
+#endif  // CELBIND_DRIVER_RUN_STATE_H_

@@ -1,0 +1,224 @@
+#include "driver/sprite_loop.h"
+
+#include <new>
+#include <optional>
+#include <string>
+
+#include "common/coding.h"
+#include "common/fatal_error.h"
+#include "common/format.h"
+#include "reduce/auto_crop.h"
+
+namespace celbind {
+
+namespace {
+
+// The answers of one block that shape the sprite before its numbers.
+struct SpriteChoices {
+  uint8_t samePalette = 0;
+  bool linkByName = true;
+};
+
+// The sprite options menu. False when the input ends inside it.
+bool runSpriteMenu(const RunState& run, AnswerReader& answers, Console& console,
+                   SpriteChoices& choices) {
+  console.prompt("Options:\n1. Palette type\n2. Override duplicate file linking\n  Choose: ");
+  char entry = answers.readChoice("12");
+  if (entry == '1') {
+    console.prompt(run.paletteType == PaletteType::Individual
+                       ? "Palette type:\n1. Individual palette\n2. Use previous sprite's palette\n"
+                         "  Choose(was 1): "
+                       : "Palette type:\n1. Individual palette\n2. Use previous sprite's palette\n"
+                         "  Choose(was 2): ");
+    char palette = answers.readChoice("12");
+    if (palette == '\0') return false;
+    choices.samePalette = palette == '2' ? 1 : 0;
+  } else if (entry == '2') {
+    console.prompt("Link:\n1. Link if duplicate exists\n2. Don't link this file\n  Choose: ");
+    char link = answers.readChoice("12");
+    if (link == '\0') return false;
+    choices.linkByName = link == '1';
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Reads the graphic file's name past comments and menus. False when the
+// answers end: an empty name or the end of input.
+bool readGraphicName(const RunState& run, AnswerReader& answers, Console& console,
+                     SpriteChoices& choices, std::string& name) {
+  for (;;) {
+    if (!answers.readAnswer(name) || name.empty()) return false;
+    if (name[0] == '#') {
+      if (!runSpriteMenu(run, answers, console, choices)) return false;
+    } else if (name[0] != ';') {
+      return true;
+    }
+  }
+}
+
+// Asks one numeric prompt until a number comes; nothing at the end of input.
+std::optional<int32_t> askNumber(const char* prompt, AnswerReader& answers, Console& console) {
+  std::string answer;
+  for (;;) {
+    console.prompt(prompt);
+    int32_t value = 0;
+    switch (answers.readNumber(value, answer)) {
+      case AnswerReader::NumberStatus::Number:
+        return value;
+      case AnswerReader::NumberStatus::EndOfInput:
+        return std::nullopt;
+      case AnswerReader::NumberStatus::NotANumber:
+        console.always(format("Not a number: %s\n", answer.c_str()));
+        break;
+    }
+  }
+}
+
+struct SpriteNumbers {
+  int32_t group = 0;
+  int32_t image = 0;
+  int32_t axisX = 0;
+  int32_t axisY = 0;
+};
+
+// The data a new file stores: where they are and how many bytes.
+struct StoredData {
+  const uint8_t* bytes = nullptr;
+  int64_t storedLength = 0;
+  bool ownPalette = true;
+};
+
+StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount) {
+  StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount);
+  subheader.dataLength = static_cast<int32_t>(lengths.dataLength);
+  StoredData stored;
+  stored.storedLength = lengths.storedLength;
+  stored.ownPalette = lengths.ownPalette;
+  if (data.loaded) {
+    stored.bytes = data.buffer.data();
+    return stored;
+  }
+  size_t length = static_cast<size_t>(lengths.storedLength);
+  uint8_t* bytes;
+  try {
+    bytes = data.buffer.reserve(length);
+  } catch (const std::bad_alloc&) {
+    throw FatalError("\nOut of memory\n");
+  }
+  if (data.file.readFromStart(bytes, length) != length) throw FatalError("Read error\n\n");
+  stored.bytes = bytes;
+  return stored;
+}
+
+StoredData readCropped(RunState& run, const std::string& name, GraphicData& data,
+                       SpriteSubheader& subheader, int64_t row, CropResult& crop,
+                       Console& console) {
+  int64_t imageCount = run.stats.imageCount;
+  StoredLength before = applyPaletteRule(data.size, subheader.samePalette, imageCount);
+  const uint8_t* file = data.load();
+  bool dropPalette = paletteLeftOut(subheader.samePalette, imageCount);
+  if (!autoCrop(name, file, static_cast<size_t>(data.size), dropPalette, console, crop)) {
+    throw FatalError("Read and crop error\n\n");
+  }
+  subheader.dataLength = static_cast<int32_t>(crop.dataLength);
+  if (crop.reencoded) {
+    subheader.axisX = add16(subheader.axisX, -static_cast<int64_t>(crop.left));
+    subheader.axisY = add16(subheader.axisY, -static_cast<int64_t>(crop.top));
+    FileEntry& entry = run.files.entries[static_cast<size_t>(row)];
+    entry.shiftX = -crop.left;
+    entry.shiftY = -crop.top;
+    run.stats.pixelsSavedByCropping += crop.pixelsSaved;
+    run.stats.bytesSavedByCropping += before.storedLength - crop.storedLength;
+  }
+  StoredData stored;
+  stored.bytes = crop.data.data();
+  stored.storedLength = crop.storedLength;
+  stored.ownPalette = before.ownPalette;
+  return stored;
+}
+
+void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
+                    SpriteSubheader& subheader, Console& console) {
+  int64_t imageCount = run.stats.imageCount;
+  if (run.options.dedupFiles) data.loadDigest();
+  int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
+                         data.digest);
+  CropResult crop;
+  StoredData stored = run.options.crop
+                          ? readCropped(run, name, data, subheader, row, crop, console)
+                          : readPlain(data, subheader, imageCount);
+  PaletteCheck check =
+      checkPalette(run.lastPalette, stored.bytes, stored.storedLength, stored.ownPalette,
+                   subheader.samePalette, run.options.dedupPalettes, imageCount);
+  if (check.eliminated) console.always("Duplicate pal eliminated\n");
+  if (check.counted) ++run.stats.uniquePaletteCount;
+  addMemoryEstimate(run.stats, stored.bytes, static_cast<size_t>(stored.storedLength));
+  appendSprite(run.archive, subheader, stored.bytes, static_cast<size_t>(stored.storedLength));
+  run.stats.bytesTotal += static_cast<int64_t>(kSubheaderSize) + stored.storedLength;
+}
+
+void storeLinkedSprite(RunState& run, const DuplicateMatch& match, int64_t size,
+                       SpriteSubheader& subheader) {
+  linkTo(run.files, match);
+  const FileEntry& entry = run.files.entries[static_cast<size_t>(match.row)];
+  subheader.linkIndex = low16(entry.spriteIndex);
+  subheader.dataLength = 0;
+  subheader.axisX = add16(subheader.axisX, entry.shiftX);
+  subheader.axisY = add16(subheader.axisY, entry.shiftY);
+  run.stats.bytesSavedByLinking += size;
+  appendSprite(run.archive, subheader, nullptr, 0);
+}
+
+// One answer block. False when the answers have ended.
+bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
+  console.prompt("Enter name of graphic file:  ");
+  SpriteChoices choices;
+  choices.samePalette = defaultSamePalette(run.paletteType, run.stats.imageCount);
+  std::string name;
+  if (!readGraphicName(run, answers, console, choices, name)) return false;
+
+  InputFile file;
+  if (!file.open(name)) throw FatalError(format("\nNo such file: %s\n", name.c_str()));
+  GraphicData data{file, file.size(), run.buffer, false, false, {}};
+
+  SpriteNumbers numbers;
+  std::optional<int32_t> answer = askNumber("Group no:  ", answers, console);
+  if (!answer) return false;
+  numbers.group = *answer;
+  if (!(answer = askNumber("Image no:  ", answers, console))) return false;
+  numbers.image = *answer;
+  DuplicateMatch match = findDuplicate(run.files, name, data, choices.linkByName,
+                                       run.options.dedupFiles, console);
+  if (!(answer = askNumber("X axis:  ", answers, console))) return false;
+  numbers.axisX = *answer;
+  if (!(answer = askNumber("Y axis:  ", answers, console))) return false;
+  numbers.axisY = *answer;
+  console.prompt("\n");
+
+  SpriteSubheader subheader;
+  subheader.group = low16(numbers.group);
+  subheader.image = low16(numbers.image);
+  subheader.axisX = low16(numbers.axisX);
+  subheader.axisY = low16(numbers.axisY);
+  subheader.samePalette = choices.samePalette;
+  run.groups.add(subheader.group);
+  if (match.linked) {
+    storeLinkedSprite(run, match, data.size, subheader);
+  } else {
+    storeNewSprite(run, name, data, subheader, console);
+  }
+  ++run.stats.imageCount;
+  run.stats.groupCount = static_cast<int64_t>(run.groups.size());
+  return true;
+}
+
+}  // namespace
+
+void runSpriteLoop(RunState& run, AnswerReader& answers, Console& console) {
+  while (runOneSprite(run, answers, console)) {
+  }
+}
+
+}  // namespace celbind

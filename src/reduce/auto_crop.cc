@@ -1,0 +1,101 @@
+#include "reduce/auto_crop.h"
+
+#include <algorithm>
+#include <new>
+
+#include "common/format.h"
+#include "reduce/crop_bounds.h"
+#include "reduce/pcx_check.h"
+#include "reduce/pcx_image.h"
+
+namespace celbind {
+namespace {
+
+constexpr int32_t kCroppableDepth = 8;
+
+// The 768-byte rule on a length: a sprite that uses the previous sprite's
+// palette leaves out the last 768 bytes.
+int64_t storedLengthFor(int64_t dataLength, bool dropPalette) {
+  return std::max<int64_t>(dropPalette ? dataLength - int64_t{kPcxPaletteBytes} : dataLength, 0);
+}
+
+bool reportOutOfMemory(Console& console) {
+  console.always("Out of memory\n");
+  return false;
+}
+
+// An image the crop cannot handle is stored exactly as its file, whole:
+// the 768-byte rule is not applied, since a palette at the end of a non-8-bit
+// file cannot be assumed.
+bool storeWhole(const std::string& name, const uint8_t* file, size_t fileLength,
+                Console& console, CropResult& result) {
+  console.always(format("Can't crop non 8-bit image: %s\n", name.c_str()));
+  try {
+    result.data.assign(file, file + fileLength);
+  } catch (const std::bad_alloc&) {
+    return reportOutOfMemory(console);
+  }
+  result.dataLength = static_cast<int64_t>(fileLength);
+  result.storedLength = result.dataLength;
+  return true;
+}
+
+void reportCrop(const std::string& name, const DecodedImage& image, const CropRect& rect,
+                Console& console) {
+  console.prompt(format("%s (%ix%i) cropped %i,%i -> %i,%i\n", name.c_str(), image.width,
+                        image.height, rect.left, rect.top, rect.right, rect.bottom));
+}
+
+// The library keeps palettes at 6 bits per channel, so the palette its
+// encoder writes is not the file's. The file's own 768 bytes go back in, so
+// the sprite shows exactly its file's colours and palettes compare as they
+// really are.
+void restoreFilePalette(const uint8_t* file, size_t fileLength, std::vector<uint8_t>& encoded) {
+  std::copy(file + fileLength - kPcxPaletteBytes, file + fileLength,
+            encoded.end() - static_cast<std::ptrdiff_t>(kPcxPaletteBytes));
+}
+
+bool encodeCrop(const DecodedImage& image, const CropRect& rect, const uint8_t* file,
+                size_t fileLength, Console& console, std::vector<uint8_t>& encoded) {
+  switch (encodePcxRegion(image, rect, encoded)) {
+    case EncodeOutcome::kNoSubImage:
+      return false;
+    case EncodeOutcome::kOutOfMemory:
+      return reportOutOfMemory(console);
+    case EncodeOutcome::kDone:
+      break;
+  }
+  if (encoded.size() < kPcxHeaderBytes + kPcxPaletteBytes + 1) return false;
+  restoreFilePalette(file, fileLength, encoded);
+  return true;
+}
+
+}  // namespace
+
+bool autoCrop(const std::string& name, const uint8_t* file, size_t fileLength, bool dropPalette,
+              Console& console, CropResult& result) {
+  result = CropResult{};
+  PcxLayout layout;
+  DecodedImage image;
+  if (checkPcx(file, fileLength, layout) != PcxFault::kNone ||
+      !decodePcxImage(file, fileLength, image)) {
+    console.always(format("Can't load file: %s\n", name.c_str()));
+    return false;
+  }
+  if (image.depth != kCroppableDepth) return storeWhole(name, file, fileLength, console, result);
+
+  CropRect rect = findContentBounds(image.rows, image.width, image.height);
+  if (rect.width() != image.width || rect.height() != image.height) {
+    result.pixelsSaved = int64_t{image.width} * image.height - int64_t{rect.width()} * rect.height();
+    reportCrop(name, image, rect, console);
+  }
+  if (!encodeCrop(image, rect, file, fileLength, console, result.data)) return false;
+  result.dataLength = static_cast<int64_t>(result.data.size());
+  result.storedLength = storedLengthFor(result.dataLength, dropPalette);
+  result.reencoded = true;
+  result.left = rect.left;
+  result.top = rect.top;
+  return true;
+}
+
+}  // namespace celbind

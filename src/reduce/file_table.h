@@ -1,0 +1,77 @@
+#ifndef CELBIND_REDUCE_FILE_TABLE_H_
+#define CELBIND_REDUCE_FILE_TABLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/console.h"
+#include "common/input_file.h"
+#include "reduce/file_digest.h"
+
+namespace celbind {
+
+// One graphic file whose data are stored in the archive.
+struct FileEntry {
+  std::string name;         // as answered
+  int64_t spriteIndex = 0;  // the sprite that stored the data
+  int64_t fileSize = 0;     // recorded only under -f
+  FileDigest digest;        // of the bytes stored, only under -f
+  int32_t shiftX = 0;       // added to the axis of sprites linked later
+  int32_t shiftY = 0;
+};
+
+// Every graphic file stored in this run, with indexes so that a lookup does
+// not grow with the number of rows: by folded name (earliest row) and by
+// size (rows in order).
+struct FileTable {
+  std::vector<FileEntry> entries;
+  int64_t lastMatch = 0;
+  std::unordered_map<std::string, int64_t> firstRowByName;
+  std::unordered_map<int64_t, std::vector<int64_t>> rowsBySize;
+};
+
+// Names compare equal when they match after folding ASCII 'A'-'Z' to
+// lower case; every other byte must match exactly.
+std::string foldName(const std::string& name);
+
+// The sprite's graphic file as the duplicate check sees it. Its bytes are
+// read at most once, on demand, into the run's reusable buffer.
+struct GraphicData {
+  const InputFile& file;
+  int64_t size;
+  ByteBuffer& buffer;
+  bool loaded = false;
+  bool digested = false;
+  FileDigest digest;
+
+  // The whole file; raises FatalError "Read error\n\n" on a short read.
+  const uint8_t* load();
+  const FileDigest& loadDigest();
+};
+
+struct DuplicateMatch {
+  bool linked = false;
+  bool byName = false;
+  int64_t row = 0;
+};
+
+// Looks for a stored file that this sprite's file duplicates: by name while
+// linkByName is on (first), then by content under -f. Prints the link
+// message at quiet level 0. Changes nothing in the table: the caller commits
+// with linkTo or addEntry once the sprite's answers are complete.
+DuplicateMatch findDuplicate(FileTable& table, const std::string& name, GraphicData& data,
+                             bool linkByName, bool dedupFiles, Console& console);
+
+// Records a link to `match.row` as the table's last match.
+void linkTo(FileTable& table, const DuplicateMatch& match);
+
+// Adds a row for a newly stored file and returns its index.
+int64_t addEntry(FileTable& table, const std::string& name, int64_t spriteIndex, int64_t size,
+                 bool dedupFiles, const FileDigest& digest);
+
+}  // namespace celbind
+
+#endif  // CELBIND_REDUCE_FILE_TABLE_H_

@@ -1,0 +1,12 @@
+#ifndef CELBIND_REDUCE_IMAGE_LIBRARY_H_
+#define CELBIND_REDUCE_IMAGE_LIBRARY_H_
+
+namespace celbind {
+
+// Starts the image library once per process, with the system driver that
+// needs no display. Later calls do nothing.
+void startImageLibrary();
+
+}  // namespace celbind
+
+#endif  // CELBIND_REDUCE_IMAGE_LIBRARY_H_

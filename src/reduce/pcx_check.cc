@@ -1,0 +1,81 @@
+#include "reduce/pcx_check.h"
+
+#include "common/coding.h"
+
+namespace celbind {
+namespace {
+
+constexpr uint8_t kManufacturer = 10;
+constexpr uint8_t kRleEncoding = 1;
+constexpr uint8_t kBitsPerPlane = 8;
+constexpr uint8_t kRunFlags = 0xC0;
+constexpr uint8_t kRunCountMask = 0x3F;
+
+PcxFault checkHeader(const uint8_t* file, size_t length, PcxLayout& layout) {
+  if (length < kPcxHeaderBytes) return PcxFault::kShortHeader;
+  if (file[0] != kManufacturer || file[2] != kRleEncoding) return PcxFault::kNotRlePcx;
+  uint8_t planes = file[65];
+  if (file[3] != kBitsPerPlane || (planes != 1 && planes != 3)) {
+    return PcxFault::kUnsupportedFormat;
+  }
+  int32_t xMin = decodeFixed16(file + 4), yMin = decodeFixed16(file + 6);
+  int32_t xMax = decodeFixed16(file + 8), yMax = decodeFixed16(file + 10);
+  if (xMax < xMin || yMax < yMin) return PcxFault::kInvertedWindow;
+  int32_t width = xMax - xMin + 1, height = yMax - yMin + 1;
+  if (width > kMaxPcxSide || height > kMaxPcxSide ||
+      int64_t{width} * height > kMaxPcxPixels) {
+    return PcxFault::kTooLarge;
+  }
+  int32_t bytesPerLine = decodeFixed16(file + 66);
+  if (bytesPerLine < width) return PcxFault::kShortLines;
+  layout = PcxLayout{width, height, planes, bytesPerLine};
+  return PcxFault::kNone;
+}
+
+// Walks the run-length data from the end of the header to `end` exactly as
+// the decoder reads them: every scanline (all planes) must be complete
+// before `end`, and no run may reach into the next scanline, which the
+// decoder would silently cut.
+PcxFault checkRuns(const uint8_t* file, size_t end, const PcxLayout& layout) {
+  const int64_t scanlineBytes = int64_t{layout.bytesPerLine} * layout.planes;
+  size_t position = kPcxHeaderBytes;
+  for (int32_t y = 0; y < layout.height; ++y) {
+    int64_t remaining = scanlineBytes;
+    while (remaining > 0) {
+      if (position >= end) return PcxFault::kBadRle;
+      uint8_t code = file[position++];
+      int64_t count = 1;
+      if ((code & kRunFlags) == kRunFlags) {
+        count = code & kRunCountMask;
+        if (position >= end) return PcxFault::kBadRle;
+        ++position;
+      }
+      if (count > remaining) return PcxFault::kBadRle;
+      remaining -= count;
+    }
+  }
+  return PcxFault::kNone;
+}
+
+}  // namespace
+
+PcxFault checkPcx(const uint8_t* file, size_t length, PcxLayout& layout) {
+  PcxLayout header;
+  PcxFault fault = checkHeader(file, length, header);
+  if (fault != PcxFault::kNone) return fault;
+  size_t dataEnd = length;
+  if (header.planes == 1) {
+    // The palette trailer is the file's last 769 bytes; the image data must
+    // end before it, so the palette the crop keeps is never pixel data.
+    const size_t trailer = kPcxPaletteBytes + 1;
+    if (length < kPcxHeaderBytes + trailer || file[length - trailer] != kPcxPaletteMarker) {
+      return PcxFault::kMissingPalette;
+    }
+    dataEnd = length - trailer;
+  }
+  fault = checkRuns(file, dataEnd, header);
+  if (fault == PcxFault::kNone) layout = header;
+  return fault;
+}
+
+}  // namespace celbind

@@ -1,0 +1,45 @@
+#ifndef CELBIND_REDUCE_PCX_CHECK_H_
+#define CELBIND_REDUCE_PCX_CHECK_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace celbind {
+
+// The image library's PCX decoder trusts every field of a file. A graphic
+// file reaches it only after this check, which rejects whatever would make
+// the decoder write out of bounds, allocate without limit, hand back pixels
+// it never decoded, or decode a run differently from the file's meaning.
+enum class PcxFault {
+  kNone,
+  kShortHeader,        // fewer than the 128 header bytes
+  kNotRlePcx,          // manufacturer byte not 10, or encoding not 1
+  kUnsupportedFormat,  // not 8 bits per pixel in 1 or 3 planes
+  kInvertedWindow,     // xmax below xmin, or ymax below ymin
+  kTooLarge,           // a side above kMaxPcxSide, or above kMaxPcxPixels
+  kShortLines,         // bytes per line below the width
+  kMissingPalette,     // 8-bit, but no byte 12 at 769 bytes from the end
+  kBadRle,             // the data end early, or a run crosses a scanline end
+};
+
+inline constexpr int32_t kMaxPcxSide = 16384;
+inline constexpr int64_t kMaxPcxPixels = 32000000;
+inline constexpr size_t kPcxHeaderBytes = 128;
+inline constexpr size_t kPcxPaletteBytes = 768;
+inline constexpr uint8_t kPcxPaletteMarker = 12;
+
+// What the header says, once it has passed the check.
+struct PcxLayout {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t planes = 0;  // 1: 8-bit palette indices, 3: 24-bit colour
+  int32_t bytesPerLine = 0;
+};
+
+// Checks a whole graphic file held in memory. On kNone, `layout` describes
+// the image. The work is bounded by the file's length.
+PcxFault checkPcx(const uint8_t* file, size_t length, PcxLayout& layout);
+
+}  // namespace celbind
+
+#endif  // CELBIND_REDUCE_PCX_CHECK_H_

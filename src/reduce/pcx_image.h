@@ -1,0 +1,48 @@
+#ifndef CELBIND_REDUCE_PCX_IMAGE_H_
+#define CELBIND_REDUCE_PCX_IMAGE_H_
+
+// PCX decoding and encoding through the image library, entirely in memory:
+// no graphic file is opened by name and no scratch file is written.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "reduce/crop_bounds.h"
+
+namespace celbind {
+
+// The library's bitmap together with the palette it was decoded with.
+struct LibraryImage;
+struct LibraryImageRelease {
+  void operator()(LibraryImage* image) const;
+};
+
+struct DecodedImage {
+  std::unique_ptr<LibraryImage, LibraryImageRelease> library;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depth = 0;                     // colour depth the library reports
+  const uint8_t* const* rows = nullptr;  // pixel rows, meaningful for depth 8
+};
+
+// Decodes a whole PCX file held in memory, with colour conversion off so an
+// 8-bit file stays 8-bit. The file must have passed checkPcx: the decoder
+// trusts its header. Returns false when the library yields no image.
+bool decodePcxImage(const uint8_t* file, size_t length, DecodedImage& image);
+
+enum class EncodeOutcome {
+  kDone,
+  kNoSubImage,   // the library could not make the region's sub-image
+  kOutOfMemory,  // no room for the encoded file
+};
+
+// Encodes the region `rect` (inside the image) of a decoded 8-bit image as a
+// PCX file with the palette it was decoded with, into `out` (replaced).
+EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
+                              std::vector<uint8_t>& out);
+
+}  // namespace celbind
+
+#endif  // CELBIND_REDUCE_PCX_IMAGE_H_
