@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the tool and builds the example archive
+# from the bundled sprites and answer script (examples/), with every size
+# reduction on. The archive is left at examples/example.kpx.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cd examples
+"$root/build/bin/celbind" -c -f -p < answers.txt
+echo
+echo "Archive written: $root/examples/example.kpx ($(wc -c < example.kpx) bytes)"
