@@ -1,0 +1,106 @@
+#include "archive/inspect_command.h"
+
+#include "archive/archive_extract.h"
+#include "archive/archive_listing.h"
+#include "archive/archive_reader.h"
+#include "archive/archive_verifier.h"
+#include "archive/rebuild_script.h"
+
+namespace celbind {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kUnsound = 1;
+constexpr int kTrouble = 2;
+
+constexpr char kUsage[] =
+    "usage: celbind-inspect list [--csv] ARCHIVE\n"
+    "       celbind-inspect verify ARCHIVE\n"
+    "       celbind-inspect extract [--force] ARCHIVE DIR\n";
+
+// The command's operands once its one optional flag has been taken out.
+struct Operands {
+  bool flag = false;
+  std::vector<std::string> names;
+};
+
+bool splitOperands(const std::vector<std::string>& args, const std::string& flagName, Operands& operands) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!flagName.empty() && args[i] == flagName) {
+      operands.flag = true;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return false;
+    } else {
+      operands.names.push_back(args[i]);
+    }
+  }
+  return true;
+}
+
+bool load(const std::string& path, ArchiveContents& archive, std::ostream& err) {
+  std::string error;
+  if (readArchiveFile(path, &archive, &error)) return true;
+  err << "celbind-inspect: " << error << "\n";
+  return false;
+}
+
+int list(const Operands& operands, std::ostream& out, std::ostream& err) {
+  ArchiveContents archive;
+  if (!load(operands.names[0], archive, err)) return kTrouble;
+  out << (operands.flag ? renderCsv(archive) : renderListing(archive));
+  return kDone;
+}
+
+int verify(const Operands& operands, std::ostream& out, std::ostream& err) {
+  ArchiveContents archive;
+  if (!load(operands.names[0], archive, err)) return kTrouble;
+  const Verification verification = verifyArchive(archive);
+  out << renderVerification(archive, verification);
+  return verification.sound() ? kDone : kUnsound;
+}
+
+int extract(const Operands& operands, std::ostream& out, std::ostream& err) {
+  ArchiveContents archive;
+  if (!load(operands.names[0], archive, err)) return kTrouble;
+  const std::string& dir = operands.names[1];
+  ExtractReport report;
+  std::string error;
+  const bool done = extractArchive(archive, dir, operands.flag, &report, &error);
+  for (const std::string& note : report.notes) out << "note: " << note << "\n";
+  if (!done) {
+    err << "celbind-inspect: " << error << "\n";
+    return kTrouble;
+  }
+  out << "wrote " << report.written.size() << " files to " << dir << "\n";
+  out << "to rebuild, run celbind in " << dir << " with " << kRebuildScriptName << " as its input\n";
+  return kDone;
+}
+
+int usage(std::ostream& err) {
+  err << kUsage;
+  return kTrouble;
+}
+
+}  // namespace
+
+int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return usage(err);
+  const std::string& command = args[0];
+  Operands operands;
+  if (command == "list") {
+    if (!splitOperands(args, "--csv", operands) || operands.names.size() != 1) return usage(err);
+    return list(operands, out, err);
+  }
+  if (command == "verify") {
+    if (!splitOperands(args, "", operands) || operands.names.size() != 1) return usage(err);
+    return verify(operands, out, err);
+  }
+  if (command == "extract") {
+    if (!splitOperands(args, "--force", operands) || operands.names.size() != 2) return usage(err);
+    return extract(operands, out, err);
+  }
+  return usage(err);
+}
+
+}  // namespace celbind

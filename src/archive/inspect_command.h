@@ -1,0 +1,22 @@
+#ifndef CELBIND_ARCHIVE_INSPECT_COMMAND_H_
+#define CELBIND_ARCHIVE_INSPECT_COMMAND_H_
+
+// The commands of celbind-inspect, runnable in-process:
+//   list [--csv] ARCHIVE
+//   verify ARCHIVE
+//   extract [--force] ARCHIVE DIR
+// Returns the exit status: 0 done (verify: sound), 1 verify found the
+// archive unsound or unfinished, 2 bad usage or a file that cannot be read
+// or written. Results go to `out`, complaints to `err`.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace celbind {
+
+int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace celbind
+
+#endif  // CELBIND_ARCHIVE_INSPECT_COMMAND_H_

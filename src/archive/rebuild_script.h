@@ -1,0 +1,29 @@
+#ifndef CELBIND_ARCHIVE_REBUILD_SCRIPT_H_
+#define CELBIND_ARCHIVE_REBUILD_SCRIPT_H_
+
+// The answer script that celbind reads to rebuild an extracted archive:
+// the archive's name (with its palette type), then per sprite the graphic
+// file's name, group, image, X axis and Y axis, with a sprite options menu
+// wherever the sprite's palette choice differs from the archive's default.
+// A linked sprite names the file of the sprite it links to, so celbind
+// links it again by name.
+
+#include <cstdint>
+#include <string>
+
+#include "archive/archive_reader.h"
+
+namespace celbind {
+
+constexpr char kRebuildScriptName[] = "rebuild.txt";
+constexpr char kRebuiltArchiveName[] = "rebuilt.kpx";
+
+// The name under which a sprite's image is extracted.
+std::string spriteFileName(int32_t spriteNumber);
+
+// Expects an archive whose links all point to earlier sprites with data.
+std::string renderRebuildScript(const ArchiveContents& archive);
+
+}  // namespace celbind
+
+#endif  // CELBIND_ARCHIVE_REBUILD_SCRIPT_H_

@@ -1,0 +1,12 @@
+// celbind-inspect: lists, verifies and extracts sprite archives.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "archive/inspect_command.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return celbind::runInspect(args, std::cout, std::cerr);
+}
