@@ -78,7 +78,9 @@ int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 0;
   }
   if (parsed.outcome == ParseOutcome::InvalidOption) {
-    console.always(format("Error: Invalid option -%c\n\n", parsed.invalidOption));
+    // A lone dash has no option character; print none rather than a NUL byte.
+    std::string option = parsed.invalidOption ? std::string(1, parsed.invalidOption) : "";
+    console.always(format("Error: Invalid option -%s\n\n", option.c_str()));
     console.flush();
     return 1;
   }
