@@ -1,0 +1,206 @@
+#include "reduce/auto_crop.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "reduce/crop_bounds.h"
+#include "testing/pcx_codec.h"
+
+namespace celbind {
+namespace {
+
+using fixture::PcxImage;
+
+struct CropRun {
+  bool ok = false;
+  CropResult result;
+  std::string printed;
+};
+
+CropRun crop(const std::vector<uint8_t>& file, int quietLevel = 0, bool dropPalette = false,
+             const std::string& name = "sprite.pcx") {
+  std::ostringstream out;
+  Console console{out, quietLevel};
+  CropRun run;
+  run.ok = autoCrop(name, file.data(), file.size(), dropPalette, console, run.result);
+  run.printed = out.str();
+  return run;
+}
+
+PcxImage cut(const PcxImage& source, const CropRect& rect) {
+  PcxImage piece = fixture::makeImage(rect.width(), rect.height());
+  piece.palette = source.palette;
+  for (int32_t y = 0; y < rect.height(); ++y) {
+    for (int32_t x = 0; x < rect.width(); ++x) {
+      piece.pixels[static_cast<size_t>(y) * piece.width + x] =
+          source.pixels[static_cast<size_t>(rect.top + y) * source.width + rect.left + x];
+    }
+  }
+  return piece;
+}
+
+// Reads the stored data back with the project's own decoder, independent of
+// the image library, and compares them with the expected piece of the source.
+void expectStored(const CropResult& result, const PcxImage& expected) {
+  ASSERT_EQ(result.dataLength, static_cast<int64_t>(result.data.size()));
+  PcxImage stored;
+  ASSERT_TRUE(fixture::decodePcx(result.data, &stored));
+  EXPECT_EQ(stored.depth, 8);
+  ASSERT_EQ(stored.width, expected.width);
+  ASSERT_EQ(stored.height, expected.height);
+  EXPECT_EQ(stored.pixels, expected.pixels);
+  EXPECT_EQ(stored.palette, expected.palette);
+}
+
+TEST(AutoCropTest, HundredByEightyExample) {
+  PcxImage source = fixture::makeImage(100, 80);
+  fixture::fillRect(source, 10, 5, 50, 75, 1);
+  fixture::fillRect(source, 20, 30, 5, 5, 0);     // a hole stays
+  fixture::fillRect(source, 30, 40, 7, 3, 0xC7);  // run-coded values
+  std::vector<uint8_t> file = fixture::encodePcx(source);
+
+  CropRun run = crop(file);
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.printed, "sprite.pcx (100x80) cropped 10,5 -> 59,79\n");
+  EXPECT_TRUE(run.result.reencoded);
+  EXPECT_EQ(run.result.left, 10);
+  EXPECT_EQ(run.result.top, 5);
+  EXPECT_EQ(run.result.pixelsSaved, 4250);
+  EXPECT_EQ(run.result.storedLength, run.result.dataLength);
+  expectStored(run.result, cut(source, {10, 5, 59, 79}));
+
+  CropRun shared = crop(file, 0, true);
+  ASSERT_TRUE(shared.ok);
+  EXPECT_EQ(shared.result.data, run.result.data);
+  EXPECT_EQ(shared.result.dataLength, run.result.dataLength);
+  EXPECT_EQ(shared.result.storedLength, run.result.dataLength - 768);
+}
+
+struct Shape {
+  const char* what;
+  int width, height;
+  std::vector<std::array<int, 5>> fills;  // x, y, w, h, value
+  CropRect expected;
+  const char* printed;
+  int64_t pixelsSaved;
+};
+
+TEST(AutoCropTest, Shapes) {
+  const Shape shapes[] = {
+      {"all zero", 7, 5, {}, {6, 4, 6, 4}, "s.pcx (7x5) cropped 6,4 -> 6,4\n", 34},
+      {"1x1 zero", 1, 1, {}, {0, 0, 0, 0}, "", 0},
+      {"1x1 content", 1, 1, {{0, 0, 1, 1, 200}}, {0, 0, 0, 0}, "", 0},
+      {"single pixel", 30, 20, {{17, 3, 1, 1, 5}}, {17, 3, 17, 3},
+       "s.pcx (30x20) cropped 17,3 -> 17,3\n", 599},
+      {"touches all edges", 9, 6, {{0, 0, 1, 1, 1}, {8, 2, 1, 1, 2}, {3, 5, 1, 1, 3}},
+       {0, 0, 8, 5}, "", 0},
+      {"hollow frame", 20, 12,
+       {{3, 2, 10, 1, 4}, {3, 9, 10, 1, 4}, {3, 2, 1, 8, 4}, {12, 2, 1, 8, 4}},
+       {3, 2, 12, 9}, "s.pcx (20x12) cropped 3,2 -> 12,9\n", 160},
+      {"only width shrinks", 11, 4, {{2, 0, 3, 4, 9}}, {2, 0, 4, 3},
+       "s.pcx (11x4) cropped 2,0 -> 4,3\n", 32},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    PcxImage source = fixture::makeImage(shape.width, shape.height);
+    for (const auto& f : shape.fills) fixture::fillRect(source, f[0], f[1], f[2], f[3], f[4]);
+    CropRun run = crop(fixture::encodePcx(source), 0, false, "s.pcx");
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.printed, shape.printed);
+    EXPECT_TRUE(run.result.reencoded);
+    EXPECT_EQ(run.result.left, shape.expected.left);
+    EXPECT_EQ(run.result.top, shape.expected.top);
+    EXPECT_EQ(run.result.pixelsSaved, shape.pixelsSaved);
+    expectStored(run.result, cut(source, shape.expected));
+  }
+}
+
+TEST(AutoCropTest, CropMessageOnlyAtQuietLevelZero) {
+  PcxImage source = fixture::makeImage(8, 8);
+  fixture::fillRect(source, 2, 2, 2, 2, 1);
+  std::vector<uint8_t> file = fixture::encodePcx(source);
+  for (int level : {1, 2}) {
+    CropRun run = crop(file, level);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.printed, "");
+    EXPECT_EQ(run.result.pixelsSaved, 60);
+  }
+}
+
+TEST(AutoCropTest, ColourImageIsStoredWholeAtEveryLevel) {
+  PcxImage source = fixture::makeImage(6, 4, 24);
+  fixture::fillRect(source, 2, 1, 2, 2, 90);
+  std::vector<uint8_t> file = fixture::encodePcx(source);
+  for (int level : {0, 1, 2}) {
+    for (bool dropPalette : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " drop " << dropPalette);
+      CropRun run = crop(file, level, dropPalette, "rgb.pcx");
+      ASSERT_TRUE(run.ok);
+      EXPECT_EQ(run.printed, "Can't crop non 8-bit image: rgb.pcx\n");
+      EXPECT_FALSE(run.result.reencoded);
+      EXPECT_EQ(run.result.data, file);
+      EXPECT_EQ(run.result.dataLength, static_cast<int64_t>(file.size()));
+      EXPECT_EQ(run.result.storedLength, static_cast<int64_t>(file.size()));
+      EXPECT_EQ(run.result.left, 0);
+      EXPECT_EQ(run.result.top, 0);
+      EXPECT_EQ(run.result.pixelsSaved, 0);
+    }
+  }
+}
+
+TEST(AutoCropTest, UnreadableFilesAreRefusedAtEveryLevel) {
+  PcxImage source = fixture::makeImage(5, 5);
+  fixture::fillRect(source, 1, 1, 3, 3, 1);
+  std::vector<uint8_t> valid = fixture::encodePcx(source);
+  std::vector<uint8_t> truncated(valid.begin(), valid.end() - 1);
+  std::vector<uint8_t> huge(valid.begin(), valid.begin() + 128);
+  huge[8] = huge[9] = huge[10] = huge[11] = 0xFF;  // a 65536 x 65536 window
+  std::vector<uint8_t> notPcx(valid);
+  notPcx[0] = 'P';
+  for (const auto* file : {&truncated, &huge, &notPcx}) {
+    for (int level : {0, 1, 2}) {
+      CropRun run = crop(*file, level, false, "bad.pcx");
+      EXPECT_FALSE(run.ok);
+      EXPECT_EQ(run.printed, "Can't load file: bad.pcx\n");
+    }
+  }
+}
+
+// Random sizes (odd widths included), content anywhere, every pixel value
+// and arbitrary palette bytes: the stored crop always equals the piece of
+// the source between its outermost non-zero pixels, in the file's colours.
+TEST(AutoCropTest, RandomImagesCropToTheirContent) {
+  std::mt19937 random(515);
+  for (int round = 0; round < 60; ++round) {
+    int w = 1 + static_cast<int>(random() % 70), h = 1 + static_cast<int>(random() % 50);
+    PcxImage source = fixture::makeImage(w, h);
+    for (uint8_t& b : source.palette) b = static_cast<uint8_t>(random());
+    int blocks = static_cast<int>(random() % 4);
+    for (int i = 0; i < blocks; ++i) {
+      fixture::fillRect(source, static_cast<int>(random() % w), static_cast<int>(random() % h),
+                        1 + static_cast<int>(random() % 9), 1 + static_cast<int>(random() % 9),
+                        static_cast<uint8_t>(random()));
+    }
+    CropRect expected{w - 1, h - 1, -1, -1};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (source.pixels[static_cast<size_t>(y) * w + x] == 0) continue;
+        expected = {std::min(expected.left, x), std::min(expected.top, y),
+                    std::max(expected.right, x), std::max(expected.bottom, y)};
+      }
+    }
+    if (expected.right < 0) expected = {w - 1, h - 1, w - 1, h - 1};
+
+    SCOPED_TRACE(testing::Message() << "round " << round << ": " << w << "x" << h);
+    CropRun run = crop(fixture::encodePcx(source), 1);
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.result.left, expected.left);
+    EXPECT_EQ(run.result.top, expected.top);
+    expectStored(run.result, cut(source, expected));
+  }
+}
+
+}  // namespace
+}  // namespace celbind

@@ -1,0 +1,186 @@
+#include "reduce/pcx_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "common/coding.h"
+
+namespace celbind {
+namespace {
+
+// Two rows of four pixels: a run of zeros; 1, 2, 0xC3 (run-coded), 4.
+std::vector<uint8_t> validRuns() { return {0xC4, 0x00, 0x01, 0x02, 0xC1, 0xC3, 0x04}; }
+
+// A PCX file put together field by field, so each case can break exactly one
+// thing. The default is a valid 4 x 2 8-bit image.
+struct RawPcx {
+  uint8_t manufacturer = 10;
+  uint8_t encoding = 1;
+  uint8_t bitsPerPixel = 8;
+  uint8_t planes = 1;
+  uint16_t xMin = 0, yMin = 0, xMax = 3, yMax = 1;
+  uint16_t bytesPerLine = 4;
+  std::vector<uint8_t> runs = validRuns();
+  std::vector<uint8_t> gap;  // bytes between the image data and the palette
+  bool palette = true;
+  uint8_t paletteMarker = kPcxPaletteMarker;
+
+  std::vector<uint8_t> bytes() const {
+    std::vector<uint8_t> file(kPcxHeaderBytes, 0);
+    file[0] = manufacturer;
+    file[1] = 5;
+    file[2] = encoding;
+    file[3] = bitsPerPixel;
+    encodeFixed16(&file[4], xMin);
+    encodeFixed16(&file[6], yMin);
+    encodeFixed16(&file[8], xMax);
+    encodeFixed16(&file[10], yMax);
+    file[65] = planes;
+    encodeFixed16(&file[66], bytesPerLine);
+    file.insert(file.end(), runs.begin(), runs.end());
+    file.insert(file.end(), gap.begin(), gap.end());
+    if (palette) {
+      file.push_back(paletteMarker);
+      for (size_t i = 0; i < kPcxPaletteBytes; ++i) file.push_back(static_cast<uint8_t>(i));
+    }
+    return file;
+  }
+};
+
+RawPcx colour24(uint16_t width, uint16_t height) {
+  RawPcx raw;
+  raw.planes = 3;
+  raw.xMax = width - 1;
+  raw.yMax = height - 1;
+  raw.bytesPerLine = width;
+  raw.runs.clear();
+  for (int y = 0; y < height; ++y) {
+    raw.runs.push_back(static_cast<uint8_t>(0xC0 | (3 * width)));
+    raw.runs.push_back(0x80);
+  }
+  raw.palette = false;
+  return raw;
+}
+
+PcxFault check(const std::vector<uint8_t>& file) {
+  PcxLayout layout;
+  return checkPcx(file.data(), file.size(), layout);
+}
+
+struct FaultCase {
+  const char* what;
+  std::function<void(RawPcx&)> change;
+  PcxFault expected;
+};
+
+TEST(CheckPcxTest, EachHeaderAndDataFault) {
+  const FaultCase cases[] = {
+      {"valid", [](RawPcx&) {}, PcxFault::kNone},
+      {"manufacturer 11", [](RawPcx& r) { r.manufacturer = 11; }, PcxFault::kNotRlePcx},
+      {"encoding 0", [](RawPcx& r) { r.encoding = 0; }, PcxFault::kNotRlePcx},
+      {"encoding 2", [](RawPcx& r) { r.encoding = 2; }, PcxFault::kNotRlePcx},
+      {"4 bits per pixel", [](RawPcx& r) { r.bitsPerPixel = 4; }, PcxFault::kUnsupportedFormat},
+      {"24 bits per pixel", [](RawPcx& r) { r.bitsPerPixel = 24; }, PcxFault::kUnsupportedFormat},
+      {"0 planes", [](RawPcx& r) { r.planes = 0; }, PcxFault::kUnsupportedFormat},
+      {"2 planes", [](RawPcx& r) { r.planes = 2; }, PcxFault::kUnsupportedFormat},
+      {"4 planes", [](RawPcx& r) { r.planes = 4; }, PcxFault::kUnsupportedFormat},
+      {"xmax below xmin", [](RawPcx& r) { r.xMin = 4; }, PcxFault::kInvertedWindow},
+      {"ymax below ymin", [](RawPcx& r) { r.yMin = 2; }, PcxFault::kInvertedWindow},
+      {"window 65536 wide", [](RawPcx& r) { r.xMax = 65535; }, PcxFault::kTooLarge},
+      {"width 16385", [](RawPcx& r) { r.xMax = 16384; }, PcxFault::kTooLarge},
+      {"height 16385", [](RawPcx& r) { r.yMin = 1; r.yMax = 16385; }, PcxFault::kTooLarge},
+      {"16000 x 2001 pixels",
+       [](RawPcx& r) { r.xMax = 15999; r.yMax = 2000; r.bytesPerLine = 16000; },
+       PcxFault::kTooLarge},
+      // At the limits the header passes; the missing data are what fails.
+      {"16000 x 2000 pixels",
+       [](RawPcx& r) { r.xMax = 15999; r.yMax = 1999; r.bytesPerLine = 16000; },
+       PcxFault::kBadRle},
+      {"width 16384", [](RawPcx& r) { r.xMax = 16383; r.bytesPerLine = 16384; },
+       PcxFault::kBadRle},
+      {"bytes per line below width", [](RawPcx& r) { r.bytesPerLine = 3; },
+       PcxFault::kShortLines},
+      {"no palette", [](RawPcx& r) { r.palette = false; }, PcxFault::kMissingPalette},
+      {"palette marker 11", [](RawPcx& r) { r.paletteMarker = 11; }, PcxFault::kMissingPalette},
+      {"data end early", [](RawPcx& r) { r.runs.pop_back(); }, PcxFault::kBadRle},
+      {"run count without value",
+       [](RawPcx& r) { r.runs = {0xC4, 0x00, 0x01, 0x02, 0x03, 0xC1}; }, PcxFault::kBadRle},
+      {"run past the row end", [](RawPcx& r) { r.runs = {0xC5, 0x00, 0xC3, 0x01}; },
+       PcxFault::kBadRle},
+      {"run into the next row",
+       [](RawPcx& r) { r.runs = {0x01, 0x02, 0x03, 0xC2, 0x00, 0x05, 0x06, 0x07}; },
+       PcxFault::kBadRle},
+      // A run of length 0 decodes to nothing; the decoder skips it too.
+      {"empty run", [](RawPcx& r) { r.runs = {0xC0, 0x07, 0xC4, 0x00, 0xC4, 0x01}; },
+       PcxFault::kNone},
+      {"bytes between data and palette", [](RawPcx& r) { r.gap = {0x0C, 0xFF, 0x00}; },
+       PcxFault::kNone},
+      {"padding beyond the width", [](RawPcx& r) { r.bytesPerLine = 6; r.runs = {0xC6, 0, 0xC6, 1}; },
+       PcxFault::kNone},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawPcx raw;
+    c.change(raw);
+    EXPECT_EQ(check(raw.bytes()), c.expected);
+  }
+}
+
+TEST(CheckPcxTest, ShortFiles) {
+  std::vector<uint8_t> file = RawPcx().bytes();
+  EXPECT_EQ(check({}), PcxFault::kShortHeader);
+  EXPECT_EQ(check(std::vector<uint8_t>(file.begin(), file.begin() + 127)), PcxFault::kShortHeader);
+  // A whole header but no room for the palette trailer.
+  EXPECT_EQ(check(std::vector<uint8_t>(file.begin(), file.begin() + 128 + 768)),
+            PcxFault::kMissingPalette);
+}
+
+// The image data of an 8-bit file must end before its palette trailer; a
+// file cut inside its data must not lend palette bytes to the pixels.
+TEST(CheckPcxTest, EightBitDataMayNotReachIntoThePalette) {
+  RawPcx raw;
+  raw.runs = {0xC4, 0x00};  // the second row is missing
+  EXPECT_EQ(check(raw.bytes()), PcxFault::kBadRle);
+}
+
+TEST(CheckPcxTest, ValidFilesGiveTheirLayout) {
+  PcxLayout layout;
+  std::vector<uint8_t> eight = RawPcx().bytes();
+  ASSERT_EQ(checkPcx(eight.data(), eight.size(), layout), PcxFault::kNone);
+  EXPECT_EQ(layout.width, 4);
+  EXPECT_EQ(layout.height, 2);
+  EXPECT_EQ(layout.planes, 1);
+  EXPECT_EQ(layout.bytesPerLine, 4);
+
+  RawPcx windowed;
+  windowed.xMin = 100, windowed.xMax = 103, windowed.yMin = 7, windowed.yMax = 8;
+  std::vector<uint8_t> offset = windowed.bytes();
+  ASSERT_EQ(checkPcx(offset.data(), offset.size(), layout), PcxFault::kNone);
+  EXPECT_EQ(layout.width, 4);
+  EXPECT_EQ(layout.height, 2);
+
+  std::vector<uint8_t> colour = colour24(5, 3).bytes();
+  ASSERT_EQ(checkPcx(colour.data(), colour.size(), layout), PcxFault::kNone);
+  EXPECT_EQ(layout.width, 5);
+  EXPECT_EQ(layout.height, 3);
+  EXPECT_EQ(layout.planes, 3);
+}
+
+TEST(CheckPcxTest, ColourFilesNeedEveryPlaneOfEveryRow) {
+  RawPcx raw = colour24(5, 3);
+  raw.runs.pop_back();
+  EXPECT_EQ(check(raw.bytes()), PcxFault::kBadRle);
+
+  // A run may cross from one plane into the next within a scanline, but not
+  // past the scanline's end.
+  RawPcx crossing = colour24(5, 1);
+  crossing.runs = {0xC7, 0x01, 0xC8, 0x02};
+  EXPECT_EQ(check(crossing.bytes()), PcxFault::kNone);
+  crossing.runs = {0xC7, 0x01, 0xC9, 0x02};
+  EXPECT_EQ(check(crossing.bytes()), PcxFault::kBadRle);
+}
+
+}  // namespace
+}  // namespace celbind
