@@ -141,6 +141,11 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
 
 void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                     SpriteSubheader& subheader, Console& console) {
+  // Even without its palette such a file could not be addressed by the
+  // archive's 32-bit offsets; refuse it before reading it into memory.
+  if (data.size - 2 * kPaletteSize > kMaxArchiveLength) {
+    throw FatalError(format("\nArchive too large: %s\n", run.archive.name.c_str()));
+  }
   int64_t imageCount = run.stats.imageCount;
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,

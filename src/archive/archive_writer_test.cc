@@ -1,0 +1,87 @@
+#include "archive/archive_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "common/fatal_error.h"
+
+namespace celbind {
+namespace {
+
+std::string fatalLineOf(void (*action)(Archive&), Archive& archive) {
+  try {
+    action(archive);
+  } catch (const FatalError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+std::vector<uint8_t> readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ArchiveWriter, ChainsSpritesAndWritesHeaderLast) {
+  char pattern[] = "/tmp/celbind-writer-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string path = std::string(pattern) + "/out.kpx";
+  Archive archive;
+  createArchive(archive, path);
+  EXPECT_EQ(readAll(path), std::vector<uint8_t>(512, 0));
+  SpriteSubheader first;
+  const uint8_t data[3] = {1, 2, 3};
+  appendSprite(archive, first, data, sizeof data);
+  EXPECT_EQ(first.nextOffset, 512 + 32 + 3);
+  SpriteSubheader linked;
+  appendSprite(archive, linked, nullptr, 0);
+  EXPECT_EQ(linked.nextOffset, 547 + 32);
+  finishArchive(archive, ArchiveHeader{1, 2, PaletteType::Individual});
+  std::vector<uint8_t> bytes = readAll(path);
+  ASSERT_EQ(bytes.size(), 579u);
+  EXPECT_EQ(bytes[0], 'R');
+  EXPECT_EQ(bytes[20], 2);
+  EXPECT_EQ(bytes[512], 547 & 0xFF);
+  EXPECT_EQ(bytes[544], 1);
+  EXPECT_EQ(bytes[547], 579 & 0xFF);
+  std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+}
+
+TEST(ArchiveWriter, FailuresCarryTheirLines) {
+  Archive missingDir;
+  EXPECT_EQ(fatalLineOf([](Archive& a) { createArchive(a, "/nonexistent-dir/x.kpx"); },
+                        missingDir),
+            "\nCan't create file: /nonexistent-dir/x.kpx\n");
+  Archive full;
+  EXPECT_EQ(fatalLineOf([](Archive& a) { createArchive(a, "/dev/full"); }, full),
+            "\nWrite error: /dev/full\n");
+  abandonArchive(full);
+}
+
+TEST(ArchiveWriter, RefusesToPassThe32BitOffsetsBeforeWriting) {
+  Archive archive;
+  archive.name = "big.kpx";
+  archive.fd = -1;  // a sprite that is let through fails as a write error instead
+  archive.endOffset = kMaxArchiveLength - 40;
+  SpriteSubheader subheader;
+  uint8_t data[9] = {};
+  try {
+    appendSprite(archive, subheader, data, 9);  // would end one byte past the limit
+    FAIL() << "expected the archive to be refused";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what()), "\nArchive too large: big.kpx\n");
+  }
+  try {
+    appendSprite(archive, subheader, data, 8);  // ends exactly at the limit
+    FAIL() << "expected a write error";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what()), "\nWrite error: big.kpx\n");
+  }
+}
+
+}  // namespace
+}  // namespace celbind
