@@ -74,9 +74,12 @@ void checkLink(const ArchiveContents& archive, const SpriteEntry& sprite, FaultL
 
 void checkStoredData(const SpriteEntry& sprite, bool lengthKnown, FaultList& faults) {
   const SpriteSubheader& sub = sprite.subheader;
-  if (sub.dataLength < 0) faults.sprite(sprite, format("dataLength %d is negative", sub.dataLength));
   if (sub.linkIndex != 0) {
     faults.sprite(sprite, format("has data of its own but linkIndex %d, not 0", sub.linkIndex));
+  }
+  if (sub.dataLength < 0) {
+    faults.sprite(sprite, format("dataLength %d is negative", sub.dataLength));
+    return;
   }
   if (!lengthKnown) return;
   const int64_t whole = sub.dataLength;

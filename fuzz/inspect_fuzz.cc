@@ -1,0 +1,31 @@
+// Feeds arbitrary bytes to everything celbind-inspect does with an archive
+// in memory: the walk, verify, both listings, palette restoration and the
+// rebuild script. Any crash, hang, leak or undefined behaviour is a bug.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "archive/archive_extract.h"
+#include "archive/archive_listing.h"
+#include "archive/archive_reader.h"
+#include "archive/archive_verifier.h"
+#include "archive/rebuild_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace celbind;
+  const ArchiveContents archive = parseArchive(data, size);
+  const Verification verification = verifyArchive(archive);
+  renderVerification(archive, verification);
+  renderListing(archive);
+  renderCsv(archive);
+  const std::vector<int32_t> sources = paletteSources(archive);
+  if (verification.faults.empty()) {
+    for (const SpriteEntry& sprite : archive.sprites) {
+      if (sprite.isLinked()) continue;
+      bool paletteMissing = false;
+      restoreGraphicFile(archive, sprite, sources, &paletteMissing);
+    }
+    renderRebuildScript(archive);
+  }
+  return 0;
+}

@@ -1,0 +1,98 @@
+#include "archive/inspect_command.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "archive/archive_fixture.h"
+#include "testing/pcx_codec.h"
+
+namespace celbind {
+namespace {
+
+using fixture::ArchiveBuilder;
+using fixture::patternBytes;
+
+class InspectCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "inspect-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch_ = pattern;
+    ArchiveBuilder builder;
+    builder.addWhole(1, 0, patternBytes(1000));
+    builder.addLinked(1, 1, 0);
+    sound_ = scratch_ + "/sound.kpx";
+    ASSERT_TRUE(fixture::writeFile(sound_, builder.finished()));
+    unfinished_ = scratch_ + "/unfinished.kpx";
+    ASSERT_TRUE(fixture::writeFile(unfinished_, builder.unfinished()));
+    std::vector<uint8_t> damaged = builder.finished();
+    damaged.resize(damaged.size() - 1);
+    damaged_ = scratch_ + "/damaged.kpx";
+    ASSERT_TRUE(fixture::writeFile(damaged_, damaged));
+  }
+
+  void TearDown() override { std::filesystem::remove_all(scratch_); }
+
+  int run(const std::vector<std::string>& args) {
+    out_.str("");
+    err_.str("");
+    return runInspect(args, out_, err_);
+  }
+
+  std::string scratch_, sound_, unfinished_, damaged_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(InspectCommandTest, ExitStatusTellsSoundFromUnsoundAndTrouble) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"verify", sound_}, 0},
+      {{"verify", unfinished_}, 1},
+      {{"verify", damaged_}, 1},
+      {{"verify", scratch_ + "/missing.kpx"}, 2},
+      {{"list", damaged_}, 0},
+      {{"list", "--csv", sound_}, 0},
+      {{"list", scratch_ + "/missing.kpx"}, 2},
+      {{}, 2},
+      {{"frobnicate", sound_}, 2},
+      {{"list"}, 2},
+      {{"list", "--force", sound_}, 2},
+      {{"verify", sound_, sound_}, 2},
+      {{"extract", sound_}, 2},
+      {{"extract", damaged_, scratch_ + "/out"}, 2},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(run(c.args), c.status) << out_.str() << err_.str();
+  }
+}
+
+TEST_F(InspectCommandTest, ListPrintsTheDumpAndCsvOneLinePerSprite) {
+  ASSERT_EQ(run({"list", sound_}), 0);
+  EXPECT_NE(out_.str().find("totals: 2 sprites, 1 with data, 1 linked"), std::string::npos) << out_.str();
+  ASSERT_EQ(run({"list", "--csv", sound_}), 0);
+  const std::string csv = out_.str();
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+  EXPECT_TRUE(err_.str().empty());
+}
+
+TEST_F(InspectCommandTest, ExtractHonoursForce) {
+  const std::string folder = scratch_ + "/out";
+  ASSERT_EQ(run({"extract", sound_, folder}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("wrote 2 files to " + folder), std::string::npos) << out_.str();
+  EXPECT_EQ(run({"extract", sound_, folder}), 2);
+  EXPECT_NE(err_.str().find("exists"), std::string::npos) << err_.str();
+  EXPECT_EQ(run({"extract", "--force", sound_, folder}), 0) << err_.str();
+}
+
+}  // namespace
+}  // namespace celbind
