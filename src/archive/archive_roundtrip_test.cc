@@ -1,0 +1,202 @@
+// Extract then rebuild: celbind builds an archive from PCX files, the
+// archive is extracted, celbind rebuilds it from the extracted files and the
+// rebuild script alone, and the two archives must agree byte for byte. The
+// extracted files must also show what the archive shows: each image (as
+// cropped) with the palette that applies to it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "archive/archive_extract.h"
+#include "archive/archive_reader.h"
+#include "archive/archive_verifier.h"
+#include "archive/rebuild_script.h"
+#include "driver/run_frame.h"
+#include "testing/pcx_codec.h"
+
+namespace celbind {
+namespace {
+
+using fixture::PcxImage;
+
+// Keeps the current directory for the length of a scope: celbind reads and
+// writes names relative to it.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& dir) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+PcxImage withPalette(PcxImage image, uint8_t twist) {
+  for (size_t i = 0; i < image.palette.size(); ++i) image.palette[i] = static_cast<uint8_t>(image.palette[i] ^ twist);
+  return image;
+}
+
+// The source images, by name. a, d and e have content inside a zero
+// border, so -c crops them; b fills its whole frame; c and e share a
+// palette, d has one of its own, a and b have the default one.
+std::map<std::string, PcxImage> sourceImages() {
+  PcxImage a = fixture::makeImage(20, 12);
+  fixture::fillRect(a, 3, 2, 6, 4, 5);
+  fixture::fillRect(a, 4, 3, 1, 1, 9);
+  PcxImage b = fixture::makeImage(16, 16);
+  fixture::fillRect(b, 0, 0, 16, 16, 1);
+  fixture::fillRect(b, 5, 5, 3, 3, 0);
+  PcxImage c = withPalette(fixture::makeImage(10, 10), 0x5a);
+  fixture::fillRect(c, 0, 0, 5, 5, 7);
+  PcxImage d = withPalette(fixture::makeImage(9, 7), 0x33);
+  fixture::fillRect(d, 2, 1, 7, 3, 200);
+  PcxImage e = withPalette(fixture::makeImage(30, 3), 0x5a);
+  fixture::fillRect(e, 29, 2, 1, 1, 255);
+  return {{"a.pcx", a}, {"b.pcx", b}, {"b2.pcx", b}, {"c.pcx", c}, {"d.pcx", d}, {"e.pcx", e}};
+}
+
+// What an extracted file must show: the image of `file` (cropped to its
+// non-zero pixels under -c) with the palette of `paletteFrom`. Linked
+// sprites have no file. `withoutPalette`: the archive left the palette out,
+// so the extracted file's palette had to be found again.
+struct Shown {
+  std::string file, paletteFrom;
+  bool withoutPalette = false;
+};
+
+struct RoundTrip {
+  const char* name;
+  std::vector<std::string> options;
+  std::string answers;
+  std::vector<Shown> shown;  // per sprite
+};
+
+const RoundTrip kRoundTrips[] = {
+    {"shared palette, crop, palette and file elimination",
+     {"-c", "-p", "-f"},
+     "#\n1\n2\nsprites.kpx\n"
+     "a.pcx\n1\n0\n10\n20\n"          // 0: own palette, cropped
+     "#\n1\n1\nc.pcx\n1\n1\n0\n0\n"   // 1: own palette against the shared default
+     "b.pcx\n2\n0\n-4\n70000\n"       // 2: the previous palette (c's) by default
+     "a.pcx\n3\n0\n10\n20\n"          // 3: linked by name, axis moved by the crop
+     "#\n1\n1\ne.pcx\n2\n1\n5\n5\n"   // 4: own palette equal to c's: -p leaves it out
+     "b2.pcx\n2\n2\n1\n1\n",          // 5: linked by content to 2
+     {{"a.pcx", "a.pcx"}, {"c.pcx", "c.pcx"}, {"b.pcx", "c.pcx", true}, {}, {"e.pcx", "c.pcx", true}, {}}},
+    {"individual palettes, menus and -p",
+     {"-p"},
+     "sprites.kpx\n"
+     "#\n1\n2\na.pcx\n0\n0\n1\n2\n"   // 0: declares the previous palette, stored whole
+     "b.pcx\n0\n1\n3\n4\n"            // 1: palette equal to a's: left out
+     "c.pcx\n1\n0\n5\n6\n"            // 2: own palette
+     "#\n2\n2\nc.pcx\n1\n1\n7\n8\n"   // 3: not linked; palette equal to the last: left out
+     "c.pcx\n1\n2\n9\n10\n"           // 4: linked by name to 2
+     "#\n1\n2\nd.pcx\n1\n3\n0\n0\n",  // 5: declares the previous palette, c's
+     {{"a.pcx", "a.pcx"},
+      {"b.pcx", "a.pcx", true},
+      {"c.pcx", "c.pcx"},
+      {"c.pcx", "c.pcx", true},
+      {},
+      {"d.pcx", "c.pcx", true}}},
+};
+
+PcxImage croppedToContent(const PcxImage& image) {
+  int left = image.width, top = image.height, right = -1, bottom = -1;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.pixels[static_cast<size_t>(y * image.width + x)] == 0) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  PcxImage cropped = image;
+  cropped.width = right - left + 1;
+  cropped.height = bottom - top + 1;
+  cropped.pixels.clear();
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) cropped.pixels.push_back(image.pixels[static_cast<size_t>(y * image.width + x)]);
+  }
+  return cropped;
+}
+
+class ArchiveRoundTripTest : public ::testing::TestWithParam<RoundTrip> {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "roundtrip-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch_ = pattern;
+    sources_ = sourceImages();
+    for (const auto& [name, image] : sources_) {
+      ASSERT_TRUE(fixture::writeFile(scratch_ + "/" + name, fixture::encodePcx(image)));
+    }
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch_); }
+
+  ArchiveContents build(const std::string& dir, const std::vector<std::string>& options, const std::string& answers,
+                        const std::string& archiveName) {
+    std::istringstream in(answers);
+    std::ostringstream out;
+    {
+      WorkingDirectory here(dir);
+      EXPECT_EQ(runCelBind(options, in, out), 0) << out.str();
+    }
+    ArchiveContents archive;
+    std::string error;
+    EXPECT_TRUE(readArchiveFile(dir + "/" + archiveName, &archive, &error)) << error;
+    return archive;
+  }
+
+  void expectShows(const std::string& extracted, const Shown& shown, bool cropped) {
+    PcxImage image;
+    ASSERT_TRUE(fixture::decodePcx(fixture::readFile(extracted), &image)) << extracted;
+    const PcxImage& source = sources_.at(shown.file);
+    const PcxImage expected = cropped ? croppedToContent(source) : source;
+    EXPECT_EQ(image.width, expected.width);
+    EXPECT_EQ(image.height, expected.height);
+    EXPECT_EQ(image.pixels, expected.pixels);
+    EXPECT_EQ(image.palette, sources_.at(shown.paletteFrom).palette) << "palette of " << shown.paletteFrom;
+  }
+
+  std::string scratch_;
+  std::map<std::string, PcxImage> sources_;
+};
+
+TEST_P(ArchiveRoundTripTest, RebuildsTheSameArchiveFromWhatItExtracts) {
+  const RoundTrip& trip = GetParam();
+  const ArchiveContents original = build(scratch_, trip.options, trip.answers, "sprites.kpx");
+  ASSERT_TRUE(verifyArchive(original).sound());
+  ASSERT_EQ(original.sprites.size(), trip.shown.size());
+
+  const std::string folder = scratch_ + "/extracted";
+  ExtractReport report;
+  std::string error;
+  ASSERT_TRUE(extractArchive(original, folder, false, &report, &error)) << error;
+  EXPECT_TRUE(report.notes.empty());
+
+  const bool cropped = std::find(trip.options.begin(), trip.options.end(), "-c") != trip.options.end();
+  for (const SpriteEntry& sprite : original.sprites) {
+    const Shown& shown = trip.shown[static_cast<size_t>(sprite.number)];
+    EXPECT_EQ(sprite.isLinked(), shown.file.empty()) << "sprite " << sprite.number;
+    EXPECT_EQ(sprite.lacksPalette(), shown.withoutPalette) << "sprite " << sprite.number;
+    if (sprite.isLinked()) continue;
+    SCOPED_TRACE("sprite " + std::to_string(sprite.number));
+    expectShows(folder + "/" + spriteFileName(sprite.number), shown, cropped);
+  }
+
+  std::ifstream script(folder + "/" + kRebuildScriptName);
+  std::stringstream answers;
+  answers << script.rdbuf();
+  const ArchiveContents rebuilt = build(folder, {}, answers.str(), kRebuiltArchiveName);
+  EXPECT_EQ(rebuilt.bytes, original.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, ArchiveRoundTripTest, ::testing::ValuesIn(kRoundTrips));
+
+}  // namespace
+}  // namespace celbind
