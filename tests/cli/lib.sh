@@ -25,3 +25,40 @@ exists() {
 nonzero() {
   od -A n -t x1 -v -j "$2" -N "$3" "$1" | tr -s ' ' '\n' | grep -v '^$' | grep -cv '^00$'
 }
+
+# For cases that change files while celbind runs: celbind reads its answers
+# from a FIFO that the case feeds block by block.
+#   start_celbind ARGS...   starts it in the background (output kept aside)
+#   answer LINE...          sends answer lines
+#   wait_length FILE N      waits until FILE is at least N bytes long (the
+#                           archive grows as each sprite is appended)
+#   finish_celbind          ends the input, waits, prints celbind's output and
+#                           returns its exit status
+start_celbind() {
+  rm -f .answers .celbind.out
+  mkfifo .answers
+  celbind "$@" <.answers >.celbind.out &
+  celbind_pid=$!
+  exec 3>.answers
+}
+answer() {
+  printf '%s\n' "$@" >&3
+}
+wait_length() {
+  local tries=0
+  until [ -e "$1" ] && [ "$(wc -c <"$1")" -ge "$2" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 1000 ]; then
+      echo "timed out waiting for $1 to reach $2 bytes"
+      return 1
+    fi
+    sleep 0.01
+  done
+}
+finish_celbind() {
+  exec 3>&-
+  wait "$celbind_pid"
+  local rc=$?
+  cat .celbind.out
+  return $rc
+}
