@@ -58,7 +58,7 @@ void restoreFilePalette(const uint8_t* file, size_t fileLength, std::vector<uint
 bool encodeCrop(const DecodedImage& image, const CropRect& rect, const uint8_t* file,
                 size_t fileLength, Console& console, std::vector<uint8_t>& encoded) {
   switch (encodePcxRegion(image, rect, encoded)) {
-    case EncodeOutcome::kNoSubImage:
+    case EncodeOutcome::kFailed:
       return false;
     case EncodeOutcome::kOutOfMemory:
       return reportOutOfMemory(console);

@@ -34,7 +34,7 @@ bool decodePcxImage(const uint8_t* file, size_t length, DecodedImage& image);
 
 enum class EncodeOutcome {
   kDone,
-  kNoSubImage,   // the library could not make the region's sub-image
+  kFailed,       // the library could not make or encode the region
   kOutOfMemory,  // no room for the encoded file
 };
 
