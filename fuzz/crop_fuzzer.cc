@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "common/coding.h"
 #include "reduce/auto_crop.h"
 #include "reduce/crop_bounds.h"
 #include "reduce/pcx_check.h"
@@ -24,9 +25,19 @@ void require(bool condition, const char* what) {
   std::abort();
 }
 
-bool withinCropLimits(const PcxImage& image) {
-  return image.width <= celbind::kMaxPcxSide && image.height <= celbind::kMaxPcxSide &&
-         int64_t{image.width} * image.height <= celbind::kMaxPcxPixels;
+bool withinCropLimits(int64_t width, int64_t height) {
+  return width <= celbind::kMaxPcxSide && height <= celbind::kMaxPcxSide &&
+         width * height <= celbind::kMaxPcxPixels;
+}
+
+// Whether the header's window is beyond the crop's size limits. Such files
+// must be refused; the reference decoder, whose limits are wider, is not
+// asked, since it would allocate the whole image before reading any data.
+bool headerBeyondCropLimits(const uint8_t* data, size_t size) {
+  if (size < celbind::kPcxHeaderBytes) return false;
+  int64_t width = int64_t{celbind::decodeFixed16(data + 8)} - celbind::decodeFixed16(data + 4) + 1;
+  int64_t height = int64_t{celbind::decodeFixed16(data + 10)} - celbind::decodeFixed16(data + 6) + 1;
+  return width > 0 && height > 0 && !withinCropLimits(width, height);
 }
 
 uint8_t pixelAt(const PcxImage& image, int x, int y) {
@@ -80,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool cropped = celbind::autoCrop("f.pcx", data, size, dropPalette, console, result);
 
   PcxImage source;
-  bool readable = celbind::fixture::decodePcx(data, size, &source) && withinCropLimits(source);
+  bool readable = !headerBeyondCropLimits(data, size) &&
+                  celbind::fixture::decodePcx(data, size, &source);
   require(cropped == readable, cropped ? "cropped a file the reference refuses"
                                        : "refused a file the reference reads");
   if (!cropped) {
