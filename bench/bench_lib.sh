@@ -6,10 +6,10 @@
 #   BENCH_WORK_DIR   scratch folder (default: a new mktemp -d folder in /tmp);
 #                    everything the scripts write goes there and is removed
 #                    at the end unless BENCH_KEEP=1
-#   BENCH_REPEAT     runs of each command, best taken (default 3)
+#   BENCH_REPEAT     runs of each command, best taken (default 5)
 
 bench_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BENCH_REPEAT=${BENCH_REPEAT:-3}
+BENCH_REPEAT=${BENCH_REPEAT:-5}
 
 # Installs GNU time (peak memory) when it is missing.
 bench_need_time() {

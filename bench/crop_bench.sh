@@ -10,15 +10,19 @@
 #   BENCH_CROP_SIZE=5000 bench/crop_bench.sh
 #
 # Other settings (BENCH_BIN_DIR, BENCH_BUILD_DIR, BENCH_WORK_DIR,
-# BENCH_REPEAT, BENCH_KEEP): see bench/bench_lib.sh.
+# BENCH_REPEAT, BENCH_KEEP): see bench/bench_lib.sh; BENCH_PYTHON: the
+# interpreter for the Pillow run (default /usr/bin/python3).
 set -euo pipefail
 source "$(dirname "$0")/bench_lib.sh"
 
 n=${BENCH_CROP_SIZE:-20000}
+# Debian's interpreter, the one python3-pil installs into (a python3 earlier
+# on PATH, such as a pyenv shim, would not see it). BENCH_PYTHON overrides.
+PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
 
 # The peer measurement needs Pillow (Debian python3-pil).
 need_pillow() {
-  if python3 -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
+  if "$PYTHON" -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
   echo "Installing python3-pil (the peer measurement)..." >&2
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -58,7 +62,7 @@ bench_list "$WORK/list.txt" "$n"
 write_pillow_script "$WORK/pillow_crop.py"
 
 echo "celbind: $CELBIND"
-echo "Pillow: $(python3 -c 'import PIL; print(PIL.__version__)')"
+echo "Pillow: $("$PYTHON" -c 'import PIL; print(PIL.__version__)')"
 echo "$n sprite files, $(du -sm "$data" | cut -f1) MiB; best of $BENCH_REPEAT runs per command, interleaved."
 echo
 
@@ -71,7 +75,7 @@ for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
     case $what in
       plain) timed "$WORK/answers.txt" "$WORK/log-plain" "$CELBIND" -s ;;
       crop) timed "$WORK/answers.txt" "$WORK/log-crop" "$CELBIND" -s -c ;;
-      pillow) timed "$WORK/list.txt" "$WORK/log-pillow" python3 "$WORK/pillow_crop.py" ;;
+      pillow) timed "$WORK/list.txt" "$WORK/log-pillow" "$PYTHON" "$WORK/pillow_crop.py" ;;
     esac
     best "$what" "$T_NS" "$RSS_KB"
   done
