@@ -116,8 +116,8 @@ bool extractArchive(const ArchiveContents& archive, const std::string& dir, bool
                     std::string* error) {
   const Verification verification = verifyArchive(archive);
   if (!verification.faults.empty()) {
-    *error = format("the archive has %zu faults (verify names them); its sprites cannot be rebuilt",
-                    verification.faults.size());
+    *error = format("the archive is not sound (%zu %s, verify names them); its sprites cannot be rebuilt",
+                    verification.faults.size(), verification.faults.size() == 1 ? "fault" : "faults");
     return false;
   }
   if (verification.unfinished) {

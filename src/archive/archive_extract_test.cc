@@ -207,7 +207,7 @@ TEST_F(ExtractArchiveTest, RefusesAnArchiveWithFaults) {
   archive_ = parseArchive(bytes);
   std::string error;
   EXPECT_FALSE(extract(false, &error));
-  EXPECT_NE(error.find("1 faults"), std::string::npos) << error;
+  EXPECT_NE(error.find("not sound (1 fault,"), std::string::npos) << error;
   EXPECT_FALSE(exists(folder_));
 }
 

@@ -1,5 +1,7 @@
 #include "archive/archive_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -80,6 +82,18 @@ void walkChain(ArchiveContents& archive) {
   archive.chainEndOffset = offset;
 }
 
+// Reads what a stream holds, for files whose length is not known ahead.
+std::vector<uint8_t> readStream(std::ifstream& file) {
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> readRegularFile(std::ifstream& file, int64_t length) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  return bytes;
+}
+
 }  // namespace
 
 ArchiveContents parseArchive(std::vector<uint8_t> bytes) {
@@ -99,12 +113,21 @@ ArchiveContents parseArchive(const uint8_t* data, size_t size) {
 }
 
 bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) {
+    *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    *error = "cannot read " + path + ": it is a folder";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes = S_ISREG(info.st_mode) ? readRegularFile(file, info.st_size) : readStream(file);
   if (file.bad()) {
     *error = "cannot read " + path;
     return false;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <limits>
 
 #include "archive/archive_fixture.h"
+#include "testing/pcx_codec.h"
 
 namespace celbind {
 namespace {
@@ -123,11 +125,26 @@ TEST(ArchiveReaderTest, ShortFileHasNoHeader) {
   EXPECT_TRUE(archive.sprites.empty());
 }
 
-TEST(ArchiveReaderTest, ReportsUnreadableFile) {
+TEST(ArchiveReaderTest, ReportsWhatCannotBeRead) {
+  for (const std::string path : {"/nonexistent/dir/a.kpx", "/"}) {
+    SCOPED_TRACE(path);
+    ArchiveContents archive;
+    std::string error;
+    EXPECT_FALSE(readArchiveFile(path, &archive, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+}
+
+TEST(ArchiveReaderTest, ReadsAFileWhole) {
+  const std::string path = ::testing::TempDir() + "reader-whole.kpx";
+  const std::vector<uint8_t> bytes = threeKindsArchive();
+  ASSERT_TRUE(fixture::writeFile(path, bytes));
   ArchiveContents archive;
   std::string error;
-  EXPECT_FALSE(readArchiveFile("/nonexistent/dir/a.kpx", &archive, &error));
-  EXPECT_NE(error.find("/nonexistent/dir/a.kpx"), std::string::npos);
+  ASSERT_TRUE(readArchiveFile(path, &archive, &error)) << error;
+  EXPECT_EQ(archive.bytes, bytes);
+  EXPECT_EQ(archive.sprites.size(), 4u);
+  std::remove(path.c_str());
 }
 
 // Only sprites that stored their own palette whole, longer than 768 bytes,

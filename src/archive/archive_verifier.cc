@@ -176,7 +176,8 @@ std::string renderVerification(const ArchiveContents& archive, const Verificatio
   if (verification.sound()) {
     report += format("sound: %zu sprites\n", sprites);
   } else {
-    report += format("not sound: %zu faults, %zu sprites walked\n", verification.faults.size(), sprites);
+    const size_t count = verification.faults.size();
+    report += format("not sound: %zu %s, %zu sprites walked\n", count, count == 1 ? "fault" : "faults", sprites);
   }
   return report;
 }

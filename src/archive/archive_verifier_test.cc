@@ -149,7 +149,7 @@ TEST(ArchiveVerifierTest, RendersFaultsWithSpriteAndOffset) {
   const ArchiveContents archive = parseArchive(bytes);
   EXPECT_EQ(renderVerification(archive, verifyArchive(archive)),
             "sprite 3 at offset 1740: links to sprite 1, which is itself linked\n"
-            "not sound: 1 faults, 4 sprites walked\n");
+            "not sound: 1 fault, 4 sprites walked\n");
   const ArchiveContents sound = parseArchive(soundArchive());
   EXPECT_EQ(renderVerification(sound, verifyArchive(sound)), "sound: 4 sprites\n");
 }
