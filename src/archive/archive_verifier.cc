@@ -175,10 +175,13 @@ std::string renderVerification(const ArchiveContents& archive, const Verificatio
   const size_t sprites = archive.sprites.size();
   if (verification.sound()) {
     report += format("sound: %zu sprites\n", sprites);
-  } else {
-    const size_t count = verification.faults.size();
-    report += format("not sound: %zu %s, %zu sprites walked\n", count, count == 1 ? "fault" : "faults", sprites);
+    return report;
   }
+  std::string verdict = "not sound: ";
+  if (verification.unfinished) verdict += "unfinished, ";
+  const size_t count = verification.faults.size();
+  if (count > 0) verdict += format("%zu %s, ", count, count == 1 ? "fault" : "faults");
+  report += verdict + format("%zu sprites walked\n", sprites);
   return report;
 }
 

@@ -122,8 +122,10 @@ TEST(ArchiveVerifierTest, RecognisesAnUnfinishedArchive) {
   EXPECT_TRUE(verification.unfinished);
   EXPECT_TRUE(verification.faults.empty());
   EXPECT_FALSE(verification.sound());
-  const std::string report = renderVerification(parseArchive(bytes), verification);
-  EXPECT_NE(report.find("unfinished archive"), std::string::npos) << report;
+  EXPECT_EQ(renderVerification(parseArchive(bytes), verification),
+            "unfinished archive: no signature, the header is still the placeholder of a run that did not "
+            "finish\n"
+            "not sound: unfinished, 2 sprites walked\n");
 }
 
 TEST(ArchiveVerifierTest, StillChecksTheSpritesOfAnUnfinishedArchive) {
