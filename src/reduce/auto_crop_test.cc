@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/coding.h"
 #include "reduce/crop_bounds.h"
 #include "testing/pcx_codec.h"
 
@@ -115,6 +116,24 @@ TEST(AutoCropTest, Shapes) {
     EXPECT_EQ(run.result.pixelsSaved, shape.pixelsSaved);
     expectStored(run.result, cut(source, shape.expected));
   }
+}
+
+// The crop's edges count from the image's first pixel, whatever window
+// origin the file's header gives; the stored file's window starts at 0,0.
+TEST(AutoCropTest, WindowOriginDoesNotMoveTheEdges) {
+  PcxImage source = fixture::makeImage(20, 10);
+  fixture::fillRect(source, 4, 3, 5, 2, 7);
+  std::vector<uint8_t> file = fixture::encodePcx(source);
+  encodeFixed16(&file[4], 300);
+  encodeFixed16(&file[6], 40);
+  encodeFixed16(&file[8], 319);
+  encodeFixed16(&file[10], 49);
+  CropRun run = crop(file);
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.printed, "sprite.pcx (20x10) cropped 4,3 -> 8,4\n");
+  EXPECT_EQ(decodeFixed16(&run.result.data[4]), 0);
+  EXPECT_EQ(decodeFixed16(&run.result.data[8]), 4);
+  expectStored(run.result, cut(source, {4, 3, 8, 4}));
 }
 
 TEST(AutoCropTest, CropMessageOnlyAtQuietLevelZero) {
