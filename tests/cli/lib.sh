@@ -62,3 +62,16 @@ finish_celbind() {
   cat .celbind.out
   return $rc
 }
+# wait_output TEXT: waits until celbind (started by start_celbind) has
+# printed TEXT, which shows that the output before a read reached the pipe.
+wait_output() {
+  local tries=0
+  until grep -qF -- "$1" .celbind.out 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ $tries -gt 500 ]; then
+      echo "timed out waiting for output: $1"
+      return 1
+    fi
+    sleep 0.01
+  done
+}

@@ -36,7 +36,9 @@ mkdir "$scratch/work"
   cd "$scratch/work" || exit 2
   export PATH="$bin_dir:$PATH"
   export LC_ALL=C
-  bash -c 'source "$0" && source "$1"' "$lib" "$case_file" </dev/null
+  unset DISPLAY
+  # A case that hangs (a read that never ends) fails instead of blocking.
+  timeout 60 bash -c 'source "$0" && source "$1"' "$lib" "$case_file" </dev/null
 ) >"$actual_out" 2>"$actual_err"
 actual_status=$?
 

@@ -1,6 +1,6 @@
 # An existing archive of the same name is cut to length 0 and rewritten.
 head -c 5000 /dev/zero | tr '\0' 'z' > out.kpx
-celbind -q <<'ANSWERS'
+celbind <<'ANSWERS'
 out.kpx
 
 ANSWERS
