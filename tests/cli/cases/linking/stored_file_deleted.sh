@@ -6,7 +6,7 @@ printf 'abcdefghij' > e.bin
 printf 'twenty bytes, really' > b.bin
 cp b.bin c.bin
 cp e.bin d.bin
-start_celbind -f
+start_celbind -f -s
 answer out.kpx a.bin 0 0 0 0 e.bin 0 1 0 0 b.bin 0 2 0 0
 wait_length out.kpx $((512 + 42 + 42 + 52))
 rm a.bin
@@ -15,6 +15,16 @@ finish_celbind
 rc=$?
 echo "== status $rc"
 show_archive out.kpx
+echo "== a name match needs no content pass, so nothing misses the gone file"
+printf '0123456789' > a.bin
+printf 'abcdefghij' > e.bin
+start_celbind -f
+answer out.kpx a.bin 0 0 0 0 e.bin 0 1 0 0
+wait_length out.kpx $((512 + 42 + 42))
+rm e.bin
+answer a.bin 0 2 0 0
+finish_celbind
+echo "== status $?"
 echo "== a missing file is not linked by name: the run ends"
 printf 'abc' > a.bin
 start_celbind -q
