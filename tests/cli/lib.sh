@@ -42,7 +42,13 @@ start_celbind() {
   exec 3>.answers
 }
 answer() {
-  printf '%s\n' "$@" >&3
+  # celbind may already have ended (after an error line): a write to the
+  # closed FIFO must not kill the case.
+  (
+    trap '' PIPE
+    printf '%s\n' "$@" >&3
+  ) 2>/dev/null
+  return 0
 }
 wait_length() {
   local tries=0
