@@ -48,7 +48,7 @@ std::string headerLine(const ArchiveContents& archive) {
     return "header: unfinished, no signature (the placeholder of a run that did not finish)\n";
   }
   const ArchiveHeader& header = archive.header;
-  const uint8_t* version = archive.bytes.data() + 12;
+  const uint8_t* version = archive.versionBytes();
   const char* paletteName = archive.rawPaletteType == 0 ? "individual"
                             : archive.rawPaletteType == 1 ? "shared"
                                                           : "unknown";

@@ -16,7 +16,6 @@ namespace celbind {
 
 namespace {
 
-constexpr size_t kVersionOffset = 12;
 constexpr size_t kHeaderReservedStart = 33;
 constexpr size_t kSubheaderReservedStart = 19;
 
@@ -28,8 +27,7 @@ void readHeader(ArchiveContents& archive) {
   const uint8_t* head = archive.bytes.data();
   archive.headerComplete = true;
   archive.signatureFound = std::memcmp(head, kArchiveSignature, kSignatureSize) == 0;
-  archive.versionMatches =
-      std::memcmp(head + kVersionOffset, kArchiveVersion, sizeof kArchiveVersion) == 0;
+  archive.versionMatches = std::memcmp(archive.versionBytes(), kArchiveVersion, sizeof kArchiveVersion) == 0;
   archive.headerReservedZero = allZero(head + kHeaderReservedStart, head + kArchiveHeaderSize);
   archive.header = decodeArchiveHeader(head);
   archive.rawPaletteType = static_cast<uint8_t>(archive.header.paletteType);

@@ -61,6 +61,8 @@ struct ArchiveContents {
   ChainEnd chainEnd = ChainEnd::AtFileEnd;
   int64_t chainEndOffset = 0;  // where the walk stopped
 
+  // The 4 version bytes of the header, when it is complete.
+  const uint8_t* versionBytes() const { return bytes.data() + kSignatureSize; }
   // The stored bytes of a sprite (empty for a linked one).
   const uint8_t* dataOf(const SpriteEntry& sprite) const { return bytes.data() + sprite.dataOffset; }
 };

@@ -32,7 +32,7 @@ std::string hexBytes(const uint8_t* bytes, size_t count) {
 
 void checkHeaderFields(const ArchiveContents& archive, FaultList& faults) {
   if (!archive.versionMatches) {
-    faults.header("version bytes are " + hexBytes(archive.bytes.data() + 12, 4) + ", not 00 01 00 01");
+    faults.header("version bytes are " + hexBytes(archive.versionBytes(), sizeof kArchiveVersion) + ", not 00 01 00 01");
   }
   if (archive.firstSubheaderOffset != static_cast<int32_t>(kArchiveHeaderSize)) {
     faults.header(format("firstSubheaderOffset is %d, not 512", archive.firstSubheaderOffset));
@@ -60,9 +60,9 @@ void checkHeaderCounts(const ArchiveContents& archive, FaultList& faults) {
   }
 }
 
-void checkLink(const ArchiveContents& archive, const SpriteEntry& sprite, FaultList& faults) {
+void checkLink(const ArchiveContents& archive, const SpriteEntry& sprite, bool lengthKnown, FaultList& faults) {
   const int32_t target = sprite.subheader.linkIndex;
-  if (sprite.storedLength != 0) {
+  if (lengthKnown && sprite.storedLength != 0) {
     faults.sprite(sprite, format("linked sprite (dataLength 0) has %lld stored bytes", ll(sprite.storedLength)));
   }
   if (target < 0 || target >= sprite.number) {
@@ -97,7 +97,7 @@ void checkStoredData(const SpriteEntry& sprite, bool lengthKnown, FaultList& fau
 void checkSprite(const ArchiveContents& archive, const SpriteEntry& sprite, bool lengthKnown,
                  FaultList& faults) {
   if (sprite.isLinked()) {
-    checkLink(archive, sprite, faults);
+    checkLink(archive, sprite, lengthKnown, faults);
   } else {
     checkStoredData(sprite, lengthKnown, faults);
   }

@@ -82,6 +82,7 @@ TEST(ArchiveVerifierTest, NamesEachFault) {
       {"same palette value", [](auto& b) { b[kSprite3 + 18] = 2; }, 3, kSprite3, "samePalette is 2"},
       {"subheader reserved", [](auto& b) { b[kSprite1 + 31] = 9; }, 1, kSprite1, "reserved subheader bytes"},
       {"next offset past the end", [](auto& b) { patch32(b, kSprite3, kFileLength + 1); }, 3, kSprite3, "lies past the end of the file"},
+      {"linked sprite running past the end", [](auto& b) { patch32(b, kSprite1, kFileLength + 1); }, 1, kSprite1, "lies past the end of the file"},
       {"file cut in a subheader", [](auto& b) { b.resize(kFileLength - 1); }, 3, kSprite3, "only 31 bytes left"},
       {"file cut in the data", [](auto& b) { b.resize(1700); }, 2, kSprite2, "nextOffset 1740 lies past the end"},
       {"next offset going back", [](auto& b) { patch32(b, kSprite2, kSprite1); }, 2, kSprite2, "does not lie past the subheader's own end"},
