@@ -15,7 +15,10 @@ bool AnswerReader::readAnswer(std::string& answer) {
 char AnswerReader::readChoice(const char* accepted) {
   std::string answer;
   while (readAnswer(answer)) {
-    if (!answer.empty() && std::strchr(accepted, answer[0]) != nullptr) return answer[0];
+    // strchr would find the terminator for a NUL byte: test it apart.
+    if (!answer.empty() && answer[0] != '\0' && std::strchr(accepted, answer[0]) != nullptr) {
+      return answer[0];
+    }
   }
   return '\0';
 }

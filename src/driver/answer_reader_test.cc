@@ -31,7 +31,7 @@ TEST(AnswerReader, LinesLoseTheirLineFeedAndOneCarriageReturn) {
 }
 
 TEST(AnswerReader, ChoiceTakesFirstCharacterAndPassesOverTheRest) {
-  ReaderFixture f("; comment\n\n 2\n3\n2 and more\n1\n");
+  ReaderFixture f(std::string("; comment\n\n 2\n3\n\0\n2 and more\n1\n", 31));
   EXPECT_EQ(f.reader.readChoice("12"), '2');
   EXPECT_EQ(f.reader.readChoice("1"), '1');
   EXPECT_EQ(f.reader.readChoice("12"), '\0');
