@@ -148,6 +148,18 @@ size_t encodedSizeBound(int32_t width, int32_t height) {
          kPcxPaletteBytes;
 }
 
+// The checked file's palette is its last 768 bytes. The decoder would find
+// it by searching past the image data and read it a byte at a time through
+// the memory file; it is taken here directly, in the 6-bit form the decoder
+// would give it.
+void setPaletteFrom(const uint8_t* bytes, RGB* palette) {
+  for (int c = 0; c < PAL_SIZE; ++c, bytes += 3) {
+    palette[c].r = static_cast<unsigned char>(bytes[0] / 4);
+    palette[c].g = static_cast<unsigned char>(bytes[1] / 4);
+    palette[c].b = static_cast<unsigned char>(bytes[2] / 4);
+  }
+}
+
 int readPixel8(BITMAP* bitmap, int x, int y) { return bitmap->line[y][x]; }
 
 // Runs the library's encoder over `region` into `out`, which is sized for
@@ -175,11 +187,14 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t
 
 }  // namespace
 
-bool decodePcxImage(const uint8_t* file, size_t length, DecodedImage& image) {
+bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
+                    DecodedImage& image) {
   startImageLibrary();
   std::unique_ptr<LibraryImage, LibraryImageRelease> library(new (std::nothrow) LibraryImage);
   if (!library) return false;
-  MemoryReader reader{file, length, 0};
+  // The decoder sees the file only up to the end of the image data: it then
+  // finds no palette marker and leaves the palette to setPaletteFrom.
+  MemoryReader reader{file, layout.dataEnd, 0};
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
   if (packfile == nullptr) return false;
   // Set on every call: an 8-bit file must stay 8-bit whatever the library
@@ -188,6 +203,7 @@ bool decodePcxImage(const uint8_t* file, size_t length, DecodedImage& image) {
   library->bitmap = load_pcx_pf(packfile, library->palette);
   pack_fclose(packfile);
   if (library->bitmap == nullptr) return false;
+  if (layout.planes == 1) setPaletteFrom(file + length - kPcxPaletteBytes, library->palette);
 
   BITMAP* bitmap = library->bitmap;
   image.width = bitmap->w;

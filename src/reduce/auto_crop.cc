@@ -78,7 +78,7 @@ bool autoCrop(const std::string& name, const uint8_t* file, size_t fileLength, b
   PcxLayout layout;
   DecodedImage image;
   if (checkPcx(file, fileLength, layout) != PcxFault::kNone ||
-      !decodePcxImage(file, fileLength, image)) {
+      !decodePcxImage(file, fileLength, layout, image)) {
     console.always(format("Can't load file: %s\n", name.c_str()));
     return false;
   }

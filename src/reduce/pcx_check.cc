@@ -36,7 +36,7 @@ PcxFault checkHeader(const uint8_t* file, size_t length, PcxLayout& layout) {
 // the decoder reads them: every scanline (all planes) must be complete
 // before `end`, and no run may reach into the next scanline, which the
 // decoder would silently cut.
-PcxFault checkRuns(const uint8_t* file, size_t end, const PcxLayout& layout) {
+PcxFault checkRuns(const uint8_t* file, size_t end, PcxLayout& layout) {
   const int64_t scanlineBytes = int64_t{layout.bytesPerLine} * layout.planes;
   size_t position = kPcxHeaderBytes;
   for (int32_t y = 0; y < layout.height; ++y) {
@@ -54,6 +54,7 @@ PcxFault checkRuns(const uint8_t* file, size_t end, const PcxLayout& layout) {
       remaining -= count;
     }
   }
+  layout.dataEnd = position;
   return PcxFault::kNone;
 }
 

@@ -34,6 +34,7 @@ struct PcxLayout {
   int32_t height = 0;
   int32_t planes = 0;  // 1: 8-bit palette indices, 3: 24-bit colour
   int32_t bytesPerLine = 0;
+  size_t dataEnd = 0;  // offset just past the last run of the image data
 };
 
 // Checks a whole graphic file held in memory. On kNone, `layout` describes

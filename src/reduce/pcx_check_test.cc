@@ -153,6 +153,13 @@ TEST(CheckPcxTest, ValidFilesGiveTheirLayout) {
   EXPECT_EQ(layout.height, 2);
   EXPECT_EQ(layout.planes, 1);
   EXPECT_EQ(layout.bytesPerLine, 4);
+  EXPECT_EQ(layout.dataEnd, kPcxHeaderBytes + validRuns().size());
+
+  RawPcx gapped;
+  gapped.gap = {0x0C, 0x00};
+  std::vector<uint8_t> withGap = gapped.bytes();
+  ASSERT_EQ(checkPcx(withGap.data(), withGap.size(), layout), PcxFault::kNone);
+  EXPECT_EQ(layout.dataEnd, kPcxHeaderBytes + validRuns().size());
 
   RawPcx windowed;
   windowed.xMin = 100, windowed.xMax = 103, windowed.yMin = 7, windowed.yMax = 8;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reduce/crop_bounds.h"
+#include "reduce/pcx_check.h"
 
 namespace celbind {
 
@@ -27,10 +28,12 @@ struct DecodedImage {
   const uint8_t* const* rows = nullptr;  // pixel rows, meaningful for depth 8
 };
 
-// Decodes a whole PCX file held in memory, with colour conversion off so an
-// 8-bit file stays 8-bit. The file must have passed checkPcx: the decoder
-// trusts its header. Returns false when the library yields no image.
-bool decodePcxImage(const uint8_t* file, size_t length, DecodedImage& image);
+// Decodes a PCX file held in memory, with colour conversion off so an
+// 8-bit file stays 8-bit. The file must have passed checkPcx, which gave
+// `layout`: the decoder trusts its header. Returns false when the library
+// yields no image.
+bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
+                    DecodedImage& image);
 
 enum class EncodeOutcome {
   kDone,
