@@ -1,5 +1,6 @@
 #include "driver/sprite_loop.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
@@ -139,14 +140,27 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
   return stored;
 }
 
-void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
-                    SpriteSubheader& subheader, Console& console) {
-  // Even without its palette such a file could not be addressed by the
-  // archive's 32-bit offsets; refuse it before reading it into memory.
-  if (data.size - 2 * kPaletteSize > kMaxArchiveLength) {
+// Refuses, before the file is read into memory, a sprite that could not be
+// addressed by the archive's 32-bit offsets whatever the palette check does.
+// A crop may shrink the data by any amount, so there only a file that is
+// larger than any archive is refused early.
+void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette) {
+  int64_t least = fileSize;
+  if (!run.options.crop) {
+    int64_t stored = applyPaletteRule(fileSize, samePalette, run.stats.imageCount).storedLength;
+    // Under -p the palette check may still drop 768 bytes.
+    if (run.options.dedupPalettes) stored = std::max<int64_t>(stored - kPaletteSize, 0);
+    least = run.archive.endOffset + static_cast<int64_t>(kSubheaderSize) + stored;
+  }
+  if (least > kMaxArchiveLength) {
     throw FatalError(format("\nArchive too large: %s\n", run.archive.name.c_str()));
   }
+}
+
+void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
+                    SpriteSubheader& subheader, Console& console) {
   int64_t imageCount = run.stats.imageCount;
+  refuseWhatCannotFit(run, data.size, subheader.samePalette);
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
                          data.digest);
