@@ -328,7 +328,7 @@ TEST_F(CropRunTest, MalformedFilesEndTheRun) {
     std::vector<uint8_t> bad = valid;
     c.damage(bad);
     ASSERT_TRUE(fixture::writeFile("bad.pcx", bad));
-    for (const char* quiet : {"-c", "-q"}) {
+    for (const char* quiet : {"-c", "-q", "-s"}) {
       run({"-c", quiet}, std::string(kIndividualArchive) + sprite("good.pcx", 0, 0) +
                              sprite("bad.pcx", 0, 0) + sprite("good.pcx", 0, 0) + "\n");
       EXPECT_EQ(status_, 1);
