@@ -155,7 +155,7 @@ TEST(ArchiveReaderTest, FindsThePaletteThatAppliesToEachSprite) {
   builder.addWithoutPalette(0, 1, patternBytes(1000));   // 1: uses 0's
   builder.addWhole(0, 2, patternBytes(900));             // 2: carries its own
   builder.addLinked(0, 3, 0);                            // 3: linked
-  builder.addWhole(0, 4, patternBytes(500));             // 4: too short to hand one on
+  builder.addWhole(0, 4, patternBytes(768));             // 4: all palette, none handed on
   builder.addWhole(0, 5, patternBytes(900), 1);          // 5: whole, yet declares the previous one
   builder.addWithoutPalette(0, 6, patternBytes(900));    // 6: uses 2's
   const ArchiveContents archive = parseArchive(builder.finished());
