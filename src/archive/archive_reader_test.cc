@@ -1,8 +1,9 @@
 #include "archive/archive_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -136,15 +137,17 @@ TEST(ArchiveReaderTest, ReportsWhatCannotBeRead) {
 }
 
 TEST(ArchiveReaderTest, ReadsAFileWhole) {
-  const std::string path = ::testing::TempDir() + "reader-whole.kpx";
+  std::string folder = ::testing::TempDir() + "reader-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/whole.kpx";
   const std::vector<uint8_t> bytes = threeKindsArchive();
   ASSERT_TRUE(fixture::writeFile(path, bytes));
   ArchiveContents archive;
   std::string error;
-  ASSERT_TRUE(readArchiveFile(path, &archive, &error)) << error;
+  EXPECT_TRUE(readArchiveFile(path, &archive, &error)) << error;
   EXPECT_EQ(archive.bytes, bytes);
   EXPECT_EQ(archive.sprites.size(), 4u);
-  std::remove(path.c_str());
+  std::filesystem::remove_all(folder);
 }
 
 // Only sprites that stored their own palette whole, longer than 768 bytes,
