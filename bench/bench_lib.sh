@@ -11,6 +11,9 @@
 bench_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BENCH_REPEAT=${BENCH_REPEAT:-5}
 
+# Progress on standard error, with the time of day.
+bench_log() { echo "[$(date +%T)] $*" >&2; }
+
 # Installs GNU time (peak memory) when it is missing.
 bench_need_time() {
   if [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1; then
@@ -62,40 +65,51 @@ bench_scratch() {
     WORK=$(mktemp -d /tmp/celbind-bench.XXXXXX)
   fi
   if [ "${BENCH_KEEP:-0}" != 1 ]; then
-    trap 'rm -rf "$WORK"' EXIT
+    trap 'bench_log "removing $WORK"; rm -rf "$WORK"' EXIT
   fi
 }
 
 # timed STDIN STDOUT COMMAND...: runs COMMAND in the current folder with the
-# given standard input and output; sets T_NS (wall time, nanoseconds) and
-# RSS_KB (peak resident memory of the command, KiB). A failing command ends
-# the benchmark.
+# given standard input and output; sets T_NS (wall time, nanoseconds),
+# CPU_NS (user + system time of the command, nanoseconds, millisecond
+# precision) and RSS_KB (peak resident memory of the command, KiB). What the
+# command writes on standard error is passed on. A failing command ends the
+# benchmark.
 timed() {
   local input=$1 output=$2
   shift 2
-  local t0 t1 status=0
+  local t0 t1 status=0 TIMEFORMAT='%3U %3S'
   t0=$(date +%s%N)
-  /usr/bin/time -f %M -o "$WORK/rss" "$@" <"$input" >"$output" || status=$?
+  { time /usr/bin/time -f %M -o "$WORK/rss" "$@" <"$input" >"$output" 2>"$WORK/stderr" ||
+    status=$?; } 2>"$WORK/times"
   t1=$(date +%s%N)
+  if [ -s "$WORK/stderr" ]; then cat "$WORK/stderr" >&2; fi
   if [ "$status" -ne 0 ]; then
     echo "command failed with status $status: $*" >&2
     tail -n 5 "$output" >&2 || true
     exit 1
   fi
   T_NS=$((t1 - t0))
+  CPU_NS=$(tail -n 1 "$WORK/times" | awk '{ printf "%d", ($1 + $2) * 1e9 }')
   RSS_KB=$(tail -n 1 "$WORK/rss")
 }
 
-# Keeps the smallest time seen under a key: best KEY NANOSECONDS.
+# best KEY NANOSECONDS [RSS_KIB [CPU_NANOSECONDS]]: keeps under KEY the
+# smallest wall time (BEST_NS), the largest peak memory (BEST_RSS) and the
+# smallest CPU time (BEST_CPU) seen.
 declare -A BEST_NS=()
 declare -A BEST_RSS=()
+declare -A BEST_CPU=()
 best() {
-  local key=$1 ns=$2 rss=${3:-0}
+  local key=$1 ns=$2 rss=${3:-0} cpu=${4:-}
   if [ -z "${BEST_NS[$key]:-}" ] || [ "$ns" -lt "${BEST_NS[$key]}" ]; then
     BEST_NS[$key]=$ns
   fi
   if [ -z "${BEST_RSS[$key]:-}" ] || [ "$rss" -gt "${BEST_RSS[$key]}" ]; then
     BEST_RSS[$key]=$rss
+  fi
+  if [ -n "$cpu" ] && { [ -z "${BEST_CPU[$key]:-}" ] || [ "$cpu" -lt "${BEST_CPU[$key]}" ]; }; then
+    BEST_CPU[$key]=$cpu
   fi
 }
 

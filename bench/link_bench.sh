@@ -34,10 +34,12 @@ bench_build
 bench_scratch
 
 data=$WORK/data
+bench_log "generating $largest sprite files"
 bench_make_sprites "$data" "$largest"
 echo "Generated $largest sprite files ($(du -sm "$data" | cut -f1) MiB on disk)"
 
 same=$WORK/same
+bench_log "generating $same_count files of $same_size bytes"
 mkdir -p "$same"
 (cd "$same" && head -c $((same_count * same_size)) /dev/urandom |
   split -b "$same_size" -a 6 -d - u && for f in u*; do mv "$f" "$f.pcx"; done)
@@ -54,6 +56,7 @@ echo
 # compare KEY FOLDER ANSWERS: plain against -f, interleaved.
 compare() {
   local key=$1 folder=$2 answers=$3 rep
+  bench_log "timing $key"
   for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
     for what in plain link; do
       if [ $((rep % 2)) -eq 1 ]; then
@@ -66,7 +69,7 @@ compare() {
         link) timed "$answers" "$WORK/log-link" "$CELBIND" -s -f ;;
       esac
       cd "$WORK"
-      best "$what-$key" "$T_NS" "$RSS_KB"
+      best "$what-$key" "$T_NS" "$RSS_KB" "$CPU_NS"
     done
   done
   rm -f "$WORK/out.kpx"
@@ -92,14 +95,22 @@ awk -v archive="$WORK/out.kpx" -v count="$same_count" 'BEGIN {
 compare c "$same" "$WORK/answers-c.txt"
 rows+=("(c) one size, distinct|$same_count|c|-|$(summary_line link 'unique images')")
 
-printf '%-24s %8s %10s %10s %9s %8s %8s\n' "set" "sprites" "plain ms" "-f ms" "-f/plain" "target" "unique"
-for row in "${rows[@]}"; do
-  IFS='|' read -r label count key target unique <<<"$row"
-  printf '%-24s %8s %10s %10s %9s %8s %8s\n' "$label" "$count" \
+row() { printf '%-23s %7s | %8s %8s %6s | %7s %7s %6s | %6s %7s\n' "$@"; }
+echo "Wall time (best of $BENCH_REPEAT) and, for a figure less disturbed by other work on"
+echo "the machine, CPU time (user + system, best of $BENCH_REPEAT):"
+echo
+row "" "" "wall ms" "" "" "CPU ms" "" "" "" ""
+row "set" "sprites" "plain" "-f" "ratio" "plain" "-f" "ratio" "target" "unique"
+for r in "${rows[@]}"; do
+  IFS='|' read -r label count key target unique <<<"$r"
+  row "$label" "$count" \
     "$(ms "${BEST_NS[plain-$key]}")" "$(ms "${BEST_NS[link-$key]}")" \
-    "$(ratio "${BEST_NS[link-$key]}" "${BEST_NS[plain-$key]}")" "$target" "$unique"
+    "$(ratio "${BEST_NS[link-$key]}" "${BEST_NS[plain-$key]}")" \
+    "$(ms "${BEST_CPU[plain-$key]}")" "$(ms "${BEST_CPU[link-$key]}")" \
+    "$(ratio "${BEST_CPU[link-$key]}" "${BEST_CPU[plain-$key]}")" \
+    "$target" "$unique"
 done
-echo "(unique: the unique images of the -f run; target: the largest -f/plain allowed)"
+echo "(ratio: -f / plain; target: the largest ratio allowed; unique: unique images of the -f run)"
 echo
 
 # Reads of file data under -f: the distinct same-size files, then a copy of
@@ -110,6 +121,7 @@ awk -v archive="$WORK/out.kpx" -v count="$same_count" 'BEGIN {
   for (i = 0; i < count; i += 10) printf "c%06d.pcx\n999\n%d\n0\n0\n", i, i / 10
 }' >"$WORK/answers-c2.txt"
 if command -v strace >/dev/null; then
+  bench_log "counting reads"
   rm -f "$WORK/out.kpx"
   cd "$same"
   # Only the reads are traced (seccomp filter), so the run keeps its speed.

@@ -24,6 +24,7 @@ bench_build
 bench_scratch
 
 data=$WORK/data
+bench_log "generating $largest sprite files"
 t0=$(date +%s%N)
 bench_make_sprites "$data" "$largest"
 t1=$(date +%s%N)
@@ -35,6 +36,7 @@ echo
 cd "$data"
 declare -A BYTES=()
 for n in "${sizes[@]}"; do
+  bench_log "timing $n files"
   bench_answers "$WORK/answers-$n.txt" "$WORK/out.kpx" "$n"
   bench_list "$WORK/list-$n.txt" "$n"
   BYTES[$n]=$(xargs -a "$WORK/list-$n.txt" cat | wc -c)
@@ -50,7 +52,7 @@ for n in "${sizes[@]}"; do
         plain) timed "$WORK/answers-$n.txt" "$WORK/log-plain" "$CELBIND" -s ;;
         palette) timed "$WORK/answers-$n.txt" "$WORK/log-palette" "$CELBIND" -s -p ;;
       esac
-      best "$what-$n" "$T_NS" "$RSS_KB"
+      best "$what-$n" "$T_NS" "$RSS_KB" "$CPU_NS"
     done
   done
   if ! grep -q "Total number of images:  $n\$" "$WORK/log-plain"; then
@@ -61,20 +63,26 @@ for n in "${sizes[@]}"; do
   rm -f "$WORK/out.kpx" "$WORK/cat.out"
 done
 
-printf '%8s %9s %10s %12s %8s %12s %9s %10s\n' \
-  "files" "data MiB" "cat ms" "celbind ms" "x cat" "with -p ms" "-p/plain" "peak MiB"
+row() { printf '%7s %8s | %8s %9s %6s | %7s %7s %6s | %6s %7s | %8s\n' "$@"; }
+echo "Wall time (best of $BENCH_REPEAT) and, for a figure less disturbed by other work on"
+echo "the machine, CPU time (user + system, best of $BENCH_REPEAT):"
+echo
+row "" "data" "wall ms" "" "" "CPU ms" "" "" "-p / plain" "" "peak"
+row "files" "MiB" "cat" "celbind" "x cat" "cat" "celbind" "x cat" "wall" "CPU" "MiB"
 for n in "${sizes[@]}"; do
-  printf '%8s %9s %10s %12s %8s %12s %9s %10s\n' "$n" \
-    "$(mib $((BYTES[$n] / 1024)))" \
+  row "$n" "$(mib $((BYTES[$n] / 1024)))" \
     "$(ms "${BEST_NS[cat-$n]}")" "$(ms "${BEST_NS[plain-$n]}")" \
     "$(ratio "${BEST_NS[plain-$n]}" "${BEST_NS[cat-$n]}")" \
-    "$(ms "${BEST_NS[palette-$n]}")" \
+    "$(ms "${BEST_CPU[cat-$n]}")" "$(ms "${BEST_CPU[plain-$n]}")" \
+    "$(ratio "${BEST_CPU[plain-$n]}" "${BEST_CPU[cat-$n]}")" \
     "$(ratio "${BEST_NS[palette-$n]}" "${BEST_NS[plain-$n]}")" \
+    "$(ratio "${BEST_CPU[palette-$n]}" "${BEST_CPU[plain-$n]}")" \
     "$(mib "${BEST_RSS[plain-$n]}")"
 done
 echo
 echo "Targets: celbind at most 1.20 x cat at 20000 files; t(100000) at most 5.5 x t(20000);"
-echo "peak memory independent of N apart from the names kept; -p/plain about 1.00."
+echo "peak memory independent of N apart from the names kept; -p about 1.00 x plain."
+echo "(cat here is GNU cat through xargs, which copies with copy_file_range when it can.)"
 echo "(The batch shares one palette, so under -p every palette after the first is"
 echo "left out: 768 bytes less written per sprite and one printed line per sprite.)"
 echo
@@ -82,7 +90,8 @@ prev=""
 for n in "${sizes[@]}"; do
   if [ -n "$prev" ]; then
     echo "Growth $prev -> $n files ($(ratio "$n" "$prev") x the files):" \
-      "time x $(ratio "${BEST_NS[plain-$n]}" "${BEST_NS[plain-$prev]}")," \
+      "wall x $(ratio "${BEST_NS[plain-$n]}" "${BEST_NS[plain-$prev]}")," \
+      "CPU x $(ratio "${BEST_CPU[plain-$n]}" "${BEST_CPU[plain-$prev]}")," \
       "peak memory +$(awk -v a="${BEST_RSS[plain-$n]}" -v b="${BEST_RSS[plain-$prev]}" \
         -v n="$n" -v p="$prev" 'BEGIN { printf "%.0f", (a - b) * 1024 / (n - p) }') bytes per added file"
   fi
