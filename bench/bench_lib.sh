@@ -90,7 +90,7 @@ timed() {
     exit 1
   fi
   T_NS=$((t1 - t0))
-  CPU_NS=$(tail -n 1 "$WORK/times" | awk '{ printf "%d", ($1 + $2) * 1e9 }')
+  CPU_NS=$(tail -n 1 "$WORK/times" | awk '{ printf "%.0f", ($1 + $2) * 1e9 }')
   RSS_KB=$(tail -n 1 "$WORK/rss")
 }
 

@@ -93,7 +93,7 @@ awk -v archive="$WORK/out.kpx" -v count="$same_count" 'BEGIN {
   for (i = 0; i < count; i++) printf "u%06d.pcx\n%d\n%d\n0\n0\n", i, int(i / 8), i % 8
 }' >"$WORK/answers-c.txt"
 compare c "$same" "$WORK/answers-c.txt"
-rows+=("(c) one size, distinct|$same_count|c|-|$(summary_line link 'unique images')")
+rows+=("(c) one size, distinct|$same_count|c|reads|$(summary_line link 'unique images')")
 
 row() { printf '%-23s %7s | %8s %8s %6s | %7s %7s %6s | %6s %7s\n' "$@"; }
 echo "Wall time (best of $BENCH_REPEAT) and, for a figure less disturbed by other work on"
@@ -110,7 +110,8 @@ for r in "${rows[@]}"; do
     "$(ratio "${BEST_CPU[link-$key]}" "${BEST_CPU[plain-$key]}")" \
     "$target" "$unique"
 done
-echo "(ratio: -f / plain; target: the largest ratio allowed; unique: unique images of the -f run)"
+echo "(ratio: -f / plain; target: the largest ratio allowed, for (c) the read count below;"
+echo " unique: unique images of the -f run)"
 echo
 
 # Reads of file data under -f: the distinct same-size files, then a copy of
@@ -143,7 +144,9 @@ if command -v strace >/dev/null; then
   echo "Reads under -f: $same_count distinct files of $same_size bytes, then $copies copies under other names"
   echo "  sprites answered:   $sprites"
   echo "  unique images:      $unique (so $((sprites - unique)) links)"
-  echo "  whole-file reads:   $reads (each file once + one confirming read per link = $((sprites + copies)))"
+  verdict="target met"
+  if [ "$reads" -ne $((sprites + copies)) ]; then verdict="target MISSED"; fi
+  echo "  whole-file reads:   $reads (each file once + one confirming read per link = $((sprites + copies)): $verdict)"
   echo "  files opened:       $opens"
   rm -f "$WORK/out.kpx"
 else
