@@ -30,8 +30,9 @@ struct DecodedImage {
 
 // Decodes a PCX file held in memory, with colour conversion off so an
 // 8-bit file stays 8-bit. The file must have passed checkPcx, which gave
-// `layout`: the decoder trusts its header. Returns false when the library
-// yields no image.
+// `layout`: the decoder trusts its header. An 8-bit image gets the file's
+// last 768 bytes as its palette, in the library's 6-bit form. Returns false
+// when the library yields no image.
 bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
                     DecodedImage& image);
 
