@@ -13,7 +13,13 @@ InputFile::~InputFile() { close(); }
 bool InputFile::open(const std::string& name) {
   close();
   // Non-blocking, so that a named pipe cannot stall the run at the open.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // O_NOFOLLOW first: tells for free whether the name is a symbolic link.
+  followedLink_ = false;
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    followedLink_ = true;
+    fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
   if (fd < 0) return false;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -21,6 +27,7 @@ bool InputFile::open(const std::string& name) {
     return false;
   }
   fd_ = fd;
+  size_ = static_cast<int64_t>(info.st_size);
   return true;
 }
 
@@ -29,11 +36,6 @@ void InputFile::close() {
   fd_ = -1;
 }
 
-int64_t InputFile::size() const {
-  struct stat info;
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
-  return static_cast<int64_t>(info.st_size);
-}
 
 size_t InputFile::readFromStart(uint8_t* into, size_t length) const {
   size_t done = 0;

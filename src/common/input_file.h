@@ -20,10 +20,12 @@ class InputFile {
   // (directories, pipes and devices hold no graphic data).
   bool open(const std::string& name);
   bool isOpen() const { return fd_ >= 0; }
+  // The name given to the last open was a symbolic link.
+  bool followedLink() const { return followedLink_; }
   void close();
 
   // Length in bytes; the read position is not involved.
-  int64_t size() const;
+  int64_t size() const { return fd_ >= 0 ? size_ : 0; }
 
   // Reads `length` bytes from the first byte of the file. Returns the number
   // of bytes that arrived, fewer only at the end of the file or on an error.
@@ -31,6 +33,8 @@ class InputFile {
 
  private:
   int fd_ = -1;
+  int64_t size_ = 0;
+  bool followedLink_ = false;
 };
 
 // A growable scratch buffer reused from sprite to sprite, so that memory

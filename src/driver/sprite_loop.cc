@@ -163,7 +163,7 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
   refuseWhatCannotFit(run, data.size, subheader.samePalette);
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
-                         data.digest);
+                         data.digest, data.file.followedLink());
   CropResult crop;
   StoredData stored = run.options.crop
                           ? readCropped(run, name, data, subheader, row, crop, console)

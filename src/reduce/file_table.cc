@@ -7,14 +7,6 @@
 
 namespace celbind {
 
-std::string foldName(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
 const uint8_t* GraphicData::load() {
   if (!loaded) {
     size_t length = static_cast<size_t>(size);
@@ -31,6 +23,70 @@ const FileDigest& GraphicData::loadDigest() {
     digested = true;
   }
   return digest;
+}
+
+namespace {
+
+inline unsigned char foldByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+uint64_t hashFolded(const std::string& name) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : name) {
+    h ^= foldByte(c);
+    h *= 0x100000001b3ull;
+  }
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ull;
+  h ^= h >> 32;
+  return h;
+}
+
+bool sameFolded(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (foldByte(static_cast<unsigned char>(a[i])) != foldByte(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t NameIndex::find(const std::string& name, const std::vector<FileEntry>& entries) const {
+  if (slots.empty()) return -1;
+  uint64_t h = hashFolded(name);
+  uint64_t tag = h >> 32;
+  size_t mask = slots.size() - 1;
+  for (size_t at = static_cast<size_t>(h) & mask;; at = (at + 1) & mask) {
+    uint64_t slot = slots[at];
+    if (slot == 0) return -1;
+    if ((slot >> 32) == tag) {
+      int64_t row = static_cast<int64_t>(slot & 0xffffffffu) - 1;
+      if (sameFolded(entries[static_cast<size_t>(row)].name, name)) return row;
+    }
+  }
+}
+
+void NameIndex::insert(const std::string& name, int64_t row, const std::vector<FileEntry>& entries) {
+  if ((used + 1) * 2 > slots.size()) {
+    std::vector<uint64_t> old = std::move(slots);
+    slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    size_t mask = slots.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      int64_t r = static_cast<int64_t>(slot & 0xffffffffu) - 1;
+      size_t at = static_cast<size_t>(hashFolded(entries[static_cast<size_t>(r)].name)) & mask;
+      while (slots[at] != 0) at = (at + 1) & mask;
+      slots[at] = slot;
+    }
+  }
+  if (find(name, entries) >= 0) return;
+  uint64_t h = hashFolded(name);
+  size_t mask = slots.size() - 1;
+  size_t at = static_cast<size_t>(h) & mask;
+  while (slots[at] != 0) at = (at + 1) & mask;
+  slots[at] = ((h >> 32) << 32) | static_cast<uint64_t>(row + 1);
+  ++used;
 }
 
 namespace {
@@ -54,15 +110,20 @@ bool storedFileEquals(const InputFile& stored, GraphicData& data) {
 bool findByContent(FileTable& table, GraphicData& data, int64_t& matchedRow) {
   auto candidates = table.rowsBySize.find(data.size);
   if (candidates == table.rowsBySize.end()) return false;
-  for (int64_t row : candidates->second) {
-    const FileEntry& entry = table.entries[static_cast<size_t>(row)];
-    // Every same-size row is opened, so a stored file that has gone is
-    // reported even when its digest would not have matched.
+  const FileDigest& digest = data.loadDigest();
+  table.watch.drain();
+  for (FileTable::SizedRow& candidate : candidates->second) {
+    const FileEntry& entry = table.entries[static_cast<size_t>(candidate.row)];
+    // Every same-size row must still open (else "Where"); a row whose file
+    // is known to be there since it was last opened needs no open.
+    bool digestEqual = candidate.digest == digest;
+    if (!digestEqual && table.watch.verified(candidate.watchMark)) continue;
     InputFile stored;
     if (!stored.open(entry.name)) throw FatalError(format("Where %s?\n", entry.name.c_str()));
-    if (!(entry.digest == data.loadDigest())) continue;
+    candidate.watchMark = table.watch.opened(candidate.watchMark, stored.followedLink());
+    if (!digestEqual) continue;
     if (storedFileEquals(stored, data)) {
-      matchedRow = row;
+      matchedRow = candidate.row;
       return true;
     }
   }
@@ -75,11 +136,11 @@ DuplicateMatch findDuplicate(FileTable& table, const std::string& name, GraphicD
                              bool linkByName, bool dedupFiles, Console& console) {
   DuplicateMatch match;
   if (linkByName) {
-    auto found = table.firstRowByName.find(foldName(name));
-    if (found != table.firstRowByName.end()) {
+    int64_t found = table.firstRowByName.find(name, table.entries);
+    if (found >= 0) {
       match.linked = true;
       match.byName = true;
-      match.row = found->second;
+      match.row = found;
       const FileEntry& entry = table.entries[static_cast<size_t>(match.row)];
       console.prompt(format("Same filename: %s (%lld)\n", name.c_str(),
                             static_cast<long long>(entry.spriteIndex)));
@@ -98,18 +159,17 @@ DuplicateMatch findDuplicate(FileTable& table, const std::string& name, GraphicD
 void linkTo(FileTable& table, const DuplicateMatch& match) { table.lastMatch = match.row; }
 
 int64_t addEntry(FileTable& table, const std::string& name, int64_t spriteIndex, int64_t size,
-                 bool dedupFiles, const FileDigest& digest) {
+                 bool dedupFiles, const FileDigest& digest, bool nameIsLink) {
   int64_t row = static_cast<int64_t>(table.entries.size());
   FileEntry entry;
   entry.name = name;
   entry.spriteIndex = spriteIndex;
   if (dedupFiles) {
     entry.fileSize = size;
-    entry.digest = digest;
-    table.rowsBySize[size].push_back(row);
+    table.rowsBySize[size].push_back({row, digest, table.watch.add(name, nameIsLink)});
   }
   table.entries.push_back(std::move(entry));
-  table.firstRowByName.emplace(foldName(name), row);
+  table.firstRowByName.insert(name, row, table.entries);
   table.lastMatch = row;
   return row;
 }

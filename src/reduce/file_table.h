@@ -10,6 +10,7 @@
 #include "common/console.h"
 #include "common/input_file.h"
 #include "reduce/file_digest.h"
+#include "reduce/stored_file_watch.h"
 
 namespace celbind {
 
@@ -18,9 +19,21 @@ struct FileEntry {
   std::string name;         // as answered
   int64_t spriteIndex = 0;  // the sprite that stored the data
   int64_t fileSize = 0;     // recorded only under -f
-  FileDigest digest;        // of the bytes stored, only under -f
   int32_t shiftX = 0;       // added to the axis of sprites linked later
   int32_t shiftY = 0;
+};
+
+// The earliest row of each name, names compared after folding ASCII 'A'-'Z'
+// to lower case (every other byte must match exactly). Open addressing over
+// a flat array, each slot a 32-bit tag of the name's hash and the row + 1
+// (0 = empty), so a lookup costs one or two cache lines.
+struct NameIndex {
+  std::vector<uint64_t> slots;
+  size_t used = 0;
+  // The row, or -1.
+  int64_t find(const std::string& name, const std::vector<FileEntry>& entries) const;
+  // Keeps an earlier row of the same name.
+  void insert(const std::string& name, int64_t row, const std::vector<FileEntry>& entries);
 };
 
 // Every graphic file stored in this run, with indexes so that a lookup does
@@ -29,13 +42,18 @@ struct FileEntry {
 struct FileTable {
   std::vector<FileEntry> entries;
   int64_t lastMatch = 0;
-  std::unordered_map<std::string, int64_t> firstRowByName;
-  std::unordered_map<int64_t, std::vector<int64_t>> rowsBySize;
+  NameIndex firstRowByName;
+  // Rows of one size in row order, each with its digest kept next to it so
+  // that a scan touches one contiguous array.
+  struct SizedRow {
+    int64_t row;
+    FileDigest digest;
+    uint32_t watchMark;  // StoredFileWatch: is the file known to be there
+  };
+  std::unordered_map<int64_t, std::vector<SizedRow>> rowsBySize;
+  // Which stored files need no open to know they are still there.
+  StoredFileWatch watch;
 };
-
-// Names compare equal when they match after folding ASCII 'A'-'Z' to
-// lower case; every other byte must match exactly.
-std::string foldName(const std::string& name);
 
 // The sprite's graphic file as the duplicate check sees it. Its bytes are
 // read at most once, on demand, into the run's reusable buffer.
@@ -68,9 +86,10 @@ DuplicateMatch findDuplicate(FileTable& table, const std::string& name, GraphicD
 // Records a link to `match.row` as the table's last match.
 void linkTo(FileTable& table, const DuplicateMatch& match);
 
-// Adds a row for a newly stored file and returns its index.
+// Adds a row for a newly stored file and returns its index. `nameIsLink`:
+// the name was a symbolic link when the file was opened.
 int64_t addEntry(FileTable& table, const std::string& name, int64_t spriteIndex, int64_t size,
-                 bool dedupFiles, const FileDigest& digest);
+                 bool dedupFiles, const FileDigest& digest, bool nameIsLink);
 
 }  // namespace celbind
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -13,11 +14,30 @@
 namespace celbind {
 namespace {
 
-TEST(FileTable, NamesFoldOnlyAsciiLetters) {
-  EXPECT_EQ(foldName("A.PCX"), "a.pcx");
-  EXPECT_EQ(foldName("Dir/Z_9.pcx"), "dir/z_9.pcx");
-  EXPECT_EQ(foldName("\xC3\x89t\xE9.pcx"), "\xC3\x89t\xE9.pcx");  // bytes >= 128 untouched
-  EXPECT_NE(foldName("a.pcx "), foldName("a.pcx"));
+TEST(FileTable, NameIndexFoldsOnlyAsciiLettersAndKeepsTheEarliestRow) {
+  std::vector<FileEntry> entries;
+  NameIndex index;
+  for (const char* name : {"A.PCX", "Dir/Z_9.pcx", "\xC3\x89t\xE9.pcx", "a.pcx"}) {
+    FileEntry entry;
+    entry.name = name;
+    entries.push_back(entry);
+    index.insert(name, static_cast<int64_t>(entries.size()) - 1, entries);
+  }
+  EXPECT_EQ(index.find("a.pcx", entries), 0);  // row 3 has the same name: 0 stays
+  EXPECT_EQ(index.find("dir/z_9.PCX", entries), 1);
+  EXPECT_EQ(index.find("\xC3\x89t\xE9.pcx", entries), 2);
+  EXPECT_EQ(index.find("\xC3\xA9t\xE9.pcx", entries), -1);  // bytes >= 128 are not folded
+  EXPECT_EQ(index.find("a.pcx ", entries), -1);
+  EXPECT_EQ(index.find("dir\\z_9.pcx", entries), -1);
+  // Growing the index keeps every row findable.
+  for (int i = 0; i < 5000; ++i) {
+    FileEntry entry;
+    entry.name = "f" + std::to_string(i);
+    entries.push_back(entry);
+    index.insert(entry.name, static_cast<int64_t>(entries.size()) - 1, entries);
+  }
+  EXPECT_EQ(index.find("F4999", entries), 5003);
+  EXPECT_EQ(index.find("A.pcx", entries), 0);
 }
 
 TEST(FileTable, DigestsTellBytesApart) {
@@ -50,8 +70,8 @@ class FileTableFiles : public ::testing::Test {
     InputFile file;
     ASSERT_TRUE(file.open(path));
     GraphicData data{file, file.size(), buffer_, false, false, {}};
-    addEntry(table_, path, static_cast<int64_t>(table_.entries.size()), data.size, true,
-             data.loadDigest());
+    addEntry(*table_, path, static_cast<int64_t>(table_->entries.size()), data.size, true,
+             data.loadDigest(), file.followedLink());
   }
 
   DuplicateMatch check(const std::string& path, bool linkByName = true) {
@@ -60,13 +80,13 @@ class FileTableFiles : public ::testing::Test {
     GraphicData data{file, file.size(), buffer_, false, false, {}};
     std::ostringstream out;
     Console console{out, 0};
-    DuplicateMatch match = findDuplicate(table_, path, data, linkByName, true, console);
+    DuplicateMatch match = findDuplicate(*table_, path, data, linkByName, true, console);
     printed_ = out.str();
     return match;
   }
 
   std::string dir_;
-  FileTable table_;
+  std::unique_ptr<FileTable> table_ = std::make_unique<FileTable>();
   ByteBuffer buffer_;
   std::string printed_;
 };
@@ -112,6 +132,40 @@ TEST_F(FileTableFiles, AVanishedSameSizeFileIsReported) {
     FAIL() << "expected a fatal error";
   } catch (const FatalError& error) {
     EXPECT_EQ(std::string(error.what()), "Where " + dir_ + "/gone?\n");
+  }
+}
+
+// A stored file that was opened and found in place must still be reported
+// when it goes later, however it goes: the check may not trust an earlier
+// open.
+TEST_F(FileTableFiles, AStoredFileThatGoesAfterAnEarlierCheckIsReported) {
+  struct Case {
+    const char* what;
+    const char* storedName;  // under the scratch folder
+    const char* change;      // shell command run in the scratch folder
+  } cases[] = {
+      {"deleted", "x", "rm x"},
+      {"renamed away", "x", "mv x y"},
+      {"replaced by a folder", "x", "rm x && mkdir x"},
+      {"its folder renamed", "sub/x", "mv sub sub2"},
+      {"its link's target deleted", "link", "rm target"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::system(("cd '" + dir_ + "' && mkdir sub && printf 1234 > sub/x && printf 1234 > x"
+                 " && printf 1234 > target && ln -s target link").c_str());
+    table_ = std::make_unique<FileTable>();
+    store(dir_ + "/" + c.storedName);
+    EXPECT_FALSE(check(write("probe1", "5678")).linked);  // opens the stored file: fine
+    std::system(("cd '" + dir_ + "' && " + c.change).c_str());
+    try {
+      check(write("probe2", "9999"));
+      ADD_FAILURE() << "expected a fatal error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(std::string(error.what()), "Where " + dir_ + "/" + c.storedName + "?\n");
+    }
   }
 }
 
