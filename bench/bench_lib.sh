@@ -122,6 +122,15 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 # mib KIB: mebibytes with one decimal.
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
+# bench_largest N...: the largest of the numbers given.
+bench_largest() {
+  local largest=0 n
+  for n in "$@"; do
+    if [ "$n" -gt "$largest" ]; then largest=$n; fi
+  done
+  echo "$largest"
+}
+
 # Writes COUNT sprite files DIR/s000000.pcx ... (8-bit PCX, 40x40 to
 # 160x160 pixels, 4 blank pixels round the content). The batch is
 # deterministic and every prefix of a larger batch is a smaller batch, so

@@ -24,10 +24,7 @@ repeat_sprites=${LINK_REPEAT_SPRITES:-100000}
 same_count=${LINK_SAME_COUNT:-3000}
 same_size=${LINK_SAME_SIZE:-5000}
 
-largest=$((repeat_sprites / 2 + 1))
-for n in "${sizes[@]}"; do
-  if [ "$n" -gt "$largest" ]; then largest=$n; fi
-done
+largest=$(bench_largest $((repeat_sprites / 2 + 1)) "${sizes[@]}")
 
 bench_need_time
 bench_build

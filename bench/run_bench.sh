@@ -14,10 +14,7 @@ set -euo pipefail
 source "$(dirname "$0")/bench_lib.sh"
 
 read -r -a sizes <<<"${BENCH_SIZES:-2000 20000 100000}"
-largest=0
-for n in "${sizes[@]}"; do
-  if [ "$n" -gt "$largest" ]; then largest=$n; fi
-done
+largest=$(bench_largest "${sizes[@]}")
 
 bench_need_time
 bench_build

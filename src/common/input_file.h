@@ -19,7 +19,6 @@ class InputFile {
   // False when the name cannot be opened for reading as a regular file
   // (directories, pipes and devices hold no graphic data).
   bool open(const std::string& name);
-  bool isOpen() const { return fd_ >= 0; }
   // The name given to the last open was a symbolic link.
   bool followedLink() const { return followedLink_; }
   void close();

@@ -119,7 +119,7 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
   int64_t imageCount = run.stats.imageCount;
   StoredLength before = applyPaletteRule(data.size, subheader.samePalette, imageCount);
   const uint8_t* file = data.load();
-  bool dropPalette = paletteLeftOut(subheader.samePalette, imageCount);
+  bool dropPalette = !before.ownPalette;
   if (!autoCrop(name, file, static_cast<size_t>(data.size), dropPalette, console, crop)) {
     throw FatalError("Read and crop error\n\n");
   }

@@ -9,9 +9,13 @@ uint8_t defaultSamePalette(PaletteType paletteType, int64_t imageCount) {
   return paletteType == PaletteType::Shared && imageCount > 0 ? 1 : 0;
 }
 
+namespace {
+
 bool paletteLeftOut(uint8_t samePalette, int64_t imageCount) {
   return samePalette == 1 && imageCount > 0;
 }
+
+}  // namespace
 
 StoredLength applyPaletteRule(int64_t fullLength, uint8_t samePalette, int64_t imageCount) {
   StoredLength result;

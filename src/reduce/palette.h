@@ -33,10 +33,6 @@ struct StoredLength {
 // sprite's palette is stored without its last 768 bytes, never below 0.
 StoredLength applyPaletteRule(int64_t fullLength, uint8_t samePalette, int64_t imageCount);
 
-// True when the rule leaves the palette out, which is what auto-crop needs
-// to know to apply the same rule to the re-encoded data.
-bool paletteLeftOut(uint8_t samePalette, int64_t imageCount);
-
 struct PaletteCheck {
   bool eliminated = false;  // -p found the palette equal to the last one
   bool counted = false;     // the sprite stores a palette of its own
