@@ -10,8 +10,8 @@
 
 #include "common/coding.h"
 #include "reduce/auto_crop.h"
-#include "reduce/crop_bounds.h"
-#include "reduce/pcx_check.h"
+#include "image/crop_bounds.h"
+#include "image/pcx_check.h"
 #include "testing/pcx_codec.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/archive_extract.h"
-#include "archive/archive_listing.h"
+#include "inspect/archive_extract.h"
+#include "inspect/archive_listing.h"
 #include "archive/archive_reader.h"
-#include "archive/archive_verifier.h"
-#include "archive/rebuild_script.h"
+#include "inspect/archive_verifier.h"
+#include "inspect/rebuild_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace celbind;

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "common/coding.h"
-#include "reduce/palette.h"
+#include "archive/archive_records.h"
 
 namespace celbind {
 

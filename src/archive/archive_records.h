@@ -13,6 +13,8 @@ constexpr size_t kSignatureSize = 12;
 constexpr uint8_t kArchiveVersion[4] = {0x00, 0x01, 0x00, 0x01};
 // nextOffset is a signed 32-bit field, so no archive may grow past this.
 constexpr int64_t kMaxArchiveLength = INT32_MAX;
+// A sprite stored without its palette leaves out its last this many bytes.
+constexpr int64_t kPaletteSize = 768;
 
 enum class PaletteType : uint8_t { Individual = 0, Shared = 1 };
 

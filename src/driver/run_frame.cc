@@ -8,7 +8,7 @@
 #include "driver/answer_reader.h"
 #include "driver/run_state.h"
 #include "driver/sprite_loop.h"
-#include "reduce/image_library.h"
+#include "image/image_library.h"
 
 namespace celbind {
 

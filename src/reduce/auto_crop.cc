@@ -4,9 +4,9 @@
 #include <new>
 
 #include "common/format.h"
-#include "reduce/crop_bounds.h"
-#include "reduce/pcx_check.h"
-#include "reduce/pcx_image.h"
+#include "image/crop_bounds.h"
+#include "image/pcx_check.h"
+#include "image/pcx_image.h"
 
 namespace celbind {
 namespace {

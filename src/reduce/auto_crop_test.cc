@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/coding.h"
-#include "reduce/crop_bounds.h"
+#include "image/crop_bounds.h"
 #include "testing/pcx_codec.h"
 
 namespace celbind {

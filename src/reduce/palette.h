@@ -9,8 +9,6 @@
 
 namespace celbind {
 
-constexpr int64_t kPaletteSize = 768;
-
 // The palette stored last in the archive, for -p. Nothing is compared
 // before a palette has been stored: a sprite must never be told to use a
 // palette that is not in the archive.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/inspect_command.h"
+#include "inspect/inspect_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "reduce/image_library.h"
-#include "reduce/pcx_check.h"
-#include "reduce/pcx_image.h"
+#include "image/image_library.h"
+#include "image/pcx_check.h"
+#include "image/pcx_image.h"
 
 #include <allegro.h>
 

@@ -1,5 +1,5 @@
-#ifndef CELBIND_ARCHIVE_REBUILD_SCRIPT_H_
-#define CELBIND_ARCHIVE_REBUILD_SCRIPT_H_
+#ifndef CELBIND_INSPECT_REBUILD_SCRIPT_H_
+#define CELBIND_INSPECT_REBUILD_SCRIPT_H_
 
 // The answer script that celbind reads to rebuild an extracted archive:
 // the archive's name (with its palette type), then per sprite the graphic
@@ -26,4 +26,4 @@ std::string renderRebuildScript(const ArchiveContents& archive);
 
 }  // namespace celbind
 
-#endif  // CELBIND_ARCHIVE_REBUILD_SCRIPT_H_
+#endif  // CELBIND_INSPECT_REBUILD_SCRIPT_H_

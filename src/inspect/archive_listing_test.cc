@@ -1,4 +1,4 @@
-#include "archive/archive_listing.h"
+#include "inspect/archive_listing.h"
 
 #include <gtest/gtest.h>
 

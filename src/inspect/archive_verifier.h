@@ -1,5 +1,5 @@
-#ifndef CELBIND_ARCHIVE_ARCHIVE_VERIFIER_H_
-#define CELBIND_ARCHIVE_ARCHIVE_VERIFIER_H_
+#ifndef CELBIND_INSPECT_ARCHIVE_VERIFIER_H_
+#define CELBIND_INSPECT_ARCHIVE_VERIFIER_H_
 
 // Checks every guarantee a finished archive gives to a program that reads
 // it, and names each breach with the sprite's number and offset.
@@ -39,4 +39,4 @@ std::string renderVerification(const ArchiveContents& archive, const Verificatio
 
 }  // namespace celbind
 
-#endif  // CELBIND_ARCHIVE_ARCHIVE_VERIFIER_H_
+#endif  // CELBIND_INSPECT_ARCHIVE_VERIFIER_H_

@@ -1,5 +1,5 @@
-#ifndef CELBIND_REDUCE_IMAGE_LIBRARY_H_
-#define CELBIND_REDUCE_IMAGE_LIBRARY_H_
+#ifndef CELBIND_IMAGE_IMAGE_LIBRARY_H_
+#define CELBIND_IMAGE_IMAGE_LIBRARY_H_
 
 namespace celbind {
 
@@ -9,4 +9,4 @@ void startImageLibrary();
 
 }  // namespace celbind
 
-#endif  // CELBIND_REDUCE_IMAGE_LIBRARY_H_
+#endif  // CELBIND_IMAGE_IMAGE_LIBRARY_H_

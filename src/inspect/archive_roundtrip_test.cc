@@ -14,10 +14,10 @@
 #include <map>
 #include <sstream>
 
-#include "archive/archive_extract.h"
+#include "inspect/archive_extract.h"
 #include "archive/archive_reader.h"
-#include "archive/archive_verifier.h"
-#include "archive/rebuild_script.h"
+#include "inspect/archive_verifier.h"
+#include "inspect/rebuild_script.h"
 #include "driver/run_frame.h"
 #include "testing/pcx_codec.h"
 

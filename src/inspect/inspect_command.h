@@ -1,5 +1,5 @@
-#ifndef CELBIND_ARCHIVE_INSPECT_COMMAND_H_
-#define CELBIND_ARCHIVE_INSPECT_COMMAND_H_
+#ifndef CELBIND_INSPECT_INSPECT_COMMAND_H_
+#define CELBIND_INSPECT_INSPECT_COMMAND_H_
 
 // The commands of celbind-inspect, runnable in-process:
 //   list [--csv] ARCHIVE
@@ -19,4 +19,4 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 }  // namespace celbind
 
-#endif  // CELBIND_ARCHIVE_INSPECT_COMMAND_H_
+#endif  // CELBIND_INSPECT_INSPECT_COMMAND_H_

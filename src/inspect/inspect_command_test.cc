@@ -1,4 +1,4 @@
-#include "archive/inspect_command.h"
+#include "inspect/inspect_command.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "archive/archive_verifier.h"
+#include "inspect/archive_verifier.h"
 
 #include <gtest/gtest.h>
 

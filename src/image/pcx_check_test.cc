@@ -1,4 +1,4 @@
-#include "reduce/pcx_check.h"
+#include "image/pcx_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef CELBIND_ARCHIVE_ARCHIVE_EXTRACT_H_
-#define CELBIND_ARCHIVE_ARCHIVE_EXTRACT_H_
+#ifndef CELBIND_INSPECT_ARCHIVE_EXTRACT_H_
+#define CELBIND_INSPECT_ARCHIVE_EXTRACT_H_
 
 // Gets the sprites back out of an archive: each sprite stored with data
 // becomes a standalone graphic file, and an answer script lets celbind
@@ -37,4 +37,4 @@ bool extractArchive(const ArchiveContents& archive, const std::string& dir, bool
 
 }  // namespace celbind
 
-#endif  // CELBIND_ARCHIVE_ARCHIVE_EXTRACT_H_
+#endif  // CELBIND_INSPECT_ARCHIVE_EXTRACT_H_

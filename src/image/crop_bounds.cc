@@ -1,4 +1,4 @@
-#include "reduce/crop_bounds.h"
+#include "image/crop_bounds.h"
 
 #include <algorithm>
 #include <cstring>

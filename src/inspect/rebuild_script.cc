@@ -1,4 +1,4 @@
-#include "archive/rebuild_script.h"
+#include "inspect/rebuild_script.h"
 
 #include "common/format.h"
 

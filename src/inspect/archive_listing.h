@@ -1,5 +1,5 @@
-#ifndef CELBIND_ARCHIVE_ARCHIVE_LISTING_H_
-#define CELBIND_ARCHIVE_ARCHIVE_LISTING_H_
+#ifndef CELBIND_INSPECT_ARCHIVE_LISTING_H_
+#define CELBIND_INSPECT_ARCHIVE_LISTING_H_
 
 // The text forms of celbind-inspect list. Both are deterministic, so tests
 // can hold them in expected-output files: they depend only on the bytes of
@@ -23,4 +23,4 @@ std::string renderCsv(const ArchiveContents& archive);
 
 }  // namespace celbind
 
-#endif  // CELBIND_ARCHIVE_ARCHIVE_LISTING_H_
+#endif  // CELBIND_INSPECT_ARCHIVE_LISTING_H_

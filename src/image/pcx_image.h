@@ -1,5 +1,5 @@
-#ifndef CELBIND_REDUCE_PCX_IMAGE_H_
-#define CELBIND_REDUCE_PCX_IMAGE_H_
+#ifndef CELBIND_IMAGE_PCX_IMAGE_H_
+#define CELBIND_IMAGE_PCX_IMAGE_H_
 
 // PCX decoding and encoding through the image library, entirely in memory:
 // no graphic file is opened by name and no scratch file is written.
@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "reduce/crop_bounds.h"
-#include "reduce/pcx_check.h"
+#include "image/crop_bounds.h"
+#include "image/pcx_check.h"
 
 namespace celbind {
 
@@ -49,4 +49,4 @@ EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
 
 }  // namespace celbind
 
-#endif  // CELBIND_REDUCE_PCX_IMAGE_H_
+#endif  // CELBIND_IMAGE_PCX_IMAGE_H_

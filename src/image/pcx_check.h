@@ -1,5 +1,5 @@
-#ifndef CELBIND_REDUCE_PCX_CHECK_H_
-#define CELBIND_REDUCE_PCX_CHECK_H_
+#ifndef CELBIND_IMAGE_PCX_CHECK_H_
+#define CELBIND_IMAGE_PCX_CHECK_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -43,4 +43,4 @@ PcxFault checkPcx(const uint8_t* file, size_t length, PcxLayout& layout);
 
 }  // namespace celbind
 
-#endif  // CELBIND_REDUCE_PCX_CHECK_H_
+#endif  // CELBIND_IMAGE_PCX_CHECK_H_

@@ -1,5 +1,5 @@
-#ifndef CELBIND_REDUCE_CROP_BOUNDS_H_
-#define CELBIND_REDUCE_CROP_BOUNDS_H_
+#ifndef CELBIND_IMAGE_CROP_BOUNDS_H_
+#define CELBIND_IMAGE_CROP_BOUNDS_H_
 
 #include <cstdint>
 
@@ -25,4 +25,4 @@ CropRect findContentBounds(const uint8_t* const* rows, int32_t width, int32_t he
 
 }  // namespace celbind
 
-#endif  // CELBIND_REDUCE_CROP_BOUNDS_H_
+#endif  // CELBIND_IMAGE_CROP_BOUNDS_H_

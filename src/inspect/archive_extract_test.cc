@@ -1,4 +1,4 @@
-#include "archive/archive_extract.h"
+#include "inspect/archive_extract.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "archive/archive_fixture.h"
-#include "archive/rebuild_script.h"
+#include "inspect/rebuild_script.h"
 #include "testing/pcx_codec.h"
 
 namespace celbind {

@@ -1,9 +1,9 @@
-#include "archive/archive_verifier.h"
+#include "inspect/archive_verifier.h"
 
 #include <algorithm>
 
 #include "common/format.h"
-#include "reduce/palette.h"
+#include "archive/archive_records.h"
 
 namespace celbind {
 

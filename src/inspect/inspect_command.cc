@@ -1,10 +1,10 @@
-#include "archive/inspect_command.h"
+#include "inspect/inspect_command.h"
 
-#include "archive/archive_extract.h"
-#include "archive/archive_listing.h"
+#include "inspect/archive_extract.h"
+#include "inspect/archive_listing.h"
 #include "archive/archive_reader.h"
-#include "archive/archive_verifier.h"
-#include "archive/rebuild_script.h"
+#include "inspect/archive_verifier.h"
+#include "inspect/rebuild_script.h"
 
 namespace celbind {
 

@@ -1,4 +1,4 @@
-#include "archive/archive_extract.h"
+#include "inspect/archive_extract.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "archive/archive_verifier.h"
-#include "archive/rebuild_script.h"
+#include "inspect/archive_verifier.h"
+#include "inspect/rebuild_script.h"
 #include "common/format.h"
-#include "reduce/palette.h"
+#include "archive/archive_records.h"
 
 namespace celbind {
 
