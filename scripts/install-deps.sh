@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config liballegro4-dev libgtest-dev)
+packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgtest-dev)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
