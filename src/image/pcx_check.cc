@@ -32,6 +32,16 @@ PcxFault checkHeader(const uint8_t* file, size_t length, PcxLayout& layout) {
   return PcxFault::kNone;
 }
 
+}  // namespace
+
+bool isPcxWithoutPalette(const uint8_t* file, size_t length) {
+  if (length < kPcxHeaderBytes) return false;
+  if (file[0] != kManufacturer || file[2] != kRleEncoding) return false;
+  return !(file[3] == kBitsPerPlane && file[65] == 1);
+}
+
+namespace {
+
 // Walks the run-length data from the end of the header to `end` exactly as
 // the decoder reads them: every scanline (all planes) must be complete
 // before `end`, and no run may reach into the next scanline, which the

@@ -37,6 +37,12 @@ struct PcxLayout {
   size_t dataEnd = 0;  // offset just past the last run of the image data
 };
 
+// Whether a file begins with a PCX header (manufacturer 10, encoding 1)
+// that describes any kind other than 8 bits in 1 plane. Such a file has no
+// palette trailer: its last 768 bytes are image data and must never be cut
+// off or handed on as a palette. Reads at most the first 128 bytes.
+bool isPcxWithoutPalette(const uint8_t* file, size_t length);
+
 // Checks a whole graphic file held in memory. On kNone, `layout` describes
 // the image. The work is bounded by the file's length.
 PcxFault checkPcx(const uint8_t* file, size_t length, PcxLayout& layout);

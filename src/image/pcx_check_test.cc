@@ -189,5 +189,33 @@ TEST(CheckPcxTest, ColourFilesNeedEveryPlaneOfEveryRow) {
   EXPECT_EQ(check(crossing.bytes()), PcxFault::kBadRle);
 }
 
+TEST(IsPcxWithoutPaletteTest, OnlyPcxHeadersOfOtherKindsThan8BitsIn1Plane) {
+  struct Case {
+    uint8_t manufacturer, encoding, bitsPerPixel, planes;
+    bool withoutPalette;
+  };
+  const Case cases[] = {
+      {10, 1, 8, 1, false},  // 8-bit: the palette trailer belongs to it
+      {10, 1, 8, 3, true},   {10, 1, 1, 1, true}, {10, 1, 4, 1, true},
+      {10, 1, 1, 4, true},   {10, 1, 8, 4, true}, {10, 1, 8, 2, true},
+      {11, 1, 8, 3, false},  // not a PCX header: the 768-byte rule applies
+      {10, 0, 8, 3, false},
+  };
+  for (const Case& c : cases) {
+    RawPcx raw;
+    raw.manufacturer = c.manufacturer;
+    raw.encoding = c.encoding;
+    raw.bitsPerPixel = c.bitsPerPixel;
+    raw.planes = c.planes;
+    std::vector<uint8_t> file = raw.bytes();
+    EXPECT_EQ(isPcxWithoutPalette(file.data(), file.size()), c.withoutPalette)
+        << int{c.manufacturer} << " " << int{c.encoding} << " " << int{c.bitsPerPixel} << "x"
+        << int{c.planes};
+  }
+  std::vector<uint8_t> file = RawPcx{}.bytes();
+  file[65] = 3;
+  EXPECT_FALSE(isPcxWithoutPalette(file.data(), kPcxHeaderBytes - 1));
+}
+
 }  // namespace
 }  // namespace celbind
