@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/standard_streams.h"
 #include "testing/pcx_codec.h"
 
 namespace {
@@ -301,6 +302,7 @@ int runBatch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  celbind::useBinaryStandardStreams();
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;

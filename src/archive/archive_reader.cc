@@ -1,7 +1,5 @@
 #include "archive/archive_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "common/coding.h"
 #include "archive/archive_records.h"
+#include "common/platform_files.h"
 
 namespace celbind {
 
@@ -111,12 +110,12 @@ ArchiveContents parseArchive(const uint8_t* data, size_t size) {
 }
 
 bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  FileInfo info;
+  if (!describeName(path, /*followLinks=*/true, info)) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  if (S_ISDIR(info.st_mode)) {
+  if (info.kind == FileKind::Folder) {
     *error = "cannot read " + path + ": it is a folder";
     return false;
   }
@@ -125,7 +124,7 @@ bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string*
     *error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::vector<uint8_t> bytes = S_ISREG(info.st_mode) ? readRegularFile(file, info.st_size) : readStream(file);
+  std::vector<uint8_t> bytes = info.kind == FileKind::Regular ? readRegularFile(file, info.size) : readStream(file);
   if (file.bad()) {
     *error = "cannot read " + path;
     return false;

@@ -1,13 +1,8 @@
 #include "archive/archive_writer.h"
 
-#include <fcntl.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "common/fatal_error.h"
 #include "common/format.h"
+#include "common/platform_files.h"
 
 namespace celbind {
 
@@ -17,36 +12,18 @@ namespace {
   throw FatalError(format("\nWrite error: %s\n", archive.name.c_str()));
 }
 
-// Writes all of the given pieces, resuming after short writes.
-void writeAll(const Archive& archive, struct iovec* pieces, int count) {
-  while (count > 0) {
-    ssize_t written = ::writev(archive.fd, pieces, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      writeError(archive);
-    }
-    if (written == 0) writeError(archive);
-    size_t left = static_cast<size_t>(written);
-    while (count > 0 && left >= pieces->iov_len) {
-      left -= pieces->iov_len;
-      ++pieces;
-      --count;
-    }
-    if (count > 0) {
-      pieces->iov_base = static_cast<char*>(pieces->iov_base) + left;
-      pieces->iov_len -= left;
-    }
-  }
+void writeAll(const Archive& archive, WritePiece* pieces, int count) {
+  if (!writePieces(archive.fd, pieces, count)) writeError(archive);
 }
 
 }  // namespace
 
 void createArchive(Archive& archive, const std::string& name) {
   archive.name = name;
-  archive.fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  archive.fd = createOrTruncate(name);
   if (archive.fd < 0) throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
   uint8_t placeholder[kArchiveHeaderSize] = {};
-  struct iovec piece = {placeholder, sizeof placeholder};
+  WritePiece piece = {placeholder, sizeof placeholder};
   writeAll(archive, &piece, 1);
   archive.endOffset = kArchiveHeaderSize;
 }
@@ -61,8 +38,7 @@ void appendSprite(Archive& archive, SpriteSubheader& subheader, const uint8_t* d
   subheader.nextOffset = static_cast<int32_t>(next);
   uint8_t encoded[kSubheaderSize];
   encodeSubheader(subheader, encoded);
-  struct iovec pieces[2] = {{encoded, sizeof encoded},
-                            {const_cast<uint8_t*>(data), storedLength}};
+  WritePiece pieces[2] = {{encoded, sizeof encoded}, {data, storedLength}};
   writeAll(archive, pieces, storedLength > 0 ? 2 : 1);
   archive.endOffset = next;
 }
@@ -70,22 +46,17 @@ void appendSprite(Archive& archive, SpriteSubheader& subheader, const uint8_t* d
 void finishArchive(Archive& archive, const ArchiveHeader& header) {
   uint8_t encoded[kArchiveHeaderSize];
   encodeArchiveHeader(header, encoded);
-  size_t done = 0;
-  while (done < sizeof encoded) {
-    ssize_t written = ::pwrite(archive.fd, encoded + done, sizeof encoded - done,
-                               static_cast<off_t>(done));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) writeError(archive);
-    done += static_cast<size_t>(written);
+  if (writeAt(archive.fd, encoded, sizeof encoded, 0) != static_cast<int64_t>(sizeof encoded)) {
+    writeError(archive);
   }
   int fd = archive.fd;
   archive.fd = -1;
   // Buffered data may only fail to reach the disk at close time.
-  if (::close(fd) != 0) writeError(archive);
+  if (!closeFile(fd)) writeError(archive);
 }
 
 void abandonArchive(Archive& archive) {
-  if (archive.fd >= 0) ::close(archive.fd);
+  if (archive.fd >= 0) closeFile(archive.fd);
   archive.fd = -1;
 }
 

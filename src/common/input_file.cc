@@ -1,10 +1,8 @@
 #include "common/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "common/platform_files.h"
 
 namespace celbind {
 
@@ -15,37 +13,31 @@ bool InputFile::open(const std::string& name) {
   // Non-blocking, so that a named pipe cannot stall the run at the open.
   // O_NOFOLLOW first: tells for free whether the name is a symbolic link.
   followedLink_ = false;
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  int fd = openForReading(name, {/*noFollow=*/true, /*nonBlocking=*/true});
   if (fd < 0 && errno == ELOOP) {
     followedLink_ = true;
-    fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = openForReading(name, {/*noFollow=*/false, /*nonBlocking=*/true});
   }
   if (fd < 0) return false;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  FileInfo info;
+  if (!describeOpen(fd, info) || info.kind != FileKind::Regular) {
+    closeFile(fd);
     return false;
   }
   fd_ = fd;
-  size_ = static_cast<int64_t>(info.st_size);
+  size_ = info.size;
   return true;
 }
 
 void InputFile::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) closeFile(fd_);
   fd_ = -1;
 }
 
 
 size_t InputFile::readFromStart(uint8_t* into, size_t length) const {
-  size_t done = 0;
-  while (done < length) {
-    ssize_t got = ::pread(fd_, into + done, length - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
+  const int64_t got = readAt(fd_, into, length, 0);
+  return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
 uint8_t* ByteBuffer::reserve(size_t length) {

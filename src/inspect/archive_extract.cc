@@ -1,9 +1,5 @@
 #include "inspect/archive_extract.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +8,7 @@
 #include "inspect/rebuild_script.h"
 #include "common/format.h"
 #include "archive/archive_records.h"
+#include "common/platform_files.h"
 
 namespace celbind {
 
@@ -47,9 +44,9 @@ std::vector<OutputFile> plannedFiles(const ArchiveContents& archive, ExtractRepo
 }
 
 bool ensureFolder(const std::string& dir, std::string& error) {
-  if (mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) {
-    struct stat info;
-    if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+  if (makeFolder(dir) || errno == EEXIST) {
+    FileInfo info;
+    if (describeName(dir, /*followLinks=*/true, info) && info.kind == FileKind::Folder) return true;
     error = "not a folder: " + dir;
     return false;
   }
@@ -59,9 +56,9 @@ bool ensureFolder(const std::string& dir, std::string& error) {
 
 bool refuseExisting(const std::string& dir, const std::vector<OutputFile>& files, std::string& error) {
   for (const OutputFile& file : files) {
-    struct stat info;
+    FileInfo info;
     const std::string path = dir + "/" + file.name;
-    if (lstat(path.c_str(), &info) == 0) {
+    if (describeName(path, /*followLinks=*/false, info)) {
       error = path + " exists; --force overwrites it";
       return true;
     }
@@ -69,27 +66,30 @@ bool refuseExisting(const std::string& dir, const std::vector<OutputFile>& files
   return false;
 }
 
-// O_NOFOLLOW: a link planted under one of our names must not carry the
-// write to a file outside the folder.
+// Always a new file: a link planted under one of our names must not carry
+// the write to a file outside the folder, so with --force the name is
+// removed first (the link itself, not its target).
 bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool force, std::string& error) {
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (force ? O_TRUNC : O_EXCL);
-  const int fd = open(path.c_str(), flags, 0666);
+  if (force && !removeName(path) && errno != ENOENT) {
+    error = "cannot replace " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const int fd = createNew(path);
   if (fd < 0) {
     error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const int64_t n = writeSome(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) {
       error = "cannot write " + path + ": " + std::strerror(errno);
-      close(fd);
+      closeFile(fd);
       return false;
     }
     done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0) {
+  if (!closeFile(fd)) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }

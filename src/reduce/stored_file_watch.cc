@@ -1,36 +1,20 @@
 #include "reduce/stored_file_watch.h"
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstring>
 
 namespace celbind {
 
 namespace {
 
-// Everything that can make a name fail to open: it goes (deleted, moved
-// away), something else takes its place, its permissions change, or a
-// watched folder itself goes.
-constexpr uint32_t kMask = IN_ATTRIB | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF |
-                           IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW;
 constexpr size_t kFilterBits = size_t{1} << 21;
 constexpr size_t kRecentLimit = 4096;
 
 }  // namespace
 
-StoredFileWatch::~StoredFileWatch() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 bool StoredFileWatch::start() {
-  if (fd_ >= 0) return true;
+  if (events_.started()) return true;
   if (failed_) return false;
-  fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd_ < 0) {
+  if (!events_.start()) {
     failed_ = true;
     return false;
   }
@@ -41,9 +25,7 @@ bool StoredFileWatch::start() {
 int StoredFileWatch::watchFolder(const std::string& folder, bool& created) {
   auto found = folders_.find(folder);
   if (found != folders_.end()) return found->second;
-  // IN_DONT_FOLLOW with IN_ONLYDIR: a folder reached through a symbolic
-  // link is not watched (its target could change unseen).
-  int wd = ::inotify_add_watch(fd_, folder.c_str(), kMask);
+  int wd = events_.watch(folder);
   folders_.emplace(folder, wd);
   created = true;
   return wd;
@@ -120,29 +102,21 @@ uint32_t StoredFileWatch::add(const std::string& name, bool nameIsLink) {
 }
 
 void StoredFileWatch::drain() {
-  if (fd_ < 0) return;
-  alignas(struct inotify_event) char buffer[32 * (sizeof(struct inotify_event) + NAME_MAX + 1)];
-  for (;;) {
-    ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;  // EAGAIN: nothing more
-    for (char* p = buffer; p < buffer + got;) {
-      auto* event = reinterpret_cast<struct inotify_event*>(p);
-      p += sizeof(struct inotify_event) + event->len;
-      if ((event->mask & IN_Q_OVERFLOW) || event->len == 0) {
-        // Events were lost, or a watched folder itself changed or went.
-        ++epoch_;
-        recentOverflow_ = true;
-        continue;
-      }
-      uint64_t hash = stepHash(event->wd, event->name, ::strnlen(event->name, event->len));
-      if (mayConcern(hash)) {
-        ++epoch_;  // every row is opened again before it counts as verified
-      } else if (recent_.size() < kRecentLimit) {
-        recent_.push_back(hash);
-      } else {
-        recentOverflow_ = true;
-      }
+  FolderEvent event;
+  while (events_.next(event)) {
+    if (event.kind != FolderEvent::Entry) {
+      // Events were lost, or a watched folder itself changed or went.
+      ++epoch_;
+      recentOverflow_ = true;
+      continue;
+    }
+    uint64_t hash = stepHash(event.watch, event.name, event.length);
+    if (mayConcern(hash)) {
+      ++epoch_;  // every row is opened again before it counts as verified
+    } else if (recent_.size() < kRecentLimit) {
+      recent_.push_back(hash);
+    } else {
+      recentOverflow_ = true;
     }
   }
 }

@@ -7,20 +7,21 @@
 #include <utility>
 #include <vector>
 
+#include "reduce/folder_events.h"
+
 namespace celbind {
 
 // Knows, without opening them, which stored files can still be opened.
-// The folders on the stored names' paths are watched (inotify). A row is
+// The folders on the stored names' paths are watched (FolderEvents). A row is
 // verified when its file was open while those folders were already
 // watched, and stays verified until an event may concern it: then every
 // row must be opened again before it counts as verified. Rows that cannot
 // be watched (a name that is a symbolic link, "." or ".." or an empty step
-// in the path, a folder that cannot be watched, no inotify) are never
+// in the path, a folder that cannot be watched, no folder events on this system) are never
 // verified: they are opened every time, as without the watch.
 class StoredFileWatch {
  public:
   StoredFileWatch() = default;
-  ~StoredFileWatch();
   StoredFileWatch(const StoredFileWatch&) = delete;
   StoredFileWatch& operator=(const StoredFileWatch&) = delete;
 
@@ -47,7 +48,7 @@ class StoredFileWatch {
   // Enters a row's step in the filter; the recent events are then settled.
   void remember(uint64_t hash);
 
-  int fd_ = -1;
+  FolderEvents events_;
   bool failed_ = false;
   uint32_t epoch_ = 1;  // grows whenever an event may concern any row
   std::unordered_map<std::string, int> folders_;  // folder -> watch (-1: none)

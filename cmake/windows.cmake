@@ -1,0 +1,21 @@
+# Settings of the Windows build (cross-built with cmake/mingw-w64.cmake).
+enable_language(RC)
+
+# Statically linked: the executables need only the DLLs every Windows has.
+add_link_options(-static)
+
+# The UTF-8 and long-path manifest goes into every program, the test programs
+# too, so they run with the same file names as the tools.
+function(celbind_windows_manifest)
+  foreach(target ${ARGN})
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tools/windows/manifest.rc)
+  endforeach()
+endfunction()
+
+# The unit tests set up their files with a few POSIX calls that Windows lacks.
+function(celbind_windows_test_shims)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE
+      -include ${PROJECT_SOURCE_DIR}/tests/windows/posix_shims.h)
+  endforeach()
+endfunction()

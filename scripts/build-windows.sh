@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows executables (64-bit, statically linked) on Debian
+# and packs them with the README and the examples:
+#
+#   bash scripts/build-windows.sh          build, leave dist/celbind-VERSION-win64.zip
+#   bash scripts/build-windows.sh --test   the same, then every test under Wine
+#
+# Everything lands in build-windows/: the downloaded Debian sources
+# (sources/), the cross-built static libraries (prefix/, kept between runs:
+# a library already built is not built again) and the tool's own build
+# (celbind/). Needs root (or sudo) for the packages on the first run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+run_tests=0
+for arg in "$@"; do
+  case $arg in
+    --test) run_tests=1 ;;
+    *) echo "usage: build-windows.sh [--test]" >&2; exit 2 ;;
+  esac
+done
+
+work=$root/build-windows
+sources=$work/sources
+prefix=$work/prefix
+toolchain=$root/cmake/mingw-w64.cmake
+triple=x86_64-w64-mingw32
+jobs=$(nproc)
+started=$SECONDS
+
+step() { echo "== $* ($((SECONDS - started)) s)"; }
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+# --- Packages, and the Debian source lines apt-get source needs -------------
+packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+          wine64 wine cmake make pkg-config googletest zip)
+source_packages=(allegro4.4 libspng)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+need_sources=0
+for package in "${source_packages[@]}"; do
+  [ -f "$prefix/.built-$package" ] || need_sources=1
+done
+
+# A deb-src line for the release this machine runs, beside its deb lines.
+have_deb_src() {
+  grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
+}
+need_update=0
+if [ ${#missing[@]} -gt 0 ]; then need_update=1; fi
+if [ $need_sources -eq 1 ]; then
+  if ! have_deb_src; then
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    step "adding a deb-src line for $codename"
+    $sudo tee /etc/apt/sources.list.d/celbind-deb-src.sources >/dev/null <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    need_update=1
+  elif [ -z "$(apt-cache showsrc "${source_packages[0]}" 2>/dev/null)" ]; then
+    need_update=1
+  fi
+fi
+if [ $need_update -eq 1 ]; then
+  step "apt-get update"
+  $sudo apt-get update
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  step "installing ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# --- Debian sources: the original tarball, checked against the .dsc ---------
+# Only the upstream tarball is used: Debian's patches (none of which touch PCX)
+# are left out, and a failed download of the .debian.tar does not matter.
+fetch_source() {
+  local package=$1
+  mkdir -p "$sources"
+  (cd "$sources" && apt-get source --download-only "$package" >/dev/null 2>&1) || true
+  local dsc
+  dsc=$(ls -t "$sources/${package}_"*.dsc 2>/dev/null | head -n 1)
+  [ -n "$dsc" ] || { echo "could not download the source of $package" >&2; exit 1; }
+  local line sum tarball
+  line=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | grep -E '\.orig\.tar\.[a-z0-9]+$' | head -n 1)
+  sum=$(awk '{print $1}' <<<"$line")
+  tarball=$sources/$(awk '{print $3}' <<<"$line")
+  [ -n "$sum" ] && [ -f "$tarball" ] || { echo "no original tarball for $package" >&2; exit 1; }
+  if ! echo "$sum  $tarball" | sha256sum --quiet -c -; then
+    echo "checksum mismatch: $tarball" >&2
+    exit 1
+  fi
+  local top
+  top=$(tar tf "$tarball" | head -n 1 | cut -d/ -f1)
+  rm -rf "${sources:?}/$top"
+  tar xf "$tarball" -C "$sources"
+  echo "$sources/$top"
+}
+
+cross_cmake() {
+  cmake -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+}
+
+build_allegro() {
+  local src
+  src=$(fetch_source allegro4.4)
+  cross_cmake -S "$src" -B "$work/deps/allegro" -DSHARED=OFF \
+    -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF \
+    -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF
+  cmake --build "$work/deps/allegro" -j "$jobs"
+  cmake --install "$work/deps/allegro"
+  # Allegro writes no pkg-config file on Windows: this one carries the static
+  # link and the Windows libraries the library calls into.
+  cat >"$prefix/lib/pkgconfig/allegro.pc" <<EOF
+prefix=$prefix
+Name: allegro
+Description: Allegro 4.4, static, for Windows
+Version: 4.4
+Cflags: -I\${prefix}/include -DALLEGRO_STATICLINK
+Libs: -L\${prefix}/lib -lalleg -lkernel32 -luser32 -lgdi32 -lcomdlg32 -lole32 -ldinput -lddraw -ldxguid -lwinmm -ldsound
+EOF
+}
+
+# libspng is one C file; its own CMake build cannot make the static library
+# alone in this version, so it is compiled directly.
+build_spng() {
+  local src
+  src=$(fetch_source libspng)
+  local objects=$work/deps/spng
+  mkdir -p "$objects" "$prefix/include"
+  $triple-gcc-posix -O2 -DSPNG_STATIC -c "$src/spng/spng.c" -o "$objects/spng.o"
+  rm -f "$prefix/lib/libspng.a"
+  $triple-ar rcs "$prefix/lib/libspng.a" "$objects/spng.o"
+  cp "$src/spng/spng.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/spng.pc" <<EOF
+prefix=$prefix
+Name: spng
+Description: libspng, static, for Windows
+Version: 0.7
+Cflags: -I\${prefix}/include -DSPNG_STATIC
+Libs: -L\${prefix}/lib -lspng -lz
+EOF
+}
+
+build_googletest() {
+  cross_cmake -S /usr/src/googletest -B "$work/deps/googletest" -DBUILD_GMOCK=OFF
+  cmake --build "$work/deps/googletest" -j "$jobs"
+  cmake --install "$work/deps/googletest"
+}
+
+# Rebuilt when missing or when Debian's version of its source has changed.
+build_once() {
+  local name=$1 version=$2 builder=$3
+  local stamp=$prefix/.built-$name
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
+    step "$name $version: already built"
+    return
+  fi
+  step "building $name $version"
+  mkdir -p "$prefix/lib/pkgconfig" "$work/logs"
+  # The libraries' own warnings go to a log, shown only when the build fails.
+  local log=$work/logs/$name.log
+  # Not in a condition: there, set -e would be off inside the builder.
+  local status
+  set +e
+  (set -e; "$builder") >"$log" 2>&1
+  status=$?
+  set -e
+  if [ $status -ne 0 ]; then
+    tail -n 40 "$log"
+    echo "building $name failed; the whole log: $log" >&2
+    exit 1
+  fi
+  echo "$version" >"$stamp"
+}
+source_version() {
+  apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | head -n 1
+}
+build_once allegro4.4 "$(source_version allegro4.4)" build_allegro
+build_once libspng "$(source_version libspng)" build_spng
+build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
+
+# --- The tool ---------------------------------------------------------------
+step "building celbind for Windows"
+cmake -S "$root" -B "$work/celbind" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DCELBIND_WINDOWS_PREFIX="$prefix" >/dev/null
+cmake --build "$work/celbind" -j "$jobs"
+
+# --- The package ------------------------------------------------------------
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/celbind/CMakeCache.txt")
+name=celbind-${version:-0}-win64
+step "packing dist/$name.zip"
+stage=$work/stage/$name
+rm -rf "$work/stage"
+mkdir -p "$stage/examples" "$root/dist"
+for exe in celbind celbind-inspect celbind-mkpcx; do
+  cp "$work/celbind/bin/$exe.exe" "$stage/"
+  $triple-strip "$stage/$exe.exe"
+done
+# Windows line ends, so Notepad shows the README's lines.
+sed 's/$/\r/' README.md >"$stage/README.txt"
+cp -r examples/. "$stage/examples/"
+rm -f "$stage"/examples/*.kpx
+rm -f "$root/dist/$name.zip"
+(cd "$work/stage" && zip -qr -X "$root/dist/$name.zip" "$name")
+echo "$root/dist/$name.zip"
+
+if [ $run_tests -eq 1 ]; then
+  step "testing under Wine"
+  bash "$root/scripts/test-windows.sh" "$work/celbind"
+fi
+step "done"

@@ -1,0 +1,71 @@
+#ifndef CELBIND_COMMON_PLATFORM_FILES_H_
+#define CELBIND_COMMON_PLATFORM_FILES_H_
+
+// The operating system's file calls, in the terms the tool needs. Files are
+// file descriptors and failures set errno, on every system; the calls are
+// implemented once per system (platform_files_posix.cc,
+// platform_files_windows.cc). Names are UTF-8. Every file is binary.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace celbind {
+
+enum class FileKind { Regular, Folder, CharacterDevice, Pipe, Link, Other };
+
+// What a file is. `device` and `index` together name the file on this
+// machine: two names with equal pairs are the same file.
+struct FileInfo {
+  FileKind kind = FileKind::Other;
+  int64_t size = 0;
+  uint64_t device = 0;
+  uint64_t index = 0;
+};
+
+struct OpenForReading {
+  // Fail with ELOOP when the name itself is a symbolic link (or, on Windows,
+  // any reparse point such as a junction), instead of opening its target.
+  bool noFollow = false;
+  // A named pipe without a writer must not stall the open.
+  bool nonBlocking = false;
+};
+
+// A descriptor for reading, or -1 with errno set.
+int openForReading(const std::string& name, OpenForReading how);
+// Creates the archive, emptying a file already there; read and write.
+int createOrTruncate(const std::string& name);
+// Creates a file that must not exist yet, write-only. A symbolic link or
+// junction under the name counts as existing and is never followed.
+int createNew(const std::string& name);
+// Removes a name (the link itself where it is one).
+bool removeName(const std::string& name);
+// Creates one folder; EEXIST when the name is taken.
+bool makeFolder(const std::string& name);
+bool closeFile(int fd);
+
+bool describeOpen(int fd, FileInfo& info);
+// Describes a name; a symbolic link is described itself, not its target,
+// unless `followLinks`.
+bool describeName(const std::string& name, bool followLinks, FileInfo& info);
+
+// Reads or writes at `offset` without moving the descriptor's position.
+// Both return the count moved (short only at the end or on an error), or -1.
+int64_t readAt(int fd, void* into, size_t length, int64_t offset);
+int64_t writeAt(int fd, const void* from, size_t length, int64_t offset);
+// Reads or writes at the descriptor's position; -1 on an error.
+int64_t readSome(int fd, void* into, size_t length);
+int64_t writeSome(int fd, const void* from, size_t length);
+
+// Writes every piece in order at the descriptor's position, resuming after
+// short writes (one system call for all of them where the system has one).
+// False with errno set when a write fails.
+struct WritePiece {
+  const void* data;
+  size_t length;
+};
+bool writePieces(int fd, WritePiece* pieces, int count);
+
+}  // namespace celbind
+
+#endif  // CELBIND_COMMON_PLATFORM_FILES_H_

@@ -1,0 +1,142 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/platform_files.h"
+
+namespace celbind {
+
+namespace {
+
+FileInfo infoOf(const struct stat& st) {
+  FileInfo info;
+  if (S_ISREG(st.st_mode)) {
+    info.kind = FileKind::Regular;
+  } else if (S_ISDIR(st.st_mode)) {
+    info.kind = FileKind::Folder;
+  } else if (S_ISCHR(st.st_mode)) {
+    info.kind = FileKind::CharacterDevice;
+  } else if (S_ISFIFO(st.st_mode)) {
+    info.kind = FileKind::Pipe;
+  } else if (S_ISLNK(st.st_mode)) {
+    info.kind = FileKind::Link;
+  }
+  info.size = static_cast<int64_t>(st.st_size);
+  info.device = static_cast<uint64_t>(st.st_dev);
+  info.index = static_cast<uint64_t>(st.st_ino);
+  return info;
+}
+
+// Repeats a call that a signal interrupted.
+template <typename Call>
+auto retried(Call call) -> decltype(call()) {
+  for (;;) {
+    auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+}  // namespace
+
+int openForReading(const std::string& name, OpenForReading how) {
+  int flags = O_RDONLY | O_CLOEXEC;
+  if (how.noFollow) flags |= O_NOFOLLOW;
+  if (how.nonBlocking) flags |= O_NONBLOCK;
+  return retried([&] { return ::open(name.c_str(), flags); });
+}
+
+int createOrTruncate(const std::string& name) {
+  return retried([&] { return ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
+}
+
+int createNew(const std::string& name) {
+  return retried([&] {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  });
+}
+
+bool removeName(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+bool makeFolder(const std::string& name) { return ::mkdir(name.c_str(), 0777) == 0; }
+
+bool closeFile(int fd) { return ::close(fd) == 0; }
+
+bool describeOpen(int fd, FileInfo& info) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  info = infoOf(st);
+  return true;
+}
+
+bool describeName(const std::string& name, bool followLinks, FileInfo& info) {
+  struct stat st;
+  if ((followLinks ? ::stat(name.c_str(), &st) : ::lstat(name.c_str(), &st)) != 0) return false;
+  info = infoOf(st);
+  return true;
+}
+
+int64_t readAt(int fd, void* into, size_t length, int64_t offset) {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t got = retried([&] {
+      return ::pread(fd, static_cast<char*>(into) + done, length - done,
+                     static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    });
+    if (got < 0 && done == 0) return -1;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t writeAt(int fd, const void* from, size_t length, int64_t offset) {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t put = retried([&] {
+      return ::pwrite(fd, static_cast<const char*>(from) + done, length - done,
+                      static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    });
+    if (put < 0 && done == 0) return -1;
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t readSome(int fd, void* into, size_t length) {
+  return retried([&] { return ::read(fd, into, length); });
+}
+
+int64_t writeSome(int fd, const void* from, size_t length) {
+  return retried([&] { return ::write(fd, from, length); });
+}
+
+bool writePieces(int fd, WritePiece* pieces, int count) {
+  struct iovec vectors[8];
+  while (count > 0) {
+    const int batch = count < 8 ? count : 8;
+    for (int i = 0; i < batch; ++i) vectors[i] = {const_cast<void*>(pieces[i].data), pieces[i].length};
+    ssize_t written = retried([&] { return ::writev(fd, vectors, batch); });
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    size_t left = static_cast<size_t>(written);
+    while (count > 0 && left >= pieces->length) {
+      left -= pieces->length;
+      ++pieces;
+      --count;
+    }
+    if (count > 0) {
+      pieces->data = static_cast<const char*>(pieces->data) + left;
+      pieces->length -= left;
+    }
+  }
+  return true;
+}
+
+}  // namespace celbind

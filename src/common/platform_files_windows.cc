@@ -1,0 +1,294 @@
+// Windows file calls behind the descriptors of the C runtime. Names go to the
+// wide-character calls after conversion from UTF-8, so they do not depend on
+// the code page; every descriptor is binary, so no byte is ever translated.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "common/platform_files.h"
+
+namespace celbind {
+
+namespace {
+
+int errnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    default:
+      return EIO;
+  }
+}
+
+bool failWith(DWORD error) {
+  errno = errnoOf(error);
+  return false;
+}
+
+int failedDescriptor() {
+  errno = errnoOf(GetLastError());
+  return -1;
+}
+
+// A name as the wide-character calls take it; false (ENOENT) for bytes that
+// are not UTF-8, which no Windows name can hold.
+bool wideName(const std::string& name, std::wstring& wide) {
+  wide.clear();
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (name.size() > INT_MAX) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  const int length = static_cast<int>(name.size());
+  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, nullptr, 0);
+  if (count <= 0) {
+    errno = ENOENT;
+    return false;
+  }
+  wide.resize(static_cast<size_t>(count));
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, &wide[0], count);
+  return true;
+}
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// Hands an open handle to the C runtime as a binary descriptor.
+int descriptorOf(HANDLE handle, int flags) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+  }
+  return fd;
+}
+
+// Opens with the given access; a reparse point (symbolic link, junction) is
+// opened itself, never its target, unless `follow`.
+HANDLE openHandle(const std::wstring& name, DWORD access, DWORD disposition, bool follow) {
+  DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS;
+  if (!follow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+  return CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     disposition, flags, nullptr);
+}
+
+bool describeHandle(HANDLE handle, FileInfo& info) {
+  info = FileInfo();
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_CHAR:
+      info.kind = FileKind::CharacterDevice;
+      return true;
+    case FILE_TYPE_PIPE:
+      info.kind = FileKind::Pipe;
+      return true;
+    case FILE_TYPE_DISK:
+      break;
+    default:
+      if (GetLastError() != NO_ERROR) return failWith(GetLastError());
+      return true;
+  }
+  BY_HANDLE_FILE_INFORMATION details;
+  if (!GetFileInformationByHandle(handle, &details)) return failWith(GetLastError());
+  if (details.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    info.kind = FileKind::Link;
+  } else if (details.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    info.kind = FileKind::Folder;
+  } else {
+    info.kind = FileKind::Regular;
+  }
+  info.size = static_cast<int64_t>((static_cast<uint64_t>(details.nFileSizeHigh) << 32) | details.nFileSizeLow);
+  info.device = details.dwVolumeSerialNumber;
+  info.index = (static_cast<uint64_t>(details.nFileIndexHigh) << 32) | details.nFileIndexLow;
+  return true;
+}
+
+bool isReparsePoint(HANDLE handle) {
+  FileInfo info;
+  return describeHandle(handle, info) && info.kind == FileKind::Link;
+}
+
+// Moves `length` bytes at `offset` and puts the descriptor's position back,
+// as pread and pwrite leave it.
+template <typename Transfer>
+int64_t transferAt(int fd, size_t length, int64_t offset, Transfer transfer) {
+  const HANDLE handle = handleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return -1;
+  }
+  LARGE_INTEGER zero = {}, position = {};
+  const bool seekable = SetFilePointerEx(handle, zero, &position, FILE_CURRENT) != 0;
+  size_t done = 0;
+  int64_t result = 0;
+  while (done < length) {
+    const DWORD chunk = length - done > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length - done);
+    const uint64_t at = static_cast<uint64_t>(offset) + done;
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD moved = 0;
+    if (!transfer(handle, done, chunk, &moved, &where)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      if (done == 0) {
+        errno = errnoOf(GetLastError());
+        result = -1;
+      }
+      break;
+    }
+    if (moved == 0) break;
+    done += moved;
+  }
+  if (seekable) SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  return result < 0 ? result : static_cast<int64_t>(done);
+}
+
+}  // namespace
+
+int openForReading(const std::string& name, OpenForReading how) {
+  std::wstring wide;
+  if (!wideName(name, wide)) return -1;
+  // Windows opens a pipe without waiting for a writer: nothing to do for
+  // `nonBlocking`.
+  const HANDLE handle = openHandle(wide, GENERIC_READ, OPEN_EXISTING, !how.noFollow);
+  if (handle == INVALID_HANDLE_VALUE) return failedDescriptor();
+  if (how.noFollow && isReparsePoint(handle)) {
+    CloseHandle(handle);
+    errno = ELOOP;
+    return -1;
+  }
+  return descriptorOf(handle, _O_RDONLY);
+}
+
+int createOrTruncate(const std::string& name) {
+  std::wstring wide;
+  if (!wideName(name, wide)) return -1;
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failedDescriptor();
+  return descriptorOf(handle, _O_RDWR);
+}
+
+int createNew(const std::string& name) {
+  std::wstring wide;
+  if (!wideName(name, wide)) return -1;
+  // CREATE_NEW fails on any existing name, a link or junction included, and
+  // with FILE_FLAG_OPEN_REPARSE_POINT nothing under the name is followed.
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failedDescriptor();
+  return descriptorOf(handle, _O_WRONLY);
+}
+
+bool removeName(const std::string& name) {
+  std::wstring wide;
+  if (!wideName(name, wide)) return false;
+  // A link to a folder (or a junction) is a folder entry: it goes with
+  // RemoveDirectory, which removes the link and leaves its target alone.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return RemoveDirectoryW(wide.c_str()) || failWith(GetLastError());
+  }
+  return DeleteFileW(wide.c_str()) || failWith(GetLastError());
+}
+
+bool makeFolder(const std::string& name) {
+  std::wstring wide;
+  if (!wideName(name, wide)) return false;
+  return CreateDirectoryW(wide.c_str(), nullptr) || failWith(GetLastError());
+}
+
+bool closeFile(int fd) { return _close(fd) == 0; }
+
+bool describeOpen(int fd, FileInfo& info) {
+  const HANDLE handle = handleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return false;
+  }
+  return describeHandle(handle, info);
+}
+
+bool describeName(const std::string& name, bool followLinks, FileInfo& info) {
+  std::wstring wide;
+  if (!wideName(name, wide)) return false;
+  // No access asked: describes files that are open elsewhere or unreadable.
+  const HANDLE handle = openHandle(wide, 0, OPEN_EXISTING, followLinks);
+  if (handle == INVALID_HANDLE_VALUE) return failWith(GetLastError());
+  const bool described = describeHandle(handle, info);
+  CloseHandle(handle);
+  return described;
+}
+
+int64_t readAt(int fd, void* into, size_t length, int64_t offset) {
+  return transferAt(fd, length, offset, [into](HANDLE h, size_t done, DWORD n, DWORD* moved, OVERLAPPED* at) {
+    return ReadFile(h, static_cast<char*>(into) + done, n, moved, at) != 0;
+  });
+}
+
+int64_t writeAt(int fd, const void* from, size_t length, int64_t offset) {
+  return transferAt(fd, length, offset, [from](HANDLE h, size_t done, DWORD n, DWORD* moved, OVERLAPPED* at) {
+    return WriteFile(h, static_cast<const char*>(from) + done, n, moved, at) != 0;
+  });
+}
+
+int64_t readSome(int fd, void* into, size_t length) {
+  const unsigned chunk = length > (1u << 30) ? (1u << 30) : static_cast<unsigned>(length);
+  return _read(fd, into, chunk);
+}
+
+int64_t writeSome(int fd, const void* from, size_t length) {
+  const unsigned chunk = length > (1u << 30) ? (1u << 30) : static_cast<unsigned>(length);
+  return _write(fd, from, chunk);
+}
+
+bool writePieces(int fd, WritePiece* pieces, int count) {
+  for (int i = 0; i < count; ++i) {
+    const char* from = static_cast<const char*>(pieces[i].data);
+    size_t left = pieces[i].length;
+    while (left > 0) {
+      const int64_t put = writeSome(fd, from, left);
+      if (put < 0) return false;
+      if (put == 0) {
+        errno = EIO;
+        return false;
+      }
+      from += put;
+      left -= static_cast<size_t>(put);
+    }
+  }
+  return true;
+}
+
+}  // namespace celbind

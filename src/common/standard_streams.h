@@ -1,0 +1,14 @@
+#ifndef CELBIND_COMMON_STANDARD_STREAMS_H_
+#define CELBIND_COMMON_STANDARD_STREAMS_H_
+
+namespace celbind {
+
+// Puts standard input, output and error into binary mode where the system
+// has a text mode (Windows): the answers are read byte for byte (a Ctrl-Z
+// byte does not end them) and no printed line gains a carriage return.
+// Every program calls it first thing.
+void useBinaryStandardStreams();
+
+}  // namespace celbind
+
+#endif  // CELBIND_COMMON_STANDARD_STREAMS_H_

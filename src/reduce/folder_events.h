@@ -1,0 +1,52 @@
+#ifndef CELBIND_REDUCE_FOLDER_EVENTS_H_
+#define CELBIND_REDUCE_FOLDER_EVENTS_H_
+
+#include <cstddef>
+#include <string>
+
+namespace celbind {
+
+// One change the system reported in a watched folder.
+struct FolderEvent {
+  enum Kind {
+    Entry,         // an entry of the folder came, went or changed: `name`
+    FolderItself,  // the watched folder itself changed (its permissions, say)
+    WatchesLost,   // events were lost, or a watch no longer stands for its folder
+  };
+  Kind kind = Entry;
+  int watch = -1;
+  const char* name = nullptr;  // not NUL-terminated: `length` bytes
+  size_t length = 0;
+};
+
+// The system's notices of changes to the entries of watched folders, read
+// without blocking. One implementation per system (folder_events_posix.cc,
+// folder_events_windows.cc); where there is none, start() is false and every
+// stored file is opened each time it is needed.
+class FolderEvents {
+ public:
+  FolderEvents() = default;
+  ~FolderEvents();
+  FolderEvents(const FolderEvents&) = delete;
+  FolderEvents& operator=(const FolderEvents&) = delete;
+
+  bool start();
+  bool started() const { return fd_ >= 0; }
+  void stop();
+  // Watches a folder itself (not one reached through a symbolic link) for
+  // entries that come, go, are replaced or change permissions. A watch
+  // number, or -1 when it cannot be watched.
+  int watch(const std::string& folder);
+  // The next queued event; false when none is waiting.
+  bool next(FolderEvent& event);
+
+ private:
+  int fd_ = -1;
+  char buffer_[8192];
+  size_t filled_ = 0;
+  size_t at_ = 0;
+};
+
+}  // namespace celbind
+
+#endif  // CELBIND_REDUCE_FOLDER_EVENTS_H_

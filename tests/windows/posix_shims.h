@@ -1,0 +1,51 @@
+// Included before every unit test source in the Windows build: the few POSIX
+// calls the tests use to set up their files, made of Windows calls. Tests of
+// guarantees that rest on POSIX alone (symbolic links made with symlink(),
+// named pipes) are left out by tests/windows/skipped.txt; their calls here
+// fail with ENOSYS so the sources still build.
+#ifndef CELBIND_TESTS_WINDOWS_POSIX_SHIMS_H_
+#define CELBIND_TESTS_WINDOWS_POSIX_SHIMS_H_
+
+#include <direct.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+// A fresh folder named after the template, its trailing XXXXXX replaced.
+inline char* mkdtemp(char* pattern) {
+  const size_t length = std::strlen(pattern);
+  if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned value = static_cast<unsigned>(std::rand()) * 32768u + static_cast<unsigned>(std::rand());
+    for (size_t i = length - 6; i < length; ++i) {
+      pattern[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[value % 36];
+      value /= 36;
+    }
+    if (_mkdir(pattern) == 0) return pattern;
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
+
+// No links made by these tests exist on Windows: a name is described itself.
+inline int lstat(const char* path, struct stat* info) { return stat(path, info); }
+
+inline int symlink(const char*, const char*) {
+  errno = ENOSYS;
+  return -1;
+}
+
+inline int mkfifo(const char*, unsigned) {
+  errno = ENOSYS;
+  return -1;
+}
+
+#endif  // CELBIND_TESTS_WINDOWS_POSIX_SHIMS_H_
