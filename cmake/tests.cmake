@@ -41,17 +41,17 @@ function(celbind_add_unit_tests target)
   endif()
 endfunction()
 
-# celbind_add_cli_case(CASE BIN_DIR): one end-to-end case, CASE relative to
-# tests/cli/ (cases/area/name.sh), or its skip note where it is listed.
-function(celbind_add_cli_case case bin_dir)
-  string(REGEX REPLACE "^cases/" "" listed ${case})
+# celbind_add_cli_case(NAME CASE_FILE BIN_DIR): one end-to-end case run by
+# tests/cli/run_case.sh with the tools of BIN_DIR, or its skip note where the
+# skip list names it (by NAME less its leading "cli/cases/").
+function(celbind_add_cli_case name case_file bin_dir)
+  string(REGEX REPLACE "^cli/cases/" "" listed ${name})
   if(listed IN_LIST CELBIND_SKIPPED_CLI)
-    add_test(NAME cli/${case}
+    add_test(NAME ${name}
              COMMAND ${CMAKE_COMMAND} -E echo "skipped here: ${CELBIND_SKIP_REASON_${listed}}")
-    set_tests_properties(cli/${case} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped here: ")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped here: ")
   else()
-    add_test(NAME cli/${case}
-             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cli/run_case.sh ${bin_dir}
-                     ${PROJECT_SOURCE_DIR}/tests/cli/${case})
+    add_test(NAME ${name}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cli/run_case.sh ${bin_dir} ${case_file})
   endif()
 endfunction()

@@ -37,6 +37,10 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
           wine64 wine cmake make pkg-config googletest zip)
 source_packages=(allegro4.4 libspng)
+# The tests compare the example archive with the native build's.
+if [ $run_tests -eq 1 ]; then
+  packages+=(g++ liballegro4-dev libspng-dev libgtest-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -216,6 +220,10 @@ rm -f "$root/dist/$name.zip"
 echo "$root/dist/$name.zip"
 
 if [ $run_tests -eq 1 ]; then
+  if [ ! -x "$root/build/bin/celbind" ]; then
+    step "building the native tools (the example archive is compared with theirs)"
+    bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
   step "testing under Wine"
   bash "$root/scripts/test-windows.sh" "$work/celbind"
 fi

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/platform_files.h"
 #include "common/standard_streams.h"
 #include "testing/pcx_codec.h"
 
@@ -180,8 +181,11 @@ void checkSize(long long width, long long height) {
 void writeImage(const std::string& path, const PcxImage& image) {
   const std::vector<uint8_t> bytes = celbind::fixture::encodePcx(image);
   if (bytes.empty()) fail("cannot encode " + path);
-  if (!celbind::fixture::writeFile(path, bytes))
-    fail("cannot write " + path + ": " + std::strerror(errno));
+  // Through the tool's own file calls, which take UTF-8 names everywhere.
+  const int fd = celbind::createOrTruncate(path);
+  celbind::WritePiece piece = {bytes.data(), bytes.size()};
+  const bool written = fd >= 0 && celbind::writePieces(fd, &piece, 1);
+  if (fd < 0 || !celbind::closeFile(fd) || !written) fail("cannot write " + path + ": " + std::strerror(errno));
 }
 
 // Parses the options shared by both modes; positionals are collected.

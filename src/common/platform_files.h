@@ -38,8 +38,6 @@ int createOrTruncate(const std::string& name);
 // Creates a file that must not exist yet, write-only. A symbolic link or
 // junction under the name counts as existing and is never followed.
 int createNew(const std::string& name);
-// Removes a name (the link itself where it is one).
-bool removeName(const std::string& name);
 // Creates one folder; EEXIST when the name is taken.
 bool makeFolder(const std::string& name);
 bool closeFile(int fd);
@@ -65,6 +63,33 @@ struct WritePiece {
   size_t length;
 };
 bool writePieces(int fd, WritePiece* pieces, int count);
+
+// A file made anew under a name, never written through a link planted
+// there: the name is taken exclusively and links are not followed. With
+// `replace` an existing file or link under the name gives way, the link
+// itself and never its target: on POSIX systems the name is removed first;
+// on Windows the bytes go to a fresh name beside it, renamed over the name
+// when finished.
+class NewFile {
+ public:
+  enum Outcome { Created, CannotReplace, CannotCreate };
+
+  NewFile() = default;
+  ~NewFile();  // an unfinished file is closed (and its fresh name removed)
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // errno tells why when the outcome is not Created.
+  Outcome create(const std::string& name, bool replace);
+  int fd() const { return fd_; }
+  // Closes the file and puts it under its name; false with errno set.
+  bool finish();
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+  std::string writtenAs_;  // where the bytes go: the name or a fresh one
+};
 
 }  // namespace celbind
 

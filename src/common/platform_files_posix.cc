@@ -58,8 +58,6 @@ int createNew(const std::string& name) {
   });
 }
 
-bool removeName(const std::string& name) { return ::unlink(name.c_str()) == 0; }
-
 bool makeFolder(const std::string& name) { return ::mkdir(name.c_str(), 0777) == 0; }
 
 bool closeFile(int fd) { return ::close(fd) == 0; }
@@ -112,6 +110,23 @@ int64_t readSome(int fd, void* into, size_t length) {
 
 int64_t writeSome(int fd, const void* from, size_t length) {
   return retried([&] { return ::write(fd, from, length); });
+}
+
+NewFile::~NewFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+NewFile::Outcome NewFile::create(const std::string& name, bool replace) {
+  name_ = name;
+  if (replace && ::unlink(name.c_str()) != 0 && errno != ENOENT) return CannotReplace;
+  fd_ = createNew(name);
+  return fd_ >= 0 ? Created : CannotCreate;
+}
+
+bool NewFile::finish() {
+  const int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) == 0;
 }
 
 bool writePieces(int fd, WritePiece* pieces, int count) {

@@ -210,19 +210,6 @@ int createNew(const std::string& name) {
   return descriptorOf(handle, _O_WRONLY);
 }
 
-bool removeName(const std::string& name) {
-  std::wstring wide;
-  if (!wideName(name, wide)) return false;
-  // A link to a folder (or a junction) is a folder entry: it goes with
-  // RemoveDirectory, which removes the link and leaves its target alone.
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return RemoveDirectoryW(wide.c_str()) || failWith(GetLastError());
-  }
-  return DeleteFileW(wide.c_str()) || failWith(GetLastError());
-}
-
 bool makeFolder(const std::string& name) {
   std::wstring wide;
   if (!wideName(name, wide)) return false;
@@ -271,6 +258,51 @@ int64_t readSome(int fd, void* into, size_t length) {
 int64_t writeSome(int fd, const void* from, size_t length) {
   const unsigned chunk = length > (1u << 30) ? (1u << 30) : static_cast<unsigned>(length);
   return _write(fd, from, chunk);
+}
+
+NewFile::~NewFile() {
+  if (fd_ < 0) return;
+  _close(fd_);
+  std::wstring wide;
+  if (writtenAs_ != name_ && wideName(writtenAs_, wide)) DeleteFileW(wide.c_str());
+}
+
+// Deleting a name would, under Wine, delete the file behind a POSIX link
+// planted there; a rename replaces the link itself, there as on Windows.
+NewFile::Outcome NewFile::create(const std::string& name, bool replace) {
+  name_ = name;
+  writtenAs_ = name;
+  if (!replace) {
+    fd_ = createNew(name);
+    return fd_ >= 0 ? Created : CannotCreate;
+  }
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    writtenAs_ = name + ".new" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    fd_ = createNew(writtenAs_);
+    if (fd_ >= 0) return Created;
+    if (errno != EEXIST) break;
+  }
+  writtenAs_ = name;
+  return CannotReplace;
+}
+
+bool NewFile::finish() {
+  const int fd = fd_;
+  fd_ = -1;
+  std::wstring from, to;
+  const bool closed = _close(fd) == 0;
+  if (writtenAs_ == name_) return closed;
+  const int closeError = errno;
+  bool moved = false;
+  if (wideName(writtenAs_, from) && wideName(name_, to)) {
+    moved = closed && MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!moved) {
+      const DWORD error = GetLastError();
+      DeleteFileW(from.c_str());
+      errno = closed ? errnoOf(error) : closeError;
+    }
+  }
+  return moved;
 }
 
 bool writePieces(int fd, WritePiece* pieces, int count) {

@@ -66,30 +66,28 @@ bool refuseExisting(const std::string& dir, const std::vector<OutputFile>& files
   return false;
 }
 
-// Always a new file: a link planted under one of our names must not carry
-// the write to a file outside the folder, so with --force the name is
-// removed first (the link itself, not its target).
 bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool force, std::string& error) {
-  if (force && !removeName(path) && errno != ENOENT) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const int fd = createNew(path);
-  if (fd < 0) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
+  NewFile file;
+  switch (file.create(path, force)) {
+    case NewFile::Created:
+      break;
+    case NewFile::CannotReplace:
+      error = "cannot replace " + path + ": " + std::strerror(errno);
+      return false;
+    case NewFile::CannotCreate:
+      error = "cannot create " + path + ": " + std::strerror(errno);
+      return false;
   }
   size_t done = 0;
   while (done < bytes.size()) {
-    const int64_t n = writeSome(fd, bytes.data() + done, bytes.size() - done);
+    const int64_t n = writeSome(file.fd(), bytes.data() + done, bytes.size() - done);
     if (n <= 0) {
       error = "cannot write " + path + ": " + std::strerror(errno);
-      closeFile(fd);
       return false;
     }
     done += static_cast<size_t>(n);
   }
-  if (!closeFile(fd)) {
+  if (!file.finish()) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under Wine: each GoogleTest program once and
+# every end-to-end case through scripts that run the .exe files.
+#
+#   bash scripts/test-windows.sh BUILD_DIR [ctest options...]
+#
+# One Wine server stays up for the whole run (a Wine start without one costs
+# seconds). The Wine prefix is kept in build-windows/wine and made once.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+shift
+
+export WINEPREFIX=$root/build-windows/wine
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or browser installer prompts
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+
+# Every Wine command gets /dev/null for the streams it does not need, so that
+# no Wine process left in the background keeps a pipe of ours open.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true  # fails when one is up already
+trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "making the Wine prefix $WINEPREFIX"
+  /usr/lib/wine/wine64 wineboot.exe -i </dev/null >/dev/null 2>&1
+  # The start above may return before the prefix is ready; this waits for it.
+  /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
+fi
+
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"
