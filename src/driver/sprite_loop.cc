@@ -142,15 +142,16 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
 
 // Refuses, before the file is read into memory, a sprite that could not be
 // addressed by the archive's 32-bit offsets whatever the palette check does.
-// A crop may shrink the data by any amount, so there only a file that is
-// larger than any archive is refused early.
+// A file larger than any archive never fits: its full length would not fit
+// the 32-bit dataLength either, even with its palette left out. A crop may
+// shrink the data by any amount, so there only such a file is refused early.
 void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette) {
   int64_t least = fileSize;
   if (!run.options.crop) {
     int64_t stored = applyPaletteRule(fileSize, samePalette, run.stats.imageCount).storedLength;
     // Under -p the palette check may still drop 768 bytes.
     if (run.options.dedupPalettes) stored = std::max<int64_t>(stored - kPaletteSize, 0);
-    least = run.archive.endOffset + static_cast<int64_t>(kSubheaderSize) + stored;
+    least = std::max(least, run.archive.endOffset + static_cast<int64_t>(kSubheaderSize) + stored);
   }
   if (least > kMaxArchiveLength) {
     throw FatalError(format("\nArchive too large: %s\n", run.archive.name.c_str()));
