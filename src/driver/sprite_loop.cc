@@ -201,6 +201,10 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
 
   InputFile file;
   if (!file.open(name)) throw FatalError(format("\nNo such file: %s\n", name.c_str()));
+  // The archive was emptied when it was created: it holds no graphic data.
+  if (file.identity().sameFileAs(run.archive.identity)) {
+    throw FatalError(format("\nGraphic file is the archive: %s\n", name.c_str()));
+  }
   GraphicData data{file, file.size(), run.buffer, false, false, {}};
 
   SpriteNumbers numbers;
