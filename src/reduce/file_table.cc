@@ -121,7 +121,8 @@ bool findByContent(FileTable& table, GraphicData& data, int64_t& matchedRow) {
     if (!digestEqual && table.watch.verified(candidate.watchMark)) continue;
     InputFile stored;
     if (!stored.open(entry.name)) throw FatalError(format("Where %s?\n", entry.name.c_str()));
-    candidate.watchMark = table.watch.opened(candidate.watchMark, stored.followedLink());
+    candidate.watchMark =
+        table.watch.opened(entry.name, candidate.watchMark, stored.followedLink());
     if (!digestEqual) continue;
     if (storedFileEquals(stored, data)) {
       matchedRow = candidate.row;
