@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "common/fatal_error.h"
@@ -175,9 +176,9 @@ void overflowEvents(const std::string& dir) {
   long limit = 16384;
   limitFile >> limit;
   std::string flood = dir + "/flood";
-  for (long i = 0; i <= limit / 2; ++i) {
-    std::ofstream{flood};
-    std::remove(flood.c_str());
+  for (long i = 0; i <= limit / 2; ++i) {  // two events each
+    ::close(::open(flood.c_str(), O_CREAT | O_WRONLY, 0600));
+    ::unlink(flood.c_str());
   }
 }
 
