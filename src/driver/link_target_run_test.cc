@@ -2,17 +2,11 @@
 // linkIndex reaches sprite 32767 at most, and a sprite after the first with
 // dataLength 0 reads as a link itself. A duplicate of such a sprite is
 // stored again.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "archive/archive_records.h"
-#include "driver/run_frame.h"
+#include "driver/run_fixture.h"
 
 namespace celbind {
 namespace {
@@ -48,38 +42,11 @@ void expectSoundLinks(const std::vector<SpriteSubheader>& subheaders) {
   }
 }
 
-class LinkTargetRun : public testing::Test {
+class LinkTargetRun : public fixture::ScratchRun {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/celbind-link-target-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(scratch_);
-  }
-
   void put(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
-  void run(const std::vector<std::string>& args, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    status_ = runCelBind(args, in, out);
-    printed_ = out.str();
-  }
-  bool printedLine(const std::string& line) const {
-    return printed_.find(line) != std::string::npos;
-  }
-
-  int status_ = -1;
-  std::string printed_;
-
- private:
-  std::filesystem::path scratch_, previous_;
 };
 
 // Sprite 32767 is the last a link can name; a duplicate of sprite 32768,

@@ -3,15 +3,14 @@
 // archive is finished.
 #include "driver/run_frame.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <streambuf>
+
+#include "driver/run_fixture.h"
 
 namespace celbind {
 namespace {
@@ -55,28 +54,17 @@ class FailingOutput : public std::streambuf {
 
 const char kSprite[] = "a.bin\n0\n0\n0\n0\n";
 
-class StandardStreamRun : public testing::Test {
+class StandardStreamRun : public fixture::ScratchRun {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/celbind-streams-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
+    ScratchRun::SetUp();
     std::ofstream("a.bin", std::ios::binary) << "abc";
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(scratch_);
   }
 
   std::string archiveBytes() {
     std::ifstream in("out.kpx", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-
- private:
-  std::filesystem::path scratch_, previous_;
 };
 
 TEST_F(StandardStreamRun, AReadErrorEndsTheRunAndLeavesTheArchiveUnfinished) {
