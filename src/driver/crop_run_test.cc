@@ -271,7 +271,7 @@ TEST_F(CropRunTest, MalformedFilesEndTheRun) {
        [](std::vector<uint8_t>& f) { f.resize(128); setWindow(f, 0, 0, 16383, 16383); }},
       {"manufacturer 5", [](std::vector<uint8_t>& f) { f[0] = 5; }},
       {"encoding 0", [](std::vector<uint8_t>& f) { f[2] = 0; }},
-      {"1 bit per pixel", [](std::vector<uint8_t>& f) { f[3] = 1; }},
+      {"2 bits in 4 planes", [](std::vector<uint8_t>& f) { f[3] = 2; f[65] = 4; }},
       {"2 planes", [](std::vector<uint8_t>& f) { f[65] = 2; }},
       {"4 planes", [](std::vector<uint8_t>& f) { f[65] = 4; }},
       {"xmax below xmin", [](std::vector<uint8_t>& f) { setWindow(f, 8, 0, 7, 5); }},
