@@ -12,10 +12,13 @@ function(celbind_windows_manifest)
   endforeach()
 endfunction()
 
-# The unit tests set up their files with a few POSIX calls that Windows lacks.
+# The unit tests set up their files with a few POSIX calls and headers that
+# Windows lacks: tests/windows/posix_shims.h and tests/windows/include/.
 function(celbind_windows_test_shims)
   foreach(target ${ARGN})
     target_compile_options(${target} PRIVATE
       -include ${PROJECT_SOURCE_DIR}/tests/windows/posix_shims.h)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/windows/include)
+    target_link_libraries(${target} PRIVATE ws2_32)
   endforeach()
 endfunction()

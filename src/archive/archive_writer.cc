@@ -20,8 +20,10 @@ void writeAll(const Archive& archive, WritePiece* pieces, int count) {
 
 void createArchive(Archive& archive, const std::string& name) {
   archive.name = name;
-  archive.fd = createOrTruncate(name);
+  FileInfo info;
+  archive.fd = openForWriting(name, info);
   if (archive.fd < 0) throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+  archive.identity = FileIdentity::of(info);
   uint8_t placeholder[kArchiveHeaderSize] = {};
   WritePiece piece = {placeholder, sizeof placeholder};
   writeAll(archive, &piece, 1);

@@ -26,12 +26,14 @@ bool InputFile::open(const std::string& name) {
   }
   fd_ = fd;
   size_ = info.size;
+  identity_ = FileIdentity::of(info);
   return true;
 }
 
 void InputFile::close() {
   if (fd_ >= 0) closeFile(fd_);
   fd_ = -1;
+  identity_ = FileIdentity();
 }
 
 

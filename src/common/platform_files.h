@@ -33,8 +33,14 @@ struct OpenForReading {
 
 // A descriptor for reading, or -1 with errno set.
 int openForReading(const std::string& name, OpenForReading how);
-// Creates the archive, emptying a file already there; read and write.
-int createOrTruncate(const std::string& name);
+// Opens a name for reading and writing, creating a regular file where there
+// is none. The kind of file is told from the open descriptor, so no other
+// file can slip in between: the open neither blocks nor empties, and only
+// then is a regular file cut to length 0. A character device (the null
+// device, say) is written as it is; anything else is refused (-1, errno
+// EINVAL): a pipe would block the run once full, a block device would be
+// overwritten. `info` describes what was opened.
+int openForWriting(const std::string& name, FileInfo& info);
 // Creates a file that must not exist yet, write-only. A symbolic link or
 // junction under the name counts as existing and is never followed.
 int createNew(const std::string& name);

@@ -48,8 +48,26 @@ int openForReading(const std::string& name, OpenForReading how) {
   return retried([&] { return ::open(name.c_str(), flags); });
 }
 
-int createOrTruncate(const std::string& name) {
-  return retried([&] { return ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
+int openForWriting(const std::string& name, FileInfo& info) {
+  int fd = retried([&] {
+    return ::open(name.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  });
+  if (fd < 0) return -1;
+  bool usable = describeOpen(fd, info);
+  if (usable && info.kind != FileKind::Regular && info.kind != FileKind::CharacterDevice) {
+    errno = EINVAL;
+    usable = false;
+  }
+  if (usable && info.kind == FileKind::Regular) usable = ::ftruncate(fd, 0) == 0;
+  const int flags = usable ? ::fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  info.size = 0;
+  return fd;
 }
 
 int createNew(const std::string& name) {

@@ -190,12 +190,28 @@ int openForReading(const std::string& name, OpenForReading how) {
   return descriptorOf(handle, _O_RDONLY);
 }
 
-int createOrTruncate(const std::string& name) {
+int openForWriting(const std::string& name, FileInfo& info) {
   std::wstring wide;
   if (!wideName(name, wide)) return -1;
+  // OPEN_ALWAYS keeps the contents until the kind is known.
   const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return failedDescriptor();
+  bool usable = describeHandle(handle, info);
+  if (usable && info.kind != FileKind::Regular && info.kind != FileKind::CharacterDevice) {
+    errno = EINVAL;
+    usable = false;
+  }
+  if (usable && info.kind == FileKind::Regular) {
+    LARGE_INTEGER start = {};
+    usable = SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+    if (!usable) errno = errnoOf(GetLastError());
+  }
+  if (!usable) {
+    CloseHandle(handle);
+    return -1;
+  }
+  info.size = 0;
   return descriptorOf(handle, _O_RDWR);
 }
 

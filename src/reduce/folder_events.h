@@ -2,6 +2,7 @@
 #define CELBIND_REDUCE_FOLDER_EVENTS_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace celbind {
@@ -11,7 +12,8 @@ struct FolderEvent {
   enum Kind {
     Entry,         // an entry of the folder came, went or changed: `name`
     FolderItself,  // the watched folder itself changed (its permissions, say)
-    WatchesLost,   // events were lost, or a watch no longer stands for its folder
+    WatchesLost,   // events were lost, or a watch no longer stands for its
+                   // folder (deleted, moved away, unmounted, dropped)
   };
   Kind kind = Entry;
   int watch = -1;
@@ -20,18 +22,20 @@ struct FolderEvent {
 };
 
 // The system's notices of changes to the entries of watched folders, read
-// without blocking. One implementation per system (folder_events_posix.cc,
-// folder_events_windows.cc); where there is none, start() is false and every
-// stored file is opened each time it is needed.
+// without blocking. One implementation per system (folder_events_posix.cc:
+// inotify; folder_events_windows.cc: ReadDirectoryChangesW, which tells
+// every change as FolderItself since names there match in more than one
+// spelling); where there is none, start() is false and every stored file is
+// opened each time it is needed.
 class FolderEvents {
  public:
-  FolderEvents() = default;
+  FolderEvents();
   ~FolderEvents();
   FolderEvents(const FolderEvents&) = delete;
   FolderEvents& operator=(const FolderEvents&) = delete;
 
   bool start();
-  bool started() const { return fd_ >= 0; }
+  bool started() const { return state_ != nullptr; }
   void stop();
   // Watches a folder itself (not one reached through a symbolic link) for
   // entries that come, go, are replaced or change permissions. A watch
@@ -39,12 +43,13 @@ class FolderEvents {
   int watch(const std::string& folder);
   // The next queued event; false when none is waiting.
   bool next(FolderEvent& event);
+  // Whether the watch can follow a name's steps split at '/' (on Windows a
+  // name with '\\' or a drive has steps the split does not see).
+  static bool followsSteps(const std::string& name);
 
  private:
-  int fd_ = -1;
-  char buffer_[8192];
-  size_t filled_ = 0;
-  size_t at_ = 0;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace celbind
