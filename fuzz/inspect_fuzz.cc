@@ -18,12 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   renderVerification(archive, verification);
   renderListing(archive);
   renderCsv(archive);
-  const std::vector<int32_t> sources = paletteSources(archive);
-  if (verification.faults.empty()) {
-    for (const SpriteEntry& sprite : archive.sprites) {
+  paletteSources(archive);
+  if (verification.faultCount == 0) {
+    SpriteEntry carrier;
+    bool carrierSeen = false;
+    SpriteWalk walk(archive);
+    SpriteEntry sprite;
+    while (walk.next(sprite)) {
+      if (carriesPalette(sprite)) {
+        carrier = sprite;
+        carrierSeen = true;
+      }
       if (sprite.isLinked()) continue;
       bool paletteMissing = false;
-      restoreGraphicFile(archive, sprite, sources, &paletteMissing);
+      restoreGraphicFile(archive, sprite, carrierSeen ? &carrier : nullptr, &paletteMissing);
     }
     renderRebuildScript(archive);
   }
