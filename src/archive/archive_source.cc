@@ -59,7 +59,7 @@ class FileSource : public ArchiveSource {
   }
 
  private:
-  static constexpr size_t kBlockSize = 16384;
+  static constexpr size_t kBlockSize = 2048;
 
   void readExactly(int64_t offset, uint8_t* into, size_t length) const {
     size_t done = 0;
