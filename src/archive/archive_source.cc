@@ -43,6 +43,7 @@ class FileSource : public ArchiveSource {
   int64_t size() const override { return size_; }
 
   void read(int64_t offset, uint8_t* into, size_t length) const override {
+    if (length == 0) return;
     if (length > kBlockSize / 2) {
       readExactly(offset, into, length);
       return;
