@@ -20,19 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   renderCsv(archive);
   paletteSources(archive);
   if (verification.faultCount == 0) {
-    SpriteEntry carrier;
-    bool carrierSeen = false;
-    SpriteWalk walk(archive);
-    SpriteEntry sprite;
-    while (walk.next(sprite)) {
-      if (carriesPalette(sprite)) {
-        carrier = sprite;
-        carrierSeen = true;
-      }
-      if (sprite.isLinked()) continue;
+    forEachStoredSprite(archive, [&archive](const SpriteEntry& sprite, const SpriteEntry* carrier) {
       bool paletteMissing = false;
-      restoreGraphicFile(archive, sprite, carrierSeen ? &carrier : nullptr, &paletteMissing);
-    }
+      restoreGraphicFile(archive, sprite, carrier, &paletteMissing);
+      return true;
+    });
     renderRebuildScript(archive);
   }
   return 0;

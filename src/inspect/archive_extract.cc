@@ -31,15 +31,12 @@ std::vector<uint8_t> paletteOf(const ArchiveContents& archive, const SpriteEntry
 
 // Notes the sprites stored without a palette that no earlier sprite carries.
 void notePaletteGaps(const ArchiveContents& archive, ExtractReport& report) {
-  bool carrierSeen = false;
-  SpriteWalk walk(archive);
-  SpriteEntry sprite;
-  while (walk.next(sprite)) {
-    carrierSeen = carrierSeen || carriesPalette(sprite);
-    if (sprite.lacksPalette() && !carrierSeen) {
+  forEachStoredSprite(archive, [&report](const SpriteEntry& sprite, const SpriteEntry* carrier) {
+    if (sprite.lacksPalette() && carrier == nullptr) {
       addNote(report, format("sprite %d: no earlier sprite stored a palette, zero bytes stand in for it", sprite.number));
     }
-  }
+    return true;
+  });
 }
 
 bool ensureFolder(const std::string& dir, std::string& error) {
@@ -154,21 +151,13 @@ bool writeSpriteFile(const ArchiveContents& archive, const SpriteEntry& sprite, 
 
 bool writeSpriteFiles(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport& report,
                       std::string& error) {
-  SpriteEntry carrier;
-  bool carrierSeen = false;
-  SpriteWalk walk(archive);
-  SpriteEntry sprite;
-  while (walk.next(sprite)) {
-    if (carriesPalette(sprite)) {
-      carrier = sprite;
-      carrierSeen = true;
+  return forEachStoredSprite(archive, [&](const SpriteEntry& sprite, const SpriteEntry* carrier) {
+    if (!writeSpriteFile(archive, sprite, carrier, dir + "/" + spriteFileName(sprite.number), force, error)) {
+      return false;
     }
-    if (sprite.isLinked()) continue;
-    const std::string path = dir + "/" + spriteFileName(sprite.number);
-    if (!writeSpriteFile(archive, sprite, carrierSeen ? &carrier : nullptr, path, force, error)) return false;
     ++report.filesWritten;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool writeScript(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport& report,
@@ -191,6 +180,22 @@ bool writeScript(const ArchiveContents& archive, const std::string& dir, bool fo
 }
 
 }  // namespace
+
+bool forEachStoredSprite(const ArchiveContents& archive,
+                         const std::function<bool(const SpriteEntry&, const SpriteEntry*)>& use) {
+  SpriteEntry carrier;
+  bool carrierSeen = false;
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) {
+    if (carriesPalette(sprite)) {
+      carrier = sprite;
+      carrierSeen = true;
+    }
+    if (!sprite.isLinked() && !use(sprite, carrierSeen ? &carrier : nullptr)) return false;
+  }
+  return true;
+}
 
 std::vector<uint8_t> restoredTail(const ArchiveContents& archive, const SpriteEntry& sprite,
                                   const SpriteEntry* carrier) {

@@ -28,6 +28,12 @@ std::vector<uint8_t> restoreGraphicFile(const ArchiveContents& archive, const Sp
 std::vector<uint8_t> restoredTail(const ArchiveContents& archive, const SpriteEntry& sprite,
                                   const SpriteEntry* carrier);
 
+// Calls `use` for every sprite stored with data, in chain order, with the
+// sprite whose palette restoreGraphicFile gives it (null when there is
+// none). Stops when `use` returns false, and returns false then.
+bool forEachStoredSprite(const ArchiveContents& archive,
+                         const std::function<bool(const SpriteEntry& sprite, const SpriteEntry* carrier)>& use);
+
 struct ExtractReport {
   int64_t filesWritten = 0;
   // Told each note as it arises: what the files cannot show as the archive did.
