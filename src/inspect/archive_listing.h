@@ -3,7 +3,9 @@
 
 // The text forms of celbind-inspect list. Both are deterministic, so tests
 // can hold them in expected-output files: they depend only on the bytes of
-// the archive, never on its name or location.
+// the archive, never on its name or location. The writers write each row
+// as the chain is walked and stop walking once `out` has failed, so a
+// listing that cannot be written does not read the rest of the archive.
 
 #include <ostream>
 #include <string>
@@ -23,9 +25,6 @@ std::string renderListing(const ArchiveContents& archive);
 // subheader field, the stored length, the image size and the data hash.
 void writeCsv(const ArchiveContents& archive, std::ostream& out);
 std::string renderCsv(const ArchiveContents& archive);
-
-// Both writers stop walking once `out` has failed, so a listing that
-// cannot be written does not read the rest of the archive for nothing.
 
 }  // namespace celbind
 
