@@ -144,25 +144,6 @@ bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string*
   return true;
 }
 
-bool carriesPalette(const SpriteEntry& sprite) {
-  const SpriteSubheader& sub = sprite.subheader;
-  const bool declaresOwn = sprite.number == 0 || sub.samePalette == 0;
-  return !sprite.isLinked() && declaresOwn && sprite.storedLength == sub.dataLength &&
-         sprite.storedLength > static_cast<int64_t>(kPaletteSize);
-}
-
-std::vector<int32_t> paletteSources(const ArchiveContents& archive) {
-  std::vector<int32_t> sources;
-  int32_t lastCarrier = -1;
-  SpriteWalk walk(archive);
-  SpriteEntry sprite;
-  while (walk.next(sprite)) {
-    if (carriesPalette(sprite)) lastCarrier = sprite.number;
-    sources.push_back(lastCarrier);
-  }
-  return sources;
-}
-
 int32_t distinctGroupCount(const ArchiveContents& archive) { return archive.groupsUsed; }
 
 uint32_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprite) {

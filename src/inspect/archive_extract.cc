@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "inspect/archive_verifier.h"
+#include "inspect/palette_sources.h"
 #include "inspect/rebuild_script.h"
 #include "common/format.h"
 #include "archive/archive_records.h"
@@ -188,7 +189,7 @@ bool forEachStoredSprite(const ArchiveContents& archive,
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (walk.next(sprite)) {
-    if (carriesPalette(sprite)) {
+    if (carriesPalette(archive, sprite)) {
       carrier = sprite;
       carrierSeen = true;
     }

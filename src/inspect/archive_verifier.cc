@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "archive/archive_records.h"
+#include "inspect/palette_sources.h"
 
 namespace celbind {
 
@@ -93,7 +94,8 @@ void checkLink(const LinkedSprites& earlier, const SpriteEntry& sprite, bool len
   }
 }
 
-void checkStoredData(const SpriteEntry& sprite, bool lengthKnown, FaultList& faults) {
+void checkStoredData(const ArchiveContents& archive, const SpriteEntry& sprite, bool lengthKnown,
+                     FaultList& faults) {
   const SpriteSubheader& sub = sprite.subheader;
   if (sub.linkIndex != 0) {
     faults.sprite(sprite, format("has data of its own but linkIndex %d, not 0", sub.linkIndex));
@@ -112,15 +114,18 @@ void checkStoredData(const SpriteEntry& sprite, bool lengthKnown, FaultList& fau
     faults.sprite(sprite, "the first sprite is stored without its palette");
   } else if (sprite.lacksPalette() && sub.samePalette == 0) {
     faults.sprite(sprite, "stored without its palette, but samePalette is 0");
+  } else if (sprite.lacksPalette() && storedWithoutPaletteTrailer(archive, sprite)) {
+    // Its last 768 bytes were image data: the stored image is cut short.
+    faults.sprite(sprite, "a PCX file of a kind without palette is stored without its last 768 bytes");
   }
 }
 
-void checkSprite(const LinkedSprites& earlier, const SpriteEntry& sprite, bool lengthKnown,
-                 FaultList& faults) {
+void checkSprite(const ArchiveContents& archive, const LinkedSprites& earlier, const SpriteEntry& sprite,
+                 bool lengthKnown, FaultList& faults) {
   if (sprite.isLinked()) {
     checkLink(earlier, sprite, lengthKnown, faults);
   } else {
-    checkStoredData(sprite, lengthKnown, faults);
+    checkStoredData(archive, sprite, lengthKnown, faults);
   }
   if (sprite.subheader.samePalette > 1) {
     faults.sprite(sprite, format("samePalette is %d, neither 0 nor 1", sprite.subheader.samePalette));
@@ -176,7 +181,7 @@ Verification verifyArchive(const ArchiveContents& archive, const FaultSink& sink
   while (walk.next(sprite)) {
     // The file cuts the sprite whose nextOffset lies past its end.
     const bool lengthKnown = sprite.subheader.nextOffset <= archive.fileLength;
-    checkSprite(earlier, sprite, lengthKnown, faults);
+    checkSprite(archive, earlier, sprite, lengthKnown, faults);
     earlier.add(sprite);
   }
   checkChainEnd(archive, sprite, faults);
