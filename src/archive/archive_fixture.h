@@ -9,7 +9,6 @@
 #include <set>
 #include <vector>
 
-#include "archive/archive_reader.h"
 #include "archive/archive_records.h"
 #include "common/coding.h"
 
@@ -94,15 +93,6 @@ inline std::vector<uint8_t> patternBytes(size_t count, uint8_t seed = 0) {
   std::vector<uint8_t> bytes(count);
   for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>((i + seed) % 251);
   return bytes;
-}
-
-// Every sprite of the chain, for tests that look at them by number.
-inline std::vector<SpriteEntry> spritesOf(const ArchiveContents& archive) {
-  std::vector<SpriteEntry> sprites;
-  SpriteWalk walk(archive);
-  SpriteEntry sprite;
-  while (walk.next(sprite)) sprites.push_back(sprite);
-  return sprites;
 }
 
 inline void patch32(std::vector<uint8_t>& bytes, int64_t offset, int32_t value) {

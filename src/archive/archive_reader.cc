@@ -144,6 +144,14 @@ bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string*
   return true;
 }
 
+std::vector<SpriteEntry> allSprites(const ArchiveContents& archive) {
+  std::vector<SpriteEntry> sprites;
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) sprites.push_back(sprite);
+  return sprites;
+}
+
 int32_t distinctGroupCount(const ArchiveContents& archive) { return archive.groupsUsed; }
 
 uint32_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprite) {

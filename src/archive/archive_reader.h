@@ -119,6 +119,11 @@ ArchiveContents parseArchive(std::shared_ptr<const ArchiveSource> source);
 // one-line reason in *error, when the file cannot be read.
 bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error);
 
+// Every sprite of the chain at once, for uses that look sprites up by
+// number and keep as much per sprite anyway (the tests, a picture of them
+// all). list, verify and extract walk instead, keeping nothing per sprite.
+std::vector<SpriteEntry> allSprites(const ArchiveContents& archive);
+
 // The number of distinct group numbers among the sprites walked, as the
 // header's groupCount should hold it.
 int32_t distinctGroupCount(const ArchiveContents& archive);

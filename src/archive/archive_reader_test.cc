@@ -19,7 +19,6 @@ namespace {
 using fixture::ArchiveBuilder;
 using fixture::patch32;
 using fixture::patternBytes;
-using fixture::spritesOf;
 
 // Sprite 0 whole (1000 bytes) at 512, sprite 1 linked to it at 1544,
 // sprite 2 without its palette (900 -> 132 bytes) at 1576, sprite 3 linked
@@ -51,7 +50,7 @@ TEST(ArchiveReaderTest, WalksEveryKindOfSprite) {
   };
   const Expected expected[] = {{512, 1000, false, false}, {1544, 0, true, false}, {1576, 132, false, true},
                                {1740, 0, true, false}};
-  const std::vector<SpriteEntry> sprites = spritesOf(archive);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
   ASSERT_EQ(sprites.size(), 4u);
   EXPECT_EQ(archive.spriteCount, 4);
   for (size_t i = 0; i < 4; ++i) {
@@ -82,7 +81,7 @@ TEST(ArchiveReaderTest, SpriteZeroWithoutDataIsAnEmptyFileNotALink) {
   builder.addWhole(0, 0, {});
   builder.addLinked(0, 1, 0);
   const ArchiveContents archive = parseArchive(builder.finished());
-  const std::vector<SpriteEntry> sprites = spritesOf(archive);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
   ASSERT_EQ(sprites.size(), 2u);
   EXPECT_FALSE(sprites[0].isLinked());
   EXPECT_TRUE(sprites[1].isLinked());
@@ -117,7 +116,7 @@ TEST(ArchiveReaderTest, StopsAtDamagedChain) {
     EXPECT_EQ(archive.chainEnd, c.end);
     EXPECT_EQ(archive.chainEndOffset, c.endOffset);
     EXPECT_EQ(archive.spriteCount, c.spritesWalked);
-    EXPECT_EQ(spritesOf(archive).size(), static_cast<size_t>(c.spritesWalked));
+    EXPECT_EQ(allSprites(archive).size(), static_cast<size_t>(c.spritesWalked));
   }
 }
 
@@ -125,7 +124,7 @@ TEST(ArchiveReaderTest, KeepsWhatACutFileStillHoldsOfTheLastSprite) {
   std::vector<uint8_t> bytes = threeKindsArchive();
   bytes.resize(1650);
   const ArchiveContents archive = parseArchive(bytes);
-  const std::vector<SpriteEntry> sprites = spritesOf(archive);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
   ASSERT_EQ(sprites.size(), 3u);
   EXPECT_EQ(sprites[2].storedLength, 1650 - 1608);
   EXPECT_EQ(archive.storedBytes(sprites[2]).size(), 1650u - 1608u);
@@ -175,7 +174,7 @@ TEST_F(ArchiveFileTest, ReadsAFileAsTheSameBytesInMemory) {
   const ArchiveContents inMemory = parseArchive(bytes);
   EXPECT_EQ(fromFile.fileLength, static_cast<int64_t>(bytes.size()));
   EXPECT_EQ(fromFile.spriteCount, 3);
-  const std::vector<SpriteEntry> sprites = spritesOf(fromFile);
+  const std::vector<SpriteEntry> sprites = allSprites(fromFile);
   ASSERT_EQ(sprites.size(), 3u);
   for (const SpriteEntry& sprite : sprites) {
     SCOPED_TRACE(sprite.number);
@@ -217,7 +216,7 @@ TEST_F(ArchiveFileTest, AFileCutWhileItIsReadIsAReadError) {
   ArchiveContents archive;
   std::string error;
   ASSERT_TRUE(readArchiveFile(path, &archive, &error)) << error;
-  const std::vector<SpriteEntry> sprites = spritesOf(archive);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
   ASSERT_EQ(truncate(path.c_str(), 600), 0);
   try {
     archive.storedBytes(sprites[0]);
@@ -241,7 +240,7 @@ TEST(ArchiveReaderTest, HashesStoredBytesWithFnv1a) {
   builder.addWhole(0, 0, {'a'});
   builder.addWhole(0, 1, {});
   const ArchiveContents archive = parseArchive(builder.finished());
-  const std::vector<SpriteEntry> sprites = spritesOf(archive);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
   EXPECT_EQ(storedDataHash(archive, sprites[0]), 0xe40c292cu);
   EXPECT_EQ(storedDataHash(archive, sprites[1]), 0x811c9dc5u);
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <sstream>
 
-#include "archive/archive_fixture.h"
 #include "archive/archive_reader.h"
 #include "common/coding.h"
 #include "driver/run_fixture.h"
@@ -105,7 +104,7 @@ TEST_F(CropRunTest, HundredByEightyExampleShiftsLaterLinkedSprites) {
   EXPECT_FALSE(printedLine("edge.pcx (12x9)"));
 
   ArchiveContents contents = archive();
-  const std::vector<SpriteEntry> sprites = fixture::spritesOf(contents);
+  const std::vector<SpriteEntry> sprites = allSprites(contents);
   ASSERT_EQ(sprites.size(), 4u);
   const SpriteEntry& cropped = sprites[0];
   EXPECT_EQ(cropped.subheader.axisX, 40);
@@ -145,7 +144,7 @@ TEST_F(CropRunTest, EmptyImageBecomesItsBottomRightPixel) {
   ASSERT_EQ(status_, 0) << printed_;
   EXPECT_TRUE(printedLine("empty.pcx (30x20) cropped 29,19 -> 29,19\n"));
   ArchiveContents contents = archive();
-  const std::vector<SpriteEntry> sprites = fixture::spritesOf(contents);
+  const std::vector<SpriteEntry> sprites = allSprites(contents);
   ASSERT_EQ(sprites.size(), 1u);
   EXPECT_EQ(sprites[0].subheader.axisX, -29);
   EXPECT_EQ(sprites[0].subheader.axisY, -19);
@@ -192,7 +191,7 @@ TEST_F(CropRunTest, SamePaletteOnColourAndCroppedSprites) {
   EXPECT_TRUE(printedLine("Can't crop non 8-bit image: rgb.pcx\n"));
 
   ArchiveContents contents = archive();
-  const std::vector<SpriteEntry> sprites = fixture::spritesOf(contents);
+  const std::vector<SpriteEntry> sprites = allSprites(contents);
   ASSERT_EQ(sprites.size(), 3u);
   const SpriteEntry& colour = sprites[1];
   EXPECT_EQ(colour.subheader.samePalette, 1);
@@ -228,7 +227,7 @@ TEST_F(CropRunTest, AxisWrapsWithinSixteenBits) {
                   sprite("big.pcx", -32768, 32767) + "\n");
   ASSERT_EQ(status_, 0) << printed_;
   ArchiveContents contents = archive();
-  const std::vector<SpriteEntry> sprites = fixture::spritesOf(contents);
+  const std::vector<SpriteEntry> sprites = allSprites(contents);
   ASSERT_EQ(sprites.size(), 2u);
   EXPECT_EQ(sprites[0].subheader.axisX, 32761);  // -32765 - 10
   EXPECT_EQ(sprites[0].subheader.axisY, 32763);  // -32768 - 5
@@ -307,7 +306,7 @@ TEST_F(CropRunTest, MalformedFilesEndTheRun) {
       ASSERT_GE(printed_.size(), ending.size());
       EXPECT_EQ(printed_.substr(printed_.size() - ending.size()), ending);
       ArchiveContents contents = archive();
-      const std::vector<SpriteEntry> sprites = fixture::spritesOf(contents);
+      const std::vector<SpriteEntry> sprites = allSprites(contents);
       EXPECT_FALSE(contents.signatureFound);
       const std::vector<uint8_t> bytes = fixture::readFile("out.kpx");
       EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 512),

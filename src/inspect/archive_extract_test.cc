@@ -38,7 +38,7 @@ std::string makeScratchFolder() {
 
 // Restores sprite `number` with the palette paletteSources names for it.
 std::vector<uint8_t> restore(const ArchiveContents& archive, int32_t number, bool* missing) {
-  const std::vector<SpriteEntry> sprites = fixture::spritesOf(archive);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
   const int32_t source = paletteSources(archive)[static_cast<size_t>(number)];
   return restoreGraphicFile(archive, sprites[static_cast<size_t>(number)],
                             source < 0 ? nullptr : &sprites[static_cast<size_t>(source)], missing);

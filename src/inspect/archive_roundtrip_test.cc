@@ -214,7 +214,7 @@ TEST_P(ArchiveRoundTripTest, RebuildsTheSameArchiveFromWhatItExtracts) {
   const RoundTrip& trip = GetParam();
   const ArchiveContents original = build(scratch_, trip.options, trip.answers, "sprites.kpx");
   ASSERT_TRUE(verifyArchive(original).sound());
-  const std::vector<SpriteEntry> sprites = fixture::spritesOf(original);
+  const std::vector<SpriteEntry> sprites = allSprites(original);
   ASSERT_EQ(sprites.size(), trip.shown.size());
 
   const std::string folder = scratch_ + "/extracted";
