@@ -6,7 +6,11 @@
 #ifndef CELBIND_TESTS_WINDOWS_POSIX_SHIMS_H_
 #define CELBIND_TESTS_WINDOWS_POSIX_SHIMS_H_
 
+// 64-bit off_t and truncate(), as on Linux (sparse files past 2 GiB).
+#define _FILE_OFFSET_BITS 64
+
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,6 +19,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#ifndef O_CLOEXEC
+#define O_CLOEXEC _O_NOINHERIT
+#endif
+
+inline int pipe(int fds[2]) { return _pipe(fds, 65536, _O_BINARY); }
 
 // A fresh folder named after the template, its trailing XXXXXX replaced.
 inline char* mkdtemp(char* pattern) {
@@ -42,6 +52,13 @@ inline int symlink(const char*, const char*) {
   errno = ENOSYS;
   return -1;
 }
+
+inline int link(const char*, const char*) {
+  errno = ENOSYS;
+  return -1;
+}
+
+inline int mkdir(const char* path, unsigned) { return _mkdir(path); }
 
 inline int mkfifo(const char*, unsigned) {
   errno = ENOSYS;
