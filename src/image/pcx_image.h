@@ -36,6 +36,10 @@ struct DecodedImage {
 bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
                     DecodedImage& image);
 
+// Row `y` of a decoded image deeper than 8 bits, as width r, g, b byte
+// triples in `rgb`.
+void copyRgbRow(const DecodedImage& image, int32_t y, uint8_t* rgb);
+
 enum class EncodeOutcome {
   kDone,
   kFailed,       // the library could not make or encode the region

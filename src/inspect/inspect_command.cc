@@ -5,6 +5,7 @@
 #include "archive/archive_reader.h"
 #include "inspect/archive_verifier.h"
 #include "inspect/rebuild_script.h"
+#include "inspect/sheet_command.h"
 
 namespace celbind {
 
@@ -17,7 +18,8 @@ constexpr int kTrouble = 2;
 constexpr char kUsage[] =
     "usage: celbind-inspect list [--csv] ARCHIVE\n"
     "       celbind-inspect verify ARCHIVE\n"
-    "       celbind-inspect extract [--force] ARCHIVE DIR\n";
+    "       celbind-inspect extract [--force] ARCHIVE DIR\n"
+    "       celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n";
 
 // The command's operands once its one optional flag has been taken out.
 struct Operands {
@@ -100,6 +102,7 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!splitOperands(args, "--force", operands) || operands.names.size() != 2) return usage(err);
     return extract(operands, out, err);
   }
+  if (command == "sheet") return runSheet(args, out, err);
   return usage(err);
 }
 

@@ -5,6 +5,7 @@
 //   list [--csv] ARCHIVE
 //   verify ARCHIVE
 //   extract [--force] ARCHIVE DIR
+//   sheet [--force] [--scale N] ARCHIVE OUT.png
 // Returns the exit status: 0 done (verify: sound), 1 verify found the
 // archive unsound or unfinished, 2 bad usage or a file that cannot be read
 // or written. Results go to `out`, complaints to `err`.
