@@ -59,6 +59,10 @@ bool parseOptions(const std::vector<std::string>& args, SheetOptions& options) {
   return true;
 }
 
+std::string counted(size_t count, const char* one, const char* many) {
+  return format("%zu %s", count, count == 1 ? one : many);
+}
+
 std::string baseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -72,8 +76,10 @@ std::string paletteText(const ArchiveContents& archive) {
 }
 
 std::string titleOf(const SheetOptions& options, const ArchiveContents& archive, size_t part, size_t parts) {
-  std::string title = format("%s: %zu sprites, %d groups, %s", baseName(options.archive).c_str(),
-                             archive.sprites.size(), distinctGroupCount(archive), paletteText(archive).c_str());
+  const size_t groups = static_cast<size_t>(distinctGroupCount(archive));
+  std::string title = format("%s: %s, %s, %s", baseName(options.archive).c_str(),
+                             counted(archive.sprites.size(), "sprite", "sprites").c_str(),
+                             counted(groups, "group", "groups").c_str(), paletteText(archive).c_str());
   if (parts > 1) title += format(" (part %zu of %zu)", part + 1, parts);
   return title;
 }
@@ -293,7 +299,8 @@ int runSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     out << format("wrote %s (%d x %d pixels)\n", names[i].c_str(), plan.width, plan.parts[i].height);
   }
-  out << format("%zu sprites in %zu groups at scale %d\n", archive.sprites.size(), plan.rows.size(), plan.scale);
+  out << format("%s in %s at scale %d\n", counted(archive.sprites.size(), "sprite", "sprites").c_str(),
+                counted(plan.rows.size(), "group", "groups").c_str(), plan.scale);
   if (std::getenv("CELBIND_SHEET_TIMES") != nullptr) {
     err << format("sheet times: drawing %lld ms, PNG encoding %lld ms\n", milliseconds(times.drawing),
                   milliseconds(times.encoding));

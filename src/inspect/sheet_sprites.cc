@@ -16,7 +16,7 @@ const char* faultWords(PcxFault fault) {
     case PcxFault::kNotRlePcx:
       return "not PCX";
     case PcxFault::kUnsupportedFormat:
-      return "PCX kind";
+      return "unsupported";
     case PcxFault::kInvertedWindow:
     case PcxFault::kShortLines:
       return "bad header";
