@@ -3,9 +3,10 @@
 # bench sprites (8-bit PCX, 40x40 to 160x160, 8 images per group, about 250
 # groups, as bench/run_bench.sh builds them), at the default scale. Prints,
 # per archive: the wall time (best of BENCH_REPEAT), the sheet's size in
-# megapixels, milliseconds per megapixel, the share of the time spent in PNG
-# encoding (the command's own count, CELBIND_SHEET_TIMES=1) and the peak
-# memory. The peak must not grow with the archive: the sheet is drawn one
+# megapixels, milliseconds per megapixel (wall and processor time), the
+# share of the processor time spent in PNG encoding (the command's own
+# count, CELBIND_SHEET_TIMES=1) and the peak memory. On a machine shared
+# with other work the processor times are the steadier figures. The peak must not grow with the archive: the sheet is drawn one
 # band of cells at a time and encoded row by row.
 #
 #   bench/sheet_bench.sh                      # N = 2000 and 20000
@@ -46,7 +47,7 @@ for n in "${sizes[@]}"; do
     rm -f "$WORK"/sheet-"$n"*.png
     CELBIND_SHEET_TIMES=1 timed /dev/null "$WORK/sheet-$n.log" \
       "$INSPECT" sheet "$WORK/bench-$n.kpx" "$WORK/sheet-$n.png" 2>"$WORK/times-$n"
-    if [ -z "${BEST_NS[sheet-$n]:-}" ] || [ "$T_NS" -lt "${BEST_NS[sheet-$n]}" ]; then
+    if [ -z "${BEST_CPU[sheet-$n]:-}" ] || [ "$CPU_NS" -lt "${BEST_CPU[sheet-$n]}" ]; then
       DRAW_MS[$n]=$(sed -n 's/.*drawing \([0-9]*\) ms.*/\1/p' "$WORK/times-$n")
       ENCODE_MS[$n]=$(sed -n 's/.*PNG encoding \([0-9]*\) ms.*/\1/p' "$WORK/times-$n")
     fi
@@ -58,15 +59,16 @@ for n in "${sizes[@]}"; do
   rm -f "$WORK"/sheet-"$n"*.png
 done
 
-row() { printf '%7s %8s %6s %6s %9s | %9s %8s %8s %9s | %8s\n' "$@"; }
-row "sprites" "archive" "scale" "files" "sheet" "wall ms" "CPU ms" "ms / MP" "PNG share" "peak"
-row "" "MiB" "" "" "MP" "" "" "" "" "MiB"
+row() { printf '%7s %8s %6s %6s %9s | %9s %8s | %8s %8s | %9s | %8s\n' "$@"; }
+row "sprites" "archive" "scale" "files" "sheet" "wall ms" "CPU ms" "wall ms" "CPU ms" "PNG share" "peak"
+row "" "MiB" "" "" "MP" "" "" "per MP" "per MP" "of CPU" "MiB"
 for n in "${sizes[@]}"; do
   mp=$(awk -v p="${PIXELS[$n]}" 'BEGIN { printf "%.1f", p / 1e6 }')
   per_mp=$(awk -v t="${BEST_NS[sheet-$n]}" -v p="${PIXELS[$n]}" 'BEGIN { printf "%.1f", t / 1e6 / (p / 1e6) }')
-  share=$(awk -v e="${ENCODE_MS[$n]}" -v t="${BEST_NS[sheet-$n]}" 'BEGIN { printf "%.0f%%", 100 * e / (t / 1e6) }')
+  cpu_per_mp=$(awk -v t="${BEST_CPU[sheet-$n]}" -v p="${PIXELS[$n]}" 'BEGIN { printf "%.1f", t / 1e6 / (p / 1e6) }')
+  share=$(awk -v e="${ENCODE_MS[$n]}" -v t="${BEST_CPU[sheet-$n]}" 'BEGIN { printf "%.0f%%", 100 * e / (t / 1e6) }')
   row "$n" "${ARCHIVE_MIB[$n]}" "${SCALE[$n]}" "${PARTS[$n]}" "$mp" "$(ms "${BEST_NS[sheet-$n]}")" \
-    "$(ms "${BEST_CPU[sheet-$n]}")" "$per_mp" "$share" "$(mib "${BEST_RSS[sheet-$n]}")"
+    "$(ms "${BEST_CPU[sheet-$n]}")" "$per_mp" "$cpu_per_mp" "$share" "$(mib "${BEST_RSS[sheet-$n]}")"
 done
 if [ "${#sizes[@]}" -gt 1 ]; then
   first=${sizes[0]}

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,10 +84,11 @@ std::string titleOf(const SheetOptions& options, const ArchiveContents& archive,
   return title;
 }
 
-// Time spent drawing and encoding, for the benchmark.
+// Processor time spent drawing and encoding, for the benchmark: on a busy
+// machine it says more than the time of the clock on the wall.
 struct SheetTimes {
-  std::chrono::steady_clock::duration drawing{};
-  std::chrono::steady_clock::duration encoding{};
+  std::clock_t drawing = 0;
+  std::clock_t encoding = 0;
 };
 
 class PartWriter {
@@ -151,9 +152,9 @@ class PartWriter {
 
  private:
   bool writeRow(const uint8_t* rgb, std::string& error) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     const bool written = png_.writeRow(rgb, &error);
-    times_.encoding += std::chrono::steady_clock::now() - start;
+    times_.encoding += std::clock() - start;
     if (!written) return failWith(name_ + ": " + error, error);
     ++rows_;
     return true;
@@ -207,9 +208,9 @@ bool writePart(const SheetPlan& plan, size_t index, const std::string& name, con
   }
   for (int32_t i = 0; written && i < part.lineCount; ++i) {
     const SheetLine& line = plan.lines[static_cast<size_t>(part.firstLine + i)];
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     const SheetBand band = drawLine(plan, line, sprites);
-    times.drawing += std::chrono::steady_clock::now() - start;
+    times.drawing += std::clock() - start;
     written = writer.padTo(line.y, error) && writer.writeBand(band, error);
   }
   written = written && writer.padTo(part.height, error) && writer.close(error);
@@ -242,9 +243,7 @@ void reportNotes(const SheetPlan& plan, const Verification& verification, std::o
   }
 }
 
-long long milliseconds(std::chrono::steady_clock::duration d) {
-  return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-}
+long long milliseconds(std::clock_t ticks) { return static_cast<long long>(ticks) * 1000 / CLOCKS_PER_SEC; }
 
 }  // namespace
 
@@ -302,7 +301,7 @@ int runSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
   out << format("%s in %s at scale %d\n", counted(archive.sprites.size(), "sprite", "sprites").c_str(),
                 counted(plan.rows.size(), "group", "groups").c_str(), plan.scale);
   if (std::getenv("CELBIND_SHEET_TIMES") != nullptr) {
-    err << format("sheet times: drawing %lld ms, PNG encoding %lld ms\n", milliseconds(times.drawing),
+    err << format("sheet processor times: drawing %lld ms, PNG encoding %lld ms\n", milliseconds(times.drawing),
                   milliseconds(times.encoding));
   }
   return kDone;
