@@ -1,11 +1,11 @@
 #include "inspect/sheet_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -27,17 +27,7 @@ using fixture::PcxImage;
 using fixture::PngPicture;
 namespace colours = sheet_colours;
 
-std::string makeScratchFolder() {
-  std::string pattern = ::testing::TempDir() + "sheet-XXXXXX";
-  const char* made = mkdtemp(pattern.data());
-  EXPECT_NE(made, nullptr);
-  return pattern;
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
+bool exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
 
 struct Outcome {
   int status = 0;
@@ -73,7 +63,11 @@ Rgb colourOf(const PcxImage& image, uint8_t index) {
 
 class SheetTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = makeScratchFolder(); }
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "sheet-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
