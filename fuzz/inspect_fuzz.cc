@@ -17,6 +17,7 @@
 #include "inspect/archive_listing.h"
 #include "inspect/archive_verifier.h"
 #include "inspect/inspect_command.h"
+#include "inspect/palette_sources.h"
 #include "inspect/rebuild_script.h"
 #include "inspect/sheet_layout.h"
 #include "inspect/sheet_sprites.h"

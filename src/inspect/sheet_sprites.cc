@@ -5,6 +5,7 @@
 #include "archive/archive_records.h"
 #include "image/pcx_check.h"
 #include "inspect/archive_extract.h"
+#include "inspect/palette_sources.h"
 
 namespace celbind {
 
@@ -32,8 +33,14 @@ const char* faultWords(PcxFault fault) {
   return "";
 }
 
+// The kinds the image library decodes: palette indices, and 24-bit colour.
+// The check knows more kinds, which the library would refuse.
+bool drawableKind(const PcxLayout& layout) {
+  return layout.bitsPerPixel == 8 && (layout.planes == 1 || layout.planes == 3);
+}
+
 int64_t decodedBytes(const PcxLayout& layout) {
-  return int64_t{layout.width} * layout.height * (layout.planes == 1 ? 1 : 4);
+  return int64_t{layout.width} * layout.height * (layout.isEightBit() ? 1 : 4);
 }
 
 // Why the stored bytes cannot be a whole graphic file, or nullptr. Stored
@@ -92,6 +99,8 @@ SheetSprite SheetSprites::describe(const SpriteEntry& entry) const {
   const PcxFault fault = checkPcx(file.data(), file.size(), layout);
   if (fault != PcxFault::kNone) {
     sprite.problem = faultWords(fault);
+  } else if (!drawableKind(layout)) {
+    sprite.problem = "unsupported";
   } else if (decodedBytes(layout) > kSheetMaxImageBytes) {
     sprite.problem = "too large";
   } else {
@@ -107,10 +116,10 @@ bool SheetSprites::decode(const SheetSprite& sprite, SpritePicture& picture) con
   const int32_t number = sprite.linkTarget >= 0 ? sprite.linkTarget : sprite.number;
   const std::vector<uint8_t> file = graphicFile(number);
   PcxLayout layout;
-  if (checkPcx(file.data(), file.size(), layout) != PcxFault::kNone) return false;
+  if (checkPcx(file.data(), file.size(), layout) != PcxFault::kNone || !drawableKind(layout)) return false;
   if (!decodePcxImage(file.data(), file.size(), layout, picture.image)) return false;
   if (picture.image.width != sprite.width || picture.image.height != sprite.height) return false;
-  picture.indexed = picture.image.depth == 8;
+  picture.indexed = layout.isEightBit();
   if (picture.indexed) {
     std::memcpy(picture.palette.data(), file.data() + file.size() - kPcxPaletteBytes, kPcxPaletteBytes);
   }
