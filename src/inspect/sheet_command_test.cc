@@ -306,7 +306,8 @@ TEST_F(SheetTest, ADamagedArchiveIsDrawnAsFarAsItsChainGoes) {
   ArchiveBuilder builder;
   builder.addWhole(0, 0, fixture::encodePcx(image));
   builder.addLinked(0, 1, 7);  // no sprite 7 before it
-  builder.addWhole(0, 2, fixture::encodePcx(image));
+  builder.addWhole(0, 2, fixture::encodePcx(fixture::makeKindImage(6, 3, 4, 1)));  // 4-bit: not decoded
+  builder.addWhole(0, 3, fixture::encodePcx(image));
   std::vector<uint8_t> bytes = builder.finished();
   bytes.resize(bytes.size() - 100);  // the last sprite cut short
   const std::string archive = writeArchive(bytes);
@@ -315,14 +316,17 @@ TEST_F(SheetTest, ADamagedArchiveIsDrawnAsFarAsItsChainGoes) {
   EXPECT_NE(run.out.find("; celbind-inspect verify names them\n"), std::string::npos) << run.out;
   const Sheet sheet(bytes, 2);
   const std::vector<SheetSprite>& sprites = sheet.sprites->sprites();
-  ASSERT_EQ(sprites.size(), 3u);
+  ASSERT_EQ(sprites.size(), 4u);
   EXPECT_TRUE(sprites[0].shown);
   EXPECT_EQ(sprites[1].problem, "bad link");
-  EXPECT_EQ(sprites[2].problem, "cut short");
+  EXPECT_EQ(sprites[2].problem, "unsupported");
+  EXPECT_EQ(sprites[3].problem, "cut short");
   const PngPicture picture = readPicture(path("d.png"));
-  const SheetRow* row = nullptr;
-  const auto [x, y] = sheet.cellOf(2, &row);
-  EXPECT_TRUE(anyPixel(picture, x, y, row->cellWidth, row->cellHeight, colours::kTrouble));
+  for (int32_t n = 1; n < 4; ++n) {
+    const SheetRow* row = nullptr;
+    const auto [x, y] = sheet.cellOf(n, &row);
+    EXPECT_TRUE(anyPixel(picture, x, y, row->cellWidth, row->cellHeight, colours::kTrouble)) << "sprite " << n;
+  }
 }
 
 TEST_F(SheetTest, AnOversizeCellIsDrawnSmallerAndSaysSo) {

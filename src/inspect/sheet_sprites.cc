@@ -120,6 +120,7 @@ bool SheetSprites::decode(const SheetSprite& sprite, SpritePicture& picture) con
   if (!decodePcxImage(file.data(), file.size(), layout, picture.image)) return false;
   if (picture.image.width != sprite.width || picture.image.height != sprite.height) return false;
   picture.indexed = layout.isEightBit();
+  if (picture.indexed != (picture.image.depth == 8)) return false;
   if (picture.indexed) {
     std::memcpy(picture.palette.data(), file.data() + file.size() - kPcxPaletteBytes, kPcxPaletteBytes);
   }
