@@ -229,6 +229,21 @@ bool refuseExisting(const std::vector<std::string>& names, std::string& error) {
   return false;
 }
 
+// With --force, a picture written over the archive itself would destroy it
+// (and, read as it is written, damage the sheet too).
+bool namesTheArchive(const std::string& archive, const std::vector<std::string>& names, std::string& error) {
+  struct stat archiveInfo;
+  if (stat(archive.c_str(), &archiveInfo) != 0) return false;
+  for (const std::string& name : names) {
+    struct stat info;
+    if (stat(name.c_str(), &info) == 0 && info.st_dev == archiveInfo.st_dev && info.st_ino == archiveInfo.st_ino) {
+      error = name + " is the archive itself";
+      return true;
+    }
+  }
+  return false;
+}
+
 void reportNotes(const SheetPlan& plan, const Verification& verification, std::ostream& out) {
   for (const SheetRow& row : plan.rows) {
     if (!row.reduced) continue;
@@ -278,7 +293,7 @@ int runSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
   std::vector<std::string> names;
   for (size_t i = 0; i < parts; ++i) names.push_back(sheetPartName(options.out, i));
-  if (!options.force && refuseExisting(names, error)) {
+  if (namesTheArchive(options.archive, names, error) || (!options.force && refuseExisting(names, error))) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }

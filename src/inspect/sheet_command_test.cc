@@ -284,6 +284,7 @@ TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) 
       {"sheet", path("missing.kpx"), out},
       {"sheet", dir_, out},
       {"sheet", archive, path("no-such-folder/u.png")},
+      {"sheet", "--force", archive, archive},
   };
   for (const std::vector<std::string>& args : cases) {
     const Outcome run = inspect(args);
@@ -293,6 +294,7 @@ TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) 
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(exists(out));
+  EXPECT_TRUE(fixture::readFile(archive) == builder.finished()) << "the archive is left as it was";
 
   ASSERT_EQ(inspect({"sheet", archive, out}).status, 0);
   const Outcome again = inspect({"sheet", archive, out});
