@@ -2,14 +2,13 @@
 // make of the bundled example today, judged by decoded pixels.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "driver/run_frame.h"
+#include "driver/run_fixture.h"
 #include "inspect/inspect_command.h"
+#include "testing/pcx_codec.h"
 #include "testing/png_probe.h"
 
 namespace celbind {
@@ -17,35 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ExampleSheetTest : public ::testing::Test {
+class ExampleSheetTest : public fixture::ScratchRun {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "example-sheet-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    for (const fs::directory_entry& entry : fs::directory_iterator(examples_)) {
-      const std::string extension = entry.path().extension().string();
-      if (extension == ".pcx" || extension == ".txt") fs::copy_file(entry.path(), scratch_ / entry.path().filename());
-    }
-    previous_ = fs::current_path();
-    fs::current_path(scratch_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(scratch_);
-  }
-
   const fs::path examples_ = fs::path(CELBIND_SOURCE_DIR) / "examples";
-  fs::path scratch_;
-  fs::path previous_;
 };
 
 TEST_F(ExampleSheetTest, CommittedPictureIsWhatTheToolsMake) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(examples_)) {
+    if (entry.path().extension() == ".pcx") fs::copy_file(entry.path(), entry.path().filename());
+  }
   // As scripts/run-example.sh runs them.
-  std::ifstream answers("answers.txt");
-  std::ostringstream printed, complaints;
-  ASSERT_EQ(runCelBind({"-c", "-f", "-p"}, answers, printed), 0) << printed.str();
-  ASSERT_EQ(runInspect({"sheet", "example.kpx", "example-sheet.png"}, printed, complaints), 0) << complaints.str();
+  const std::vector<uint8_t> answers = fixture::readFile((examples_ / "answers.txt").string());
+  run({"-c", "-f", "-p"}, std::string(answers.begin(), answers.end()));
+  ASSERT_EQ(status_, 0) << printed_;
+  std::ostringstream out, err;
+  ASSERT_EQ(runInspect({"sheet", "example.kpx", "example-sheet.png"}, out, err), 0) << err.str();
 
   fixture::PngPicture made, committed;
   std::string error;
