@@ -115,7 +115,6 @@ std::vector<SheetRow> groupRows(const std::vector<SheetSprite>& sprites) {
       rows.back().group = s.group;
     }
     rows.back().members.push_back(index);
-    if (s.linkTarget >= 0) rows.back().hasLinks = true;
   }
   return rows;
 }

@@ -55,7 +55,6 @@ struct SheetRow {
   std::vector<int32_t> members;  // sprite indices, in cell order
   CellScale scale;
   bool reduced = false;  // drawn below the sheet's scale to fit
-  bool hasLinks = false;
   // The row's extents around the axis, in sprite pixels: how far its images
   // reach left of and above the axis pixel.
   int32_t reachLeft = 0;
