@@ -75,10 +75,11 @@ std::string paletteText(const ArchiveContents& archive) {
   return format("palette type %d (unknown)", archive.rawPaletteType);
 }
 
-std::string titleOf(const SheetOptions& options, const ArchiveContents& archive, size_t part, size_t parts) {
+std::string titleOf(const SheetOptions& options, const ArchiveContents& archive, size_t sprites, size_t part,
+                    size_t parts) {
   const size_t groups = static_cast<size_t>(distinctGroupCount(archive));
   std::string title = format("%s: %s, %s, %s", baseName(options.archive).c_str(),
-                             counted(archive.sprites.size(), "sprite", "sprites").c_str(),
+                             counted(sprites, "sprite", "sprites").c_str(),
                              counted(groups, "group", "groups").c_str(), paletteText(archive).c_str());
   if (parts > 1) title += format(" (part %zu of %zu)", part + 1, parts);
   return title;
@@ -250,9 +251,9 @@ void reportNotes(const SheetPlan& plan, const Verification& verification, std::o
     out << format("group %d: its cells are too large at scale %d, drawn at scale %s\n", row.group, plan.scale,
                   row.scale.text().c_str());
   }
-  if (!verification.faults.empty()) {
-    out << format("the archive has %zu %s; celbind-inspect verify names them\n", verification.faults.size(),
-                  verification.faults.size() == 1 ? "fault" : "faults");
+  if (verification.faultCount > 0) {
+    out << format("the archive has %lld %s; celbind-inspect verify names them\n",
+                  static_cast<long long>(verification.faultCount), verification.faultCount == 1 ? "fault" : "faults");
   } else if (verification.unfinished) {
     out << "the archive is unfinished; celbind-inspect verify tells more\n";
   }
@@ -284,11 +285,13 @@ int runSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
-  const Verification verification = verifyArchive(archive);
+  // Only counted here: verify is the command that names the faults.
+  const Verification verification = verifyArchive(archive, [](const ArchiveFault&) {});
   const SheetSprites sprites(archive);
+  const size_t count = sprites.sprites().size();
   SheetPlan plan = planSheet(sprites.sprites(), options.scale);
   const size_t parts = plan.parts.size();
-  const int32_t titleWidth = textWidth(titleOf(options, archive, parts - 1, parts));
+  const int32_t titleWidth = textWidth(titleOf(options, archive, count, parts - 1, parts));
   plan.width = std::min(std::max(plan.width, titleWidth + 2 * kSheetMargin), kSheetMaxWidth);
 
   std::vector<std::string> names;
@@ -305,7 +308,7 @@ int runSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   SheetTimes times;
   for (size_t i = 0; i < parts; ++i) {
-    if (!writePart(plan, i, names[i], titleOf(options, archive, i, parts), sprites, options.force, times,
+    if (!writePart(plan, i, names[i], titleOf(options, archive, count, i, parts), sprites, options.force, times,
                    error)) {
       out.flush();
       err << "celbind-inspect: " << error << "\n";
@@ -313,7 +316,7 @@ int runSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     out << format("wrote %s (%d x %d pixels)\n", names[i].c_str(), plan.width, plan.parts[i].height);
   }
-  out << format("%s in %s at scale %d\n", counted(archive.sprites.size(), "sprite", "sprites").c_str(),
+  out << format("%s in %s at scale %d\n", counted(count, "sprite", "sprites").c_str(),
                 counted(plan.rows.size(), "group", "groups").c_str(), plan.scale);
   if (std::getenv("CELBIND_SHEET_TIMES") != nullptr) {
     err << format("sheet processor times: drawing %lld ms, PNG encoding %lld ms\n", milliseconds(times.drawing),

@@ -57,15 +57,16 @@ const char* storageProblem(const SpriteEntry& entry, int32_t paletteSource) {
 }  // namespace
 
 SheetSprites::SheetSprites(const ArchiveContents& archive)
-    : archive_(archive), paletteSources_(paletteSources(archive)) {
-  sprites_.reserve(archive.sprites.size());
-  for (const SpriteEntry& entry : archive.sprites) sprites_.push_back(describe(entry));
+    : archive_(archive), entries_(allSprites(archive)), paletteSources_(paletteSources(archive)) {
+  sprites_.reserve(entries_.size());
+  for (const SpriteEntry& entry : entries_) sprites_.push_back(describe(entry));
 }
 
 std::vector<uint8_t> SheetSprites::graphicFile(int32_t number) const {
+  const int32_t source = paletteSources_[static_cast<size_t>(number)];
+  const SpriteEntry* carrier = source >= 0 ? &entries_[static_cast<size_t>(source)] : nullptr;
   bool paletteMissing = false;
-  return restoreGraphicFile(archive_, archive_.sprites[static_cast<size_t>(number)], paletteSources_,
-                            &paletteMissing);
+  return restoreGraphicFile(archive_, entries_[static_cast<size_t>(number)], carrier, &paletteMissing);
 }
 
 SheetSprite SheetSprites::describe(const SpriteEntry& entry) const {
@@ -79,7 +80,7 @@ SheetSprite SheetSprites::describe(const SpriteEntry& entry) const {
   if (entry.isLinked()) {
     sprite.linkTarget = sub.linkIndex;
     const bool earlier = sub.linkIndex >= 0 && sub.linkIndex < entry.number;
-    if (!earlier || archive_.sprites[static_cast<size_t>(sub.linkIndex)].isLinked()) {
+    if (!earlier || entries_[static_cast<size_t>(sub.linkIndex)].isLinked()) {
       sprite.problem = "bad link";
       return sprite;
     }

@@ -28,8 +28,9 @@ struct SpritePicture {
 
 class SheetSprites {
  public:
-  // Looks at every sprite walked (a full check of each PCX file, no
-  // decoding) to know its cell.
+  // Looks at every sprite of the chain (a full check of each PCX file, no
+  // decoding) to know its cell. Keeps a few numbers per sprite, never its
+  // data.
   explicit SheetSprites(const ArchiveContents& archive);
 
   const std::vector<SheetSprite>& sprites() const { return sprites_; }
@@ -45,6 +46,8 @@ class SheetSprites {
   SheetSprite describe(const SpriteEntry& entry) const;
 
   const ArchiveContents& archive_;
+  // The chain's sprites, looked up by number for links and palettes.
+  std::vector<SpriteEntry> entries_;
   std::vector<int32_t> paletteSources_;
   std::vector<SheetSprite> sprites_;
 };
