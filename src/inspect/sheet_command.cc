@@ -96,15 +96,18 @@ class PartWriter {
  public:
   PartWriter(const std::string& name, int32_t width, SheetTimes& times)
       : name_(name), width_(width), times_(times), blank_(width, 1) {}
-  ~PartWriter() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
+  // A part left unfinished (by a failure or by an error thrown while its
+  // sprites were read) is removed rather than left looking like a picture.
+  ~PartWriter() { discard(); }
 
+  // A name already there was checked by refuseExisting: with --force, a
+  // regular file or a link is removed and the picture created anew, so a
+  // link planted under the name never carries the write elsewhere.
   bool open(bool force, int32_t height, std::string& error) {
-    // O_NOFOLLOW: a link planted under the picture's name must not carry
-    // the write elsewhere.
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (force ? O_TRUNC : O_EXCL);
-    const int fd = ::open(name_.c_str(), flags, 0666);
+    if (force && ::unlink(name_.c_str()) != 0 && errno != ENOENT) {
+      return failWith("cannot replace " + name_ + ": " + std::strerror(errno), error);
+    }
+    const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
     file_ = fdopen(fd, "wb");
     if (file_ == nullptr) {
@@ -137,11 +140,13 @@ class PartWriter {
     const int closed = std::fclose(file_);
     file_ = nullptr;
     if (!flushed || closed != 0) return failWith("cannot write " + name_ + ": " + std::strerror(errno), error);
-    created_ = false;
+    created_ = false;  // finished: kept
     return true;
   }
 
-  // A part left unfinished is removed rather than left looking like a picture.
+  int32_t rows() const { return rows_; }
+
+ private:
   void discard() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
@@ -149,9 +154,6 @@ class PartWriter {
     created_ = false;
   }
 
-  int32_t rows() const { return rows_; }
-
- private:
   bool writeRow(const uint8_t* rgb, std::string& error) {
     const std::clock_t start = std::clock();
     const bool written = png_.writeRow(rgb, &error);
@@ -214,16 +216,22 @@ bool writePart(const SheetPlan& plan, size_t index, const std::string& name, con
     times.drawing += std::clock() - start;
     written = writer.padTo(line.y, error) && writer.writeBand(band, error);
   }
-  written = written && writer.padTo(part.height, error) && writer.close(error);
-  if (!written) writer.discard();
-  return written;
+  return written && writer.padTo(part.height, error) && writer.close(error);
 }
 
-bool refuseExisting(const std::vector<std::string>& names, std::string& error) {
+// Before anything is written: without --force any name already there stops
+// the command; with it, only a name that is neither a regular file nor a
+// link (a folder, a pipe, a device) does, as it is never replaced.
+bool refuseExisting(const std::vector<std::string>& names, bool force, std::string& error) {
   for (const std::string& name : names) {
     struct stat info;
-    if (lstat(name.c_str(), &info) == 0) {
+    if (lstat(name.c_str(), &info) != 0) continue;
+    if (!force) {
       error = name + " exists; --force replaces it";
+      return true;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+      error = name + " is not a regular file; it is never replaced";
       return true;
     }
   }
@@ -296,7 +304,7 @@ int runSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
   std::vector<std::string> names;
   for (size_t i = 0; i < parts; ++i) names.push_back(sheetPartName(options.out, i));
-  if (namesTheArchive(options.archive, names, error) || (!options.force && refuseExisting(names, error))) {
+  if (namesTheArchive(options.archive, names, error) || refuseExisting(names, options.force, error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }

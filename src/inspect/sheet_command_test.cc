@@ -1,6 +1,7 @@
 #include "inspect/sheet_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -285,7 +286,10 @@ TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) 
       {"sheet", dir_, out},
       {"sheet", archive, path("no-such-folder/u.png")},
       {"sheet", "--force", archive, archive},
+      {"sheet", "--force", archive, dir_},
+      {"sheet", "--force", archive, path("pipe")},
   };
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   for (const std::vector<std::string>& args : cases) {
     const Outcome run = inspect(args);
     SCOPED_TRACE(args.back());
@@ -294,6 +298,7 @@ TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) 
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(exists(out));
+  EXPECT_TRUE(std::filesystem::is_fifo(path("pipe"))) << "never replaced";
   EXPECT_TRUE(fixture::readFile(archive) == builder.finished()) << "the archive is left as it was";
 
   ASSERT_EQ(inspect({"sheet", archive, out}).status, 0);
@@ -301,6 +306,14 @@ TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) 
   EXPECT_EQ(again.status, 2);
   EXPECT_EQ(again.err, "celbind-inspect: " + out + " exists; --force replaces it\n");
   EXPECT_EQ(inspect({"sheet", "--force", archive, out}).status, 0);
+  // A link planted under the name is replaced, never written through.
+  const std::string elsewhere = path("elsewhere.txt");
+  ASSERT_TRUE(fixture::writeFile(elsewhere, {1, 2, 3}));
+  ASSERT_EQ(std::remove(out.c_str()), 0);
+  std::filesystem::create_symlink(elsewhere, out);
+  EXPECT_EQ(inspect({"sheet", "--force", archive, out}).status, 0);
+  EXPECT_EQ(fixture::readFile(elsewhere), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(std::filesystem::is_symlink(out));
 }
 
 TEST_F(SheetTest, ADamagedArchiveIsDrawnAsFarAsItsChainGoes) {
