@@ -8,7 +8,9 @@
 #include "common/coding.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
+#include "image/png_decoder.h"
 #include "reduce/auto_crop.h"
+#include "reduce/png_sprite.h"
 
 namespace celbind {
 
@@ -113,6 +115,25 @@ StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imag
   return stored;
 }
 
+// The crop moves the axis, and the shift is kept for sprites that link to
+// the file later.
+void moveByCrop(RunState& run, SpriteSubheader& subheader, int64_t row, const CropResult& crop) {
+  subheader.axisX = add16(subheader.axisX, -static_cast<int64_t>(crop.left));
+  subheader.axisY = add16(subheader.axisY, -static_cast<int64_t>(crop.top));
+  FileEntry& entry = run.files.entries[static_cast<size_t>(row)];
+  entry.shiftX = -crop.left;
+  entry.shiftY = -crop.top;
+  run.stats.pixelsSavedByCropping += crop.pixelsSaved;
+}
+
+StoredData storedFrom(const CropResult& crop, bool ownPalette) {
+  StoredData stored;
+  stored.bytes = crop.data.data();
+  stored.storedLength = crop.storedLength;
+  stored.ownPalette = ownPalette;
+  return stored;
+}
+
 StoredData readCropped(RunState& run, const std::string& name, GraphicData& data,
                        SpriteSubheader& subheader, int64_t row, CropResult& crop,
                        Console& console) {
@@ -125,28 +146,44 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
   }
   subheader.dataLength = static_cast<int32_t>(crop.dataLength);
   if (crop.reencoded) {
-    subheader.axisX = add16(subheader.axisX, -static_cast<int64_t>(crop.left));
-    subheader.axisY = add16(subheader.axisY, -static_cast<int64_t>(crop.top));
-    FileEntry& entry = run.files.entries[static_cast<size_t>(row)];
-    entry.shiftX = -crop.left;
-    entry.shiftY = -crop.top;
-    run.stats.pixelsSavedByCropping += crop.pixelsSaved;
+    moveByCrop(run, subheader, row, crop);
     run.stats.bytesSavedByCropping += before.storedLength - crop.storedLength;
   }
-  StoredData stored;
-  stored.bytes = crop.data.data();
-  stored.storedLength = crop.storedLength;
-  stored.ownPalette = before.ownPalette;
-  return stored;
+  return storedFrom(crop, before.ownPalette);
+}
+
+// A PNG file is stored as the PCX it converts to, cropped under -c. Its
+// bytes saved by cropping are not counted: the uncropped PCX, which they
+// would be measured against, is never encoded.
+StoredData readConverted(RunState& run, const std::string& name, GraphicData& data,
+                         SpriteSubheader& subheader, int64_t row, CropResult& crop,
+                         Console& console) {
+  bool ownPalette = applyPaletteRule(data.size, subheader.samePalette, run.stats.imageCount).ownPalette;
+  if (!convertPngSprite(name, data.load(), static_cast<size_t>(data.size), run.options.crop,
+                        !ownPalette, console, crop)) {
+    throw FatalError("Read and crop error\n\n");
+  }
+  subheader.dataLength = static_cast<int32_t>(crop.dataLength);
+  if (crop.reencoded) moveByCrop(run, subheader, row, crop);
+  return storedFrom(crop, ownPalette);
+}
+
+// Whether the graphic file begins with the PNG signature; only its first
+// bytes are read.
+bool isPngFile(GraphicData& data) {
+  if (data.loaded) return hasPngSignature(data.buffer.data(), static_cast<size_t>(data.size));
+  uint8_t head[kPngSignatureBytes];
+  return hasPngSignature(head, data.file.readFromStart(head, sizeof head));
 }
 
 // Refuses, before the file is read into memory, a sprite that could not be
 // addressed by the archive's 32-bit offsets whatever the palette check does.
-// A crop may shrink the data by any amount, so there only a file that is
-// larger than any archive is refused early.
-void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette) {
+// A crop may shrink the data by any amount, and a PNG file's PCX may have
+// any length, so there only a file that is larger than any archive is
+// refused early; the converted data meet the archive's limit when appended.
+void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette, bool png) {
   int64_t least = fileSize;
-  if (!run.options.crop) {
+  if (!run.options.crop && !png) {
     int64_t stored = applyPaletteRule(fileSize, samePalette, run.stats.imageCount).storedLength;
     // Under -p the palette check may still drop 768 bytes.
     if (run.options.dedupPalettes) stored = std::max<int64_t>(stored - kPaletteSize, 0);
@@ -160,12 +197,14 @@ void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePale
 void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                     SpriteSubheader& subheader, Console& console) {
   int64_t imageCount = run.stats.imageCount;
-  refuseWhatCannotFit(run, data.size, subheader.samePalette);
+  const bool png = isPngFile(data);
+  refuseWhatCannotFit(run, data.size, subheader.samePalette, png);
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
                          data.digest, data.file.followedLink());
   CropResult crop;
-  StoredData stored = run.options.crop
+  StoredData stored = png ? readConverted(run, name, data, subheader, row, crop, console)
+                      : run.options.crop
                           ? readCropped(run, name, data, subheader, row, crop, console)
                           : readPlain(data, subheader, imageCount);
   PaletteCheck check =
