@@ -1,5 +1,6 @@
 #include "testing/png_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <zlib.h>
@@ -142,6 +143,149 @@ size_t findPngChunk(const std::vector<uint8_t>& file, const char type[4]) {
     at += 12 + size_t{length};
   }
   return file.size();
+}
+
+namespace {
+
+struct KindName {
+  const char* name;
+  PngKind kind;
+};
+constexpr KindName kKindNames[] = {
+    {"indexed1", PngKind::kIndexed1}, {"indexed2", PngKind::kIndexed2},
+    {"indexed4", PngKind::kIndexed4}, {"indexed8", PngKind::kIndexed8},
+    {"grey1", PngKind::kGrey1},       {"grey2", PngKind::kGrey2},
+    {"grey4", PngKind::kGrey4},       {"grey8", PngKind::kGrey8},
+    {"rgb", PngKind::kRgb},           {"rgba", PngKind::kRgba},
+    {"rgb16", PngKind::kRgb16},
+};
+
+struct DamageName {
+  const char* name;
+  PngDamage damage;
+};
+constexpr DamageName kDamageNames[] = {
+    {"truncated", PngDamage::kTruncated}, {"bad-crc", PngDamage::kBadCrc},
+    {"huge", PngDamage::kHuge},           {"bad-index", PngDamage::kBadIndex},
+    {"zero-width", PngDamage::kZeroWidth},
+};
+
+uint8_t depthOf(PngKind kind) {
+  switch (kind) {
+    case PngKind::kIndexed1:
+    case PngKind::kGrey1:
+      return 1;
+    case PngKind::kIndexed2:
+    case PngKind::kGrey2:
+      return 2;
+    case PngKind::kIndexed4:
+    case PngKind::kGrey4:
+      return 4;
+    case PngKind::kRgb16:
+      return 16;
+    default:
+      return 8;
+  }
+}
+
+uint32_t bigEndian32(const uint8_t* bytes) {
+  return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+         bytes[3];
+}
+
+// Rewrites the IHDR chunk with another size.
+void setSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+  size_t at = findPngChunk(file, "IHDR");
+  std::vector<uint8_t> header(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                              file.begin() + static_cast<std::ptrdiff_t>(at + 8 + 13));
+  for (int i = 0; i < 4; ++i) {
+    header[static_cast<size_t>(i)] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    header[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  std::vector<uint8_t> chunk = pngChunk("IHDR", header);
+  std::copy(chunk.begin(), chunk.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+bool parsePngKind(const std::string& name, PngKind& kind) {
+  for (const KindName& entry : kKindNames) {
+    if (name == entry.name) {
+      kind = entry.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool parsePngDamage(const std::string& name, PngDamage& damage) {
+  for (const DamageName& entry : kDamageNames) {
+    if (name == entry.name) {
+      damage = entry.damage;
+      return true;
+    }
+  }
+  return false;
+}
+
+PngFixture pngFromImage(const PcxImage& image, PngKind kind) {
+  PngFixture png;
+  png.width = static_cast<uint32_t>(image.width);
+  png.height = static_cast<uint32_t>(image.height);
+  png.bitDepth = depthOf(kind);
+  const bool indexed = kind <= PngKind::kIndexed8;
+  const bool grey = kind >= PngKind::kGrey1 && kind <= PngKind::kGrey8;
+  if (indexed || grey) {
+    png.colorType = indexed ? 3 : 0;
+    const unsigned top = (1u << png.bitDepth) - 1;
+    for (uint8_t index : image.pixels) {
+      png.samples.push_back(static_cast<uint16_t>(index == 0 ? 0 : 1 + (index - 1u) % top));
+    }
+    if (indexed) png.plte.assign(image.palette.begin(), image.palette.begin() + 3 * (top + 1));
+    return png;
+  }
+  png.colorType = kind == PngKind::kRgba ? 6 : 2;
+  const unsigned scale = kind == PngKind::kRgb16 ? 257 : 1;
+  for (uint8_t index : image.pixels) {
+    for (int c = 0; c < 3; ++c) {
+      png.samples.push_back(static_cast<uint16_t>(image.palette[3 * size_t{index} + c] * scale));
+    }
+    if (kind == PngKind::kRgba) png.samples.push_back(index == 0 ? 0 : 255);
+  }
+  return png;
+}
+
+std::vector<uint8_t> damagedPng(const PngFixture& image, PngDamage damage) {
+  PngFixture source = image;
+  if (damage == PngDamage::kBadIndex) {
+    if (source.colorType != 3) return {};
+    source.plte.resize(std::min<size_t>(source.plte.size(), 6));
+    bool past = std::any_of(source.samples.begin(), source.samples.end(),
+                            [](uint16_t index) { return index > 1; });
+    if (!past && !source.samples.empty()) source.samples.back() = 2;
+  }
+  std::vector<uint8_t> file = encodePngFixture(source);
+  if (file.empty()) return file;
+  size_t idat = findPngChunk(file, "IDAT");
+  uint32_t idatLength = bigEndian32(&file[idat]);
+  switch (damage) {
+    case PngDamage::kTruncated:
+      file.resize(idat + 8 + idatLength / 2);
+      break;
+    case PngDamage::kBadCrc:
+      file[idat + 8 + idatLength + 3] ^= 1;
+      break;
+    case PngDamage::kHuge:
+      setSize(file, 20000, 20000);
+      break;
+    case PngDamage::kZeroWidth:
+      setSize(file, 0, image.height);
+      break;
+    case PngDamage::kNone:
+    case PngDamage::kBadIndex:
+      break;
+  }
+  return file;
 }
 
 }  // namespace celbind::fixture

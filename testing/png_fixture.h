@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/pcx_codec.h"
+
 namespace celbind::fixture {
 
 struct PngFixture {
@@ -40,6 +42,34 @@ std::vector<uint8_t> pngChunk(const char type[4], const std::vector<uint8_t>& da
 // The offset of the first chunk of `type` in a PNG file (its length field),
 // or the file's size when there is none.
 size_t findPngChunk(const std::vector<uint8_t>& file, const char type[4]);
+
+// The kinds of PNG the fixture maker writes from an 8-bit image: indexed or
+// grey of 1, 2, 4 or 8 bits (indices above the depth's range folded into
+// 1 .. 2^depth - 1, 0 kept), RGB (every index its palette colour), RGBA
+// (index 0 fully transparent, the others opaque), RGB with 16 bits a channel.
+enum class PngKind {
+  kIndexed1, kIndexed2, kIndexed4, kIndexed8,
+  kGrey1, kGrey2, kGrey4, kGrey8,
+  kRgb, kRgba, kRgb16,
+};
+
+// Parses the name of a kind ("indexed1" .. "indexed8", "grey1" .. "grey8",
+// "rgb", "rgba", "rgb16"); false when unknown.
+bool parsePngKind(const std::string& name, PngKind& kind);
+
+// The PNG of an 8-bit image in the given kind.
+PngFixture pngFromImage(const PcxImage& image, PngKind kind);
+
+// Ways of damaging a written PNG: cut in the middle of the image data, a
+// wrong checksum on IDAT, a header of 20000 x 20000, a pixel index past a
+// PLTE cut to two entries (indexed files only), width 0.
+enum class PngDamage { kNone, kTruncated, kBadCrc, kHuge, kBadIndex, kZeroWidth };
+
+bool parsePngDamage(const std::string& name, PngDamage& damage);
+
+// The written file with the damage done; empty when it cannot be done (a bad
+// index on a file that is not indexed).
+std::vector<uint8_t> damagedPng(const PngFixture& image, PngDamage damage);
 
 }  // namespace celbind::fixture
 
