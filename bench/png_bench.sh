@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# PNG conversion benchmark: builds an archive of N bench sprites given as
+# PNG files (`celbind -s`, each converted to PCX) and compares it, in the
+# same run, with the same images given as PCX files (`celbind -s`, stored as
+# they are, and `celbind -s -c`, the crop), and with Pillow opening each PNG
+# and saving it as PCX into memory in one process (each file read once).
+# The sprites are the crop benchmark's (8-bit, 40x40 to 160x160, a border
+# of zero pixels), written as 8-bit indexed PNG; an RGBA set of the same
+# images (index 0 transparent) measures the colour-matching path, with and
+# without -c. Each command runs BENCH_REPEAT times, interleaved, best time
+# kept; times are wall times of the whole process.
+#
+#   bench/png_bench.sh                 # N = 20000
+#   BENCH_PNG_SIZE=5000 bench/png_bench.sh
+#
+# Other settings (BENCH_BIN_DIR, BENCH_BUILD_DIR, BENCH_WORK_DIR,
+# BENCH_REPEAT, BENCH_KEEP): see bench/bench_lib.sh; BENCH_PYTHON: the
+# interpreter for the Pillow run (default /usr/bin/python3).
+set -euo pipefail
+source "$(dirname "$0")/bench_lib.sh"
+
+n=${BENCH_PNG_SIZE:-20000}
+PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
+
+need_pillow() {
+  if "$PYTHON" -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
+  echo "Installing python3-pil (the peer measurement)..." >&2
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y python3-pil >/dev/null
+}
+
+write_pillow_script() {
+  cat >"$1" <<'PY'
+import io, sys
+from PIL import Image
+
+# Every PNG read once into memory, decoded and saved as PCX into memory.
+total = 0
+for name in sys.stdin.read().split():
+    with open(name, "rb") as f:
+        data = f.read()
+    image = Image.open(io.BytesIO(data))
+    out = io.BytesIO()
+    image.save(out, format="PCX")
+    total += out.tell()
+print("bytes written", total)
+PY
+}
+
+bench_need_time
+need_pillow
+bench_build
+bench_scratch
+
+bench_log "generating $n sprites as PCX, indexed PNG and RGBA PNG"
+"$MKPCX" --batch "$WORK/pcx" "$n" 40 160 --border 4 >/dev/null
+"$MKPCX" --batch "$WORK/png" "$n" 40 160 --border 4 --png indexed8 >/dev/null
+"$MKPCX" --batch "$WORK/rgba" "$n" 40 160 --border 4 --png rgba >/dev/null
+bench_answers "$WORK/answers-pcx.txt" "$WORK/out.kpx" "$n"
+sed 's/\.pcx$/.png/' "$WORK/answers-pcx.txt" >"$WORK/answers-png.txt"
+awk -v count="$n" 'BEGIN { for (i = 0; i < count; i++) printf "s%06d.png\n", i }' >"$WORK/list.txt"
+write_pillow_script "$WORK/pillow_png.py"
+
+echo "celbind: $CELBIND"
+echo "Pillow: $("$PYTHON" -c 'import PIL; print(PIL.__version__)')"
+echo "$n sprites: PCX $(du -sm "$WORK/pcx" | cut -f1) MiB, indexed PNG $(du -sm "$WORK/png" | cut -f1) MiB," \
+  "RGBA PNG $(du -sm "$WORK/rgba" | cut -f1) MiB on disk; best of $BENCH_REPEAT runs per command, interleaved."
+echo
+
+commands=(pcx crop png png_crop rgba rgba_crop pillow)
+count=${#commands[@]}
+for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
+  for ((k = 0; k < count; k++)); do
+    what=${commands[$(((rep + k) % count))]}
+    rm -f "$WORK/out.kpx"
+    case $what in
+      pcx) cd "$WORK/pcx" && timed "$WORK/answers-pcx.txt" "$WORK/log-$what" "$CELBIND" -s ;;
+      crop) cd "$WORK/pcx" && timed "$WORK/answers-pcx.txt" "$WORK/log-$what" "$CELBIND" -s -c ;;
+      png) cd "$WORK/png" && timed "$WORK/answers-png.txt" "$WORK/log-$what" "$CELBIND" -s ;;
+      png_crop) cd "$WORK/png" && timed "$WORK/answers-png.txt" "$WORK/log-$what" "$CELBIND" -s -c ;;
+      rgba) cd "$WORK/rgba" && timed "$WORK/answers-png.txt" "$WORK/log-$what" "$CELBIND" -s ;;
+      rgba_crop) cd "$WORK/rgba" && timed "$WORK/answers-png.txt" "$WORK/log-$what" "$CELBIND" -s -c ;;
+      pillow) cd "$WORK/png" && timed "$WORK/list.txt" "$WORK/log-$what" "$PYTHON" "$WORK/pillow_png.py" ;;
+    esac
+    best "$what" "$T_NS" "$RSS_KB" "$CPU_NS"
+  done
+done
+for log in pcx crop png png_crop rgba rgba_crop; do
+  if ! grep -q "Total number of images:  $n\$" "$WORK/log-$log"; then
+    echo "celbind ($log) did not store $n sprites:" >&2
+    tail -n 5 "$WORK/log-$log" >&2
+    exit 1
+  fi
+done
+rm -f "$WORK/out.kpx"
+
+per_image_us() { awk -v t="$1" -v n="$n" 'BEGIN { printf "%.1f", t / n / 1000 }'; }
+printf '%-34s %10s %10s %12s %10s\n' "run" "total ms" "CPU ms" "us / image" "peak MiB"
+for what in "${commands[@]}"; do
+  case $what in
+    pcx) label="celbind -s, PCX files" ;;
+    crop) label="celbind -s -c, PCX files (crop)" ;;
+    png) label="celbind -s, indexed PNG" ;;
+    png_crop) label="celbind -s -c, indexed PNG" ;;
+    rgba) label="celbind -s, RGBA PNG" ;;
+    rgba_crop) label="celbind -s -c, RGBA PNG" ;;
+    pillow) label="Pillow open PNG + save PCX" ;;
+  esac
+  printf '%-34s %10s %10s %12s %10s\n' "$label" "$(ms "${BEST_NS[$what]}")" "$(ms "${BEST_CPU[$what]}")" \
+    "$(per_image_us "${BEST_NS[$what]}")" "$(mib "${BEST_RSS[$what]}")"
+done
+echo
+echo "indexed PNG / Pillow:        $(ratio "${BEST_NS[png]}" "${BEST_NS[pillow]}")   (target at most 0.5)"
+echo "indexed PNG / PCX files:     $(ratio "${BEST_NS[png]}" "${BEST_NS[pcx]}")"
+echo "conversion per image: $(per_image_us $((BEST_NS[png] - BEST_NS[pcx]))) us," \
+  "crop per image: $(per_image_us $((BEST_NS[crop] - BEST_NS[pcx]))) us   (target: conversion at most the crop)"
+echo "RGBA conversion per image: $(per_image_us $((BEST_NS[rgba] - BEST_NS[pcx]))) us"
