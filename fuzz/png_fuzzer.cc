@@ -5,6 +5,7 @@
 // project's PCX decoder reading the encoded file back (every index and the
 // exact palette). Nothing may crash, hang or leak on the files refused.
 #include <spng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,7 +105,37 @@ void checkEncodedPcx(const IndexedPng& png) {
           "encoded PCX lost the exact palette");
 }
 
+uint32_t bigEndian32(const uint8_t* bytes) {
+  return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+         bytes[3];
+}
+
+// Puts right the checksum of every whole chunk after the signature.
+void fixChunkChecksums(uint8_t* data, size_t size) {
+  size_t at = celbind::kPngSignatureBytes;
+  while (at + 12 <= size) {
+    uint32_t length = bigEndian32(data + at);
+    if (length > size - at - 12) return;
+    uLong crc = crc32(0, data + at + 4, 4 + length);
+    uint8_t* stored = data + at + 8 + length;
+    for (int i = 0; i < 4; ++i) stored[i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    at += 12 + size_t{length};
+  }
+}
+
 }  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// Nearly every mutation breaks a chunk's checksum, and the library refuses
+// such a file before reading further; so after mutating, the checksums are
+// put right, except now and then, so that the refusal stays visited too.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned int seed) {
+  size = LLVMFuzzerMutate(data, size, maxSize);
+  if (seed % 8 != 0) fixChunkChecksums(data, size);
+  return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!celbind::hasPngSignature(data, size)) return 0;

@@ -9,6 +9,10 @@
 #   FUZZ_CORPUS_DIR  the growing corpus, kept between runs
 #                    (default <build tree>/png_corpus)
 #   FUZZ_SECONDS     run time (default 60)
+#   FUZZ_SPNG_SOURCE the PNG library's spng.c, compiled in with the fuzzer's
+#                    instrumentation (same version as the system's, e.g.
+#                    from `apt-get source libspng`); without it the system
+#                    library is linked and its branches are not seen
 # Extra arguments go to the fuzzer (for example -jobs=2 or a crash file to
 # replay). Crashes are written as crash-* into the corpus folder's parent.
 set -euo pipefail
@@ -18,8 +22,11 @@ corpus=${FUZZ_CORPUS_DIR:-$build/png_corpus}
 seconds=${FUZZ_SECONDS:-60}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -DCELBIND_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -DCELBIND_FUZZ=ON -DCMAKE_C_COMPILER=clang \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+if [ -n "${FUZZ_SPNG_SOURCE:-}" ]; then
+  cmake "$build" -DCELBIND_FUZZ_SPNG_SOURCE="$FUZZ_SPNG_SOURCE" >/dev/null
 fi
 cmake --build "$build" --target png_fuzzer png_fuzz_seeds >/dev/null
 mkdir -p "$corpus"
