@@ -110,7 +110,7 @@ std::vector<uint8_t> encodePngFixture(const PngFixture& image) {
   uLongf deflatedLength = compressBound(static_cast<uLong>(raw.size()));
   std::vector<uint8_t> deflated(deflatedLength);
   if (compress2(deflated.data(), &deflatedLength, raw.data(), static_cast<uLong>(raw.size()),
-                Z_BEST_SPEED) != Z_OK) {
+                Z_DEFAULT_COMPRESSION) != Z_OK) {
     return {};
   }
   deflated.resize(deflatedLength);
