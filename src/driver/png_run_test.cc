@@ -1,14 +1,11 @@
 // Whole runs with PNG graphic files: what the archive stores for them, with
 // and without -c, -p and -f, and how a refused file ends the run.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
+#include <array>
 
 #include "archive/archive_reader.h"
-#include "driver/run_frame.h"
+#include "driver/run_fixture.h"
 #include "testing/pcx_codec.h"
 #include "testing/png_fixture.h"
 
@@ -74,31 +71,12 @@ PcxImage expectedImage(const PngFixture& png, const std::vector<uint8_t>& palett
   return image;
 }
 
-class PngRunTest : public testing::Test {
+class PngRunTest : public fixture::ScratchRun {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/celbind-png-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(scratch_);
-  }
-
   std::vector<uint8_t> put(const std::string& name, const PngFixture& png) {
     std::vector<uint8_t> bytes = fixture::encodePngFixture(png);
     EXPECT_TRUE(fixture::writeFile(name, bytes));
     return bytes;
-  }
-
-  void run(const std::vector<std::string>& args, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    status_ = runCelBind(args, in, out);
-    printed_ = out.str();
   }
 
   ArchiveContents archive() {
@@ -107,16 +85,6 @@ class PngRunTest : public testing::Test {
     EXPECT_TRUE(readArchiveFile("out.kpx", &contents, &error)) << error;
     return contents;
   }
-
-  bool printedLine(const std::string& line) const {
-    return printed_.find(line) != std::string::npos;
-  }
-
-  int status_ = -1;
-  std::string printed_;
-
- private:
-  std::filesystem::path scratch_, previous_;
 };
 
 std::vector<uint8_t> storedBytes(const ArchiveContents& contents, const SpriteEntry& entry) {

@@ -93,8 +93,35 @@ struct StoredData {
   bool ownPalette = true;
 };
 
-StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount) {
-  StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount);
+// What the graphic file's first bytes tell: whether it is a PNG file, which
+// is stored as the PCX it converts to, and whether its data end with a
+// palette that the 768-byte rule and the palette check may leave out (the
+// converted PCX always does). Only those bytes are read.
+struct GraphicKind {
+  bool png = false;
+  bool hasPalette = true;
+};
+
+GraphicKind kindOf(GraphicData& data) {
+  static_assert(kPaletteKindBytes >= kPngSignatureBytes, "one read serves both checks");
+  uint8_t head[kPaletteKindBytes];
+  const uint8_t* bytes = head;
+  size_t length;
+  if (data.loaded) {
+    bytes = data.buffer.data();
+    length = static_cast<size_t>(data.size);
+  } else {
+    length = data.file.readFromStart(head, sizeof head);
+  }
+  GraphicKind kind;
+  kind.png = hasPngSignature(bytes, length);
+  kind.hasPalette = kind.png || dataHavePalette(bytes, length);
+  return kind;
+}
+
+StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount,
+                     bool hasPalette) {
+  StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
   subheader.dataLength = static_cast<int32_t>(lengths.dataLength);
   StoredData stored;
   stored.storedLength = lengths.storedLength;
@@ -135,10 +162,11 @@ StoredData storedFrom(const CropResult& crop, bool ownPalette) {
 }
 
 StoredData readCropped(RunState& run, const std::string& name, GraphicData& data,
-                       SpriteSubheader& subheader, int64_t row, CropResult& crop,
+                       SpriteSubheader& subheader, int64_t row, bool hasPalette, CropResult& crop,
                        Console& console) {
   int64_t imageCount = run.stats.imageCount;
-  StoredLength before = applyPaletteRule(data.size, subheader.samePalette, imageCount);
+  StoredLength before =
+      applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
   const uint8_t* file = data.load();
   bool dropPalette = !before.ownPalette;
   if (!autoCrop(name, file, static_cast<size_t>(data.size), dropPalette, console, crop)) {
@@ -158,7 +186,8 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
 StoredData readConverted(RunState& run, const std::string& name, GraphicData& data,
                          SpriteSubheader& subheader, int64_t row, CropResult& crop,
                          Console& console) {
-  bool ownPalette = applyPaletteRule(data.size, subheader.samePalette, run.stats.imageCount).ownPalette;
+  bool ownPalette =
+      applyPaletteRule(data.size, subheader.samePalette, run.stats.imageCount, true).ownPalette;
   if (!convertPngSprite(name, data.load(), static_cast<size_t>(data.size), run.options.crop,
                         !ownPalette, console, crop)) {
     throw FatalError("Read and crop error\n\n");
@@ -168,26 +197,22 @@ StoredData readConverted(RunState& run, const std::string& name, GraphicData& da
   return storedFrom(crop, ownPalette);
 }
 
-// Whether the graphic file begins with the PNG signature; only its first
-// bytes are read.
-bool isPngFile(GraphicData& data) {
-  if (data.loaded) return hasPngSignature(data.buffer.data(), static_cast<size_t>(data.size));
-  uint8_t head[kPngSignatureBytes];
-  return hasPngSignature(head, data.file.readFromStart(head, sizeof head));
-}
-
 // Refuses, before the file is read into memory, a sprite that could not be
 // addressed by the archive's 32-bit offsets whatever the palette check does.
-// A crop may shrink the data by any amount, and a PNG file's PCX may have
-// any length, so there only a file that is larger than any archive is
-// refused early; the converted data meet the archive's limit when appended.
-void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette, bool png) {
+// A file larger than any archive never fits: its full length would not fit
+// the 32-bit dataLength either, even with its palette left out. A crop may
+// shrink the data by any amount, and a PNG file's PCX may have any length,
+// so there only such a file is refused early; the converted data meet the
+// archive's limit when appended.
+void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette,
+                         const GraphicKind& kind) {
   int64_t least = fileSize;
-  if (!run.options.crop && !png) {
-    int64_t stored = applyPaletteRule(fileSize, samePalette, run.stats.imageCount).storedLength;
+  if (!run.options.crop && !kind.png) {
+    int64_t stored = applyPaletteRule(fileSize, samePalette, run.stats.imageCount,
+                                      kind.hasPalette).storedLength;
     // Under -p the palette check may still drop 768 bytes.
-    if (run.options.dedupPalettes) stored = std::max<int64_t>(stored - kPaletteSize, 0);
-    least = run.archive.endOffset + static_cast<int64_t>(kSubheaderSize) + stored;
+    if (run.options.dedupPalettes && kind.hasPalette) stored = std::max<int64_t>(stored - kPaletteSize, 0);
+    least = std::max(least, run.archive.endOffset + static_cast<int64_t>(kSubheaderSize) + stored);
   }
   if (least > kMaxArchiveLength) {
     throw FatalError(format("\nArchive too large: %s\n", run.archive.name.c_str()));
@@ -197,19 +222,20 @@ void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePale
 void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                     SpriteSubheader& subheader, Console& console) {
   int64_t imageCount = run.stats.imageCount;
-  const bool png = isPngFile(data);
-  refuseWhatCannotFit(run, data.size, subheader.samePalette, png);
+  const GraphicKind kind = kindOf(data);
+  refuseWhatCannotFit(run, data.size, subheader.samePalette, kind);
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
                          data.digest, data.file.followedLink());
   CropResult crop;
-  StoredData stored = png ? readConverted(run, name, data, subheader, row, crop, console)
-                      : run.options.crop
-                          ? readCropped(run, name, data, subheader, row, crop, console)
-                          : readPlain(data, subheader, imageCount);
+  StoredData stored =
+      kind.png ? readConverted(run, name, data, subheader, row, crop, console)
+      : run.options.crop
+          ? readCropped(run, name, data, subheader, row, kind.hasPalette, crop, console)
+          : readPlain(data, subheader, imageCount, kind.hasPalette);
   PaletteCheck check =
       checkPalette(run.lastPalette, stored.bytes, stored.storedLength, stored.ownPalette,
-                   subheader.samePalette, run.options.dedupPalettes, imageCount);
+                   subheader.samePalette, run.options.dedupPalettes, imageCount, kind.hasPalette);
   if (check.eliminated) console.always("Duplicate pal eliminated\n");
   if (check.counted) ++run.stats.uniquePaletteCount;
   addMemoryEstimate(run.stats, stored.bytes, static_cast<size_t>(stored.storedLength));
@@ -239,6 +265,10 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
 
   InputFile file;
   if (!file.open(name)) throw FatalError(format("\nNo such file: %s\n", name.c_str()));
+  // The archive was emptied when it was created: it holds no graphic data.
+  if (file.identity().sameFileAs(run.archive.identity)) {
+    throw FatalError(format("\nGraphic file is the archive: %s\n", name.c_str()));
+  }
   GraphicData data{file, file.size(), run.buffer, false, false, {}};
 
   SpriteNumbers numbers;
