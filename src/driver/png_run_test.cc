@@ -156,6 +156,31 @@ TEST_F(PngRunTest, CropWorksOnTheConvertedImage) {
   }
 }
 
+// A PNG sprite's PCX has the very bytes the crop writes for the same image
+// given as PCX, so that an archive rebuilt from extracted PNG files matches.
+TEST_F(PngRunTest, EncodedAsTheCropEncodesTheSameImage) {
+  PngFixture png = indexedSprite();
+  put("a.png", png);
+  fixture::writeFile("a.pcx", fixture::encodePcx(expectedImage(png, png.plte)));
+  run({"-c"}, std::string(kIndividualArchive) + sprite("a.png", 0, 0) + sprite("a.pcx", 0, 0) + "\n");
+  ASSERT_EQ(status_, 0) << printed_;
+  ArchiveContents contents = archive();
+  EXPECT_EQ(storedBytes(contents, contents.sprites[0]), storedBytes(contents, contents.sprites[1]));
+
+  // Without -c, an image whose content reaches every edge.
+  for (uint16_t& index : png.samples) index = static_cast<uint16_t>(1 + index % 15);
+  put("full.png", png);
+  fixture::writeFile("full.pcx", fixture::encodePcx(expectedImage(png, png.plte)));
+  run({}, std::string(kIndividualArchive) + sprite("full.png", 0, 0) + "\n");
+  ASSERT_EQ(status_, 0) << printed_;
+  contents = archive();
+  std::vector<uint8_t> converted = storedBytes(contents, contents.sprites[0]);
+  run({"-c"}, std::string(kIndividualArchive) + sprite("full.pcx", 0, 0) + "\n");
+  ASSERT_EQ(status_, 0) << printed_;
+  contents = archive();
+  EXPECT_EQ(converted, storedBytes(contents, contents.sprites[0]));
+}
+
 // The converted palettes are what -p and the shared palette type compare
 // and leave out.
 TEST_F(PngRunTest, PalettesAreTheConvertedOnes) {

@@ -203,6 +203,10 @@ bool createIndexedImage(int32_t width, int32_t height, DecodedImage& image) {
 
 uint8_t* imageRow(DecodedImage& image, int32_t y) { return image.library->bitmap->line[y]; }
 
+void setImagePalette(DecodedImage& image, const uint8_t* palette) {
+  setPaletteFrom(palette, image.library->palette);
+}
+
 bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
                     DecodedImage& image) {
   startImageLibrary();

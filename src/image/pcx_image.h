@@ -37,13 +37,18 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
                     DecodedImage& image);
 
 // Makes an 8-bit image of width x height (each 1 .. kMaxPcxSide) for the
-// caller to fill through imageRow. Its library palette is left black: such
-// an image is encoded with encodePcxWithPalette, which writes the exact
-// colours. False when the library cannot make it.
+// caller to fill through imageRow and give its palette with setImagePalette.
+// False when the library cannot make it.
 bool createIndexedImage(int32_t width, int32_t height, DecodedImage& image);
 
 // Row y of an 8-bit image made by createIndexedImage, width bytes to write.
 uint8_t* imageRow(DecodedImage& image, int32_t y);
+
+// Gives an image made by createIndexedImage its palette (768 bytes), in the
+// library's 6-bit form, as decodePcxImage gives a file's: the encoder writes
+// the first 16 colours of that form into the PCX header, so an image
+// encoded from either source has the same bytes.
+void setImagePalette(DecodedImage& image, const uint8_t* palette);
 
 enum class EncodeOutcome {
   kDone,

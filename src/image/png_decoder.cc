@@ -201,14 +201,20 @@ std::string convertPng(const uint8_t* file, size_t length, IndexedPng& png) {
   if (code != 0) return reasonFor(code);
   if (int64_t{header.width} * header.height > kMaxPcxPixels) return kPngTooLarge;
   if (header.bit_depth == 16) return kPngSixteenBits;
+  std::string refusal;
   switch (header.color_type) {
     case SPNG_COLOR_TYPE_INDEXED:
-      return convertIndexed(ctx, header, png);
+      refusal = convertIndexed(ctx, header, png);
+      break;
     case SPNG_COLOR_TYPE_GRAYSCALE:
-      return convertGrey(ctx, header, png);
+      refusal = convertGrey(ctx, header, png);
+      break;
     default:
-      return convertColours(ctx, header, png);
+      refusal = convertColours(ctx, header, png);
+      break;
   }
+  if (refusal.empty()) setImagePalette(png.image, png.palette.data());
+  return refusal;
 }
 
 }  // namespace celbind
