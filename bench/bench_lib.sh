@@ -26,6 +26,21 @@ bench_need_time() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y time >/dev/null
 }
 
+# The Pillow peer's interpreter: Debian's, the one python3-pil installs into
+# (a python3 earlier on PATH, such as a pyenv shim, would not see it).
+# BENCH_PYTHON overrides.
+PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
+
+# Installs Pillow (Debian python3-pil) for the peer measurements when missing.
+bench_need_pillow() {
+  if "$PYTHON" -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
+  echo "Installing python3-pil (the peer measurement)..." >&2
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y python3-pil >/dev/null
+}
+
 # Builds celbind and celbind-mkpcx in Release (incremental, so a no-op when
 # up to date) and sets CELBIND and MKPCX.
 bench_build() {

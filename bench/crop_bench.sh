@@ -16,19 +16,6 @@ set -euo pipefail
 source "$(dirname "$0")/bench_lib.sh"
 
 n=${BENCH_CROP_SIZE:-20000}
-# Debian's interpreter, the one python3-pil installs into (a python3 earlier
-# on PATH, such as a pyenv shim, would not see it). BENCH_PYTHON overrides.
-PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
-
-# The peer measurement needs Pillow (Debian python3-pil).
-need_pillow() {
-  if "$PYTHON" -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
-  echo "Installing python3-pil (the peer measurement)..." >&2
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y python3-pil >/dev/null
-}
 
 write_pillow_script() {
   cat >"$1" <<'PY'
@@ -51,7 +38,7 @@ PY
 }
 
 bench_need_time
-need_pillow
+bench_need_pillow
 bench_build
 bench_scratch
 

@@ -20,16 +20,6 @@ set -euo pipefail
 source "$(dirname "$0")/bench_lib.sh"
 
 n=${BENCH_PNG_SIZE:-20000}
-PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
-
-need_pillow() {
-  if "$PYTHON" -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
-  echo "Installing python3-pil (the peer measurement)..." >&2
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y python3-pil >/dev/null
-}
 
 write_pillow_script() {
   cat >"$1" <<'PY'
@@ -50,7 +40,7 @@ PY
 }
 
 bench_need_time
-need_pillow
+bench_need_pillow
 bench_build
 bench_scratch
 
