@@ -87,11 +87,6 @@ class PngRunTest : public fixture::ScratchRun {
   }
 };
 
-std::vector<uint8_t> storedBytes(const ArchiveContents& contents, const SpriteEntry& entry) {
-  const uint8_t* data = contents.dataOf(entry);
-  return std::vector<uint8_t>(data, data + entry.storedLength);
-}
-
 void expectStoredImage(const std::vector<uint8_t>& stored, const PcxImage& expected) {
   PcxImage image;
   ASSERT_TRUE(fixture::decodePcx(stored, &image));
@@ -114,13 +109,14 @@ TEST_F(PngRunTest, StoredAsTheConvertedPcxAndLinkedByName) {
   EXPECT_TRUE(printedLine("Y axis:  \na.png converted from PNG (20x10, 6 colours)\n")) << printed_;
 
   ArchiveContents contents = archive();
-  ASSERT_EQ(contents.sprites.size(), 2u);
-  const SpriteEntry& stored = contents.sprites[0];
+  std::vector<SpriteEntry> sprites = allSprites(contents);
+  ASSERT_EQ(sprites.size(), 2u);
+  const SpriteEntry& stored = sprites[0];
   EXPECT_EQ(stored.subheader.dataLength, stored.storedLength);
   EXPECT_EQ(stored.subheader.axisX, 3);
-  expectStoredImage(storedBytes(contents, stored), expectedImage(png, png.plte));
-  EXPECT_EQ(contents.sprites[1].subheader.linkIndex, 0);
-  EXPECT_TRUE(contents.sprites[1].isLinked());
+  expectStoredImage(contents.storedBytes(stored), expectedImage(png, png.plte));
+  EXPECT_EQ(sprites[1].subheader.linkIndex, 0);
+  EXPECT_TRUE(sprites[1].isLinked());
   // Linking saves the graphic file's own length, not the converted one.
   EXPECT_TRUE(printedLine(bytesTotalLine(512 + 32 + stored.storedLength,
                                          static_cast<int64_t>(file.size()))))
@@ -140,12 +136,13 @@ TEST_F(PngRunTest, CropWorksOnTheConvertedImage) {
       << printed_;
 
   ArchiveContents contents = archive();
-  const SpriteEntry& cropped = contents.sprites[0];
+  std::vector<SpriteEntry> sprites = allSprites(contents);
+  const SpriteEntry& cropped = sprites[0];
   EXPECT_EQ(cropped.subheader.axisX, 6);
   EXPECT_EQ(cropped.subheader.axisY, 8);
-  expectStoredImage(storedBytes(contents, cropped), expectedImage(png, png.plte, 4, 2, 12, 7));
-  EXPECT_EQ(contents.sprites[1].subheader.axisX, -4);
-  EXPECT_EQ(contents.sprites[1].subheader.axisY, -2);
+  expectStoredImage(contents.storedBytes(cropped), expectedImage(png, png.plte, 4, 2, 12, 7));
+  EXPECT_EQ(sprites[1].subheader.axisX, -4);
+  EXPECT_EQ(sprites[1].subheader.axisY, -2);
   EXPECT_TRUE(printedLine("                         116 bytes saved by cropping\n")) << printed_;
 
   // Quiet levels hide the conversion line with the crop's.
@@ -165,7 +162,8 @@ TEST_F(PngRunTest, EncodedAsTheCropEncodesTheSameImage) {
   run({"-c"}, std::string(kIndividualArchive) + sprite("a.png", 0, 0) + sprite("a.pcx", 0, 0) + "\n");
   ASSERT_EQ(status_, 0) << printed_;
   ArchiveContents contents = archive();
-  EXPECT_EQ(storedBytes(contents, contents.sprites[0]), storedBytes(contents, contents.sprites[1]));
+  std::vector<SpriteEntry> sprites = allSprites(contents);
+  EXPECT_EQ(contents.storedBytes(sprites[0]), contents.storedBytes(sprites[1]));
 
   // Without -c, an image whose content reaches every edge.
   for (uint16_t& index : png.samples) index = static_cast<uint16_t>(1 + index % 15);
@@ -174,11 +172,13 @@ TEST_F(PngRunTest, EncodedAsTheCropEncodesTheSameImage) {
   run({}, std::string(kIndividualArchive) + sprite("full.png", 0, 0) + "\n");
   ASSERT_EQ(status_, 0) << printed_;
   contents = archive();
-  std::vector<uint8_t> converted = storedBytes(contents, contents.sprites[0]);
+  sprites = allSprites(contents);
+  std::vector<uint8_t> converted = contents.storedBytes(sprites[0]);
   run({"-c"}, std::string(kIndividualArchive) + sprite("full.pcx", 0, 0) + "\n");
   ASSERT_EQ(status_, 0) << printed_;
   contents = archive();
-  EXPECT_EQ(converted, storedBytes(contents, contents.sprites[0]));
+  sprites = allSprites(contents);
+  EXPECT_EQ(converted, contents.storedBytes(sprites[0]));
 }
 
 // The converted palettes are what -p and the shared palette type compare
@@ -191,17 +191,19 @@ TEST_F(PngRunTest, PalettesAreTheConvertedOnes) {
                   sprite("c.png", 0, 0) + "\n");
   ASSERT_EQ(status_, 0) << printed_;
   ArchiveContents contents = archive();
-  ASSERT_EQ(contents.sprites.size(), 3u);
-  EXPECT_FALSE(contents.sprites[0].lacksPalette());
-  EXPECT_TRUE(contents.sprites[1].lacksPalette());
-  EXPECT_EQ(contents.sprites[1].subheader.samePalette, 1);
-  EXPECT_FALSE(contents.sprites[2].lacksPalette());
+  std::vector<SpriteEntry> sprites = allSprites(contents);
+  ASSERT_EQ(sprites.size(), 3u);
+  EXPECT_FALSE(sprites[0].lacksPalette());
+  EXPECT_TRUE(sprites[1].lacksPalette());
+  EXPECT_EQ(sprites[1].subheader.samePalette, 1);
+  EXPECT_FALSE(sprites[2].lacksPalette());
   EXPECT_TRUE(printedLine("Total number of unique palettes:  2\n")) << printed_;
 
   run({}, std::string(kSharedArchive) + sprite("a.png", 0, 0) + sprite("c.png", 0, 0) + "\n");
   ASSERT_EQ(status_, 0) << printed_;
   contents = archive();
-  EXPECT_EQ(contents.sprites[1].subheader.dataLength, contents.sprites[1].storedLength + 768);
+  sprites = allSprites(contents);
+  EXPECT_EQ(sprites[1].subheader.dataLength, sprites[1].storedLength + 768);
 }
 
 // -f compares the files' own bytes: a copy of a PNG links, the PCX of the
@@ -216,9 +218,10 @@ TEST_F(PngRunTest, ContentLinkingComparesTheFilesThemselves) {
                   sprite("a.pcx", 0, 0) + "\n");
   ASSERT_EQ(status_, 0) << printed_;
   ArchiveContents contents = archive();
-  ASSERT_EQ(contents.sprites.size(), 3u);
-  EXPECT_TRUE(contents.sprites[1].isLinked());
-  EXPECT_FALSE(contents.sprites[2].isLinked());
+  std::vector<SpriteEntry> sprites = allSprites(contents);
+  ASSERT_EQ(sprites.size(), 3u);
+  EXPECT_TRUE(sprites[1].isLinked());
+  EXPECT_FALSE(sprites[2].isLinked());
   EXPECT_TRUE(printedLine(" saved by optimization)\n"));
   EXPECT_TRUE(printedLine("(" + std::to_string(file.size()) + " saved by optimization)\n"))
       << printed_;
@@ -237,10 +240,7 @@ TEST_F(PngRunTest, RefusedFileEndsTheRunAtEveryQuietLevel) {
     std::string line = "\nCan't convert PNG: bad.png (partly transparent pixels)\n";
     ASSERT_GE(printed_.size(), line.size());
     EXPECT_EQ(printed_.substr(printed_.size() - line.size()), line) << printed_;
-    ArchiveContents contents;
-    std::string error;
-    readArchiveFile("out.kpx", &contents, &error);
-    EXPECT_EQ(contents.sprites.size(), 1u) << quiet;
+    EXPECT_EQ(allSprites(archive()).size(), 1u) << quiet;
   }
 }
 

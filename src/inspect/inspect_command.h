@@ -6,8 +6,10 @@
 //   verify ARCHIVE
 //   extract [--force] ARCHIVE DIR
 // Returns the exit status: 0 done (verify: sound), 1 verify found the
-// archive unsound or unfinished, 2 bad usage or a file that cannot be read
-// or written. Results go to `out`, complaints to `err`.
+// archive unsound or unfinished, 2 bad usage, a file that cannot be read or
+// written, or output that cannot be written to `out` (checked at the end
+// and by the commands as they write). Results go to `out`, complaints to
+// `err`.
 
 #include <ostream>
 #include <string>
