@@ -42,6 +42,31 @@ bench_need_pillow() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y python3-pil >/dev/null
 }
 
+# bench_pillow_script OUT: writes the Pillow peer. It reads file names on
+# standard input, each file once into memory, and saves each image as PCX
+# into memory: with the argument `crop` first cut to its non-zero pixels (an
+# empty image to its bottom-right pixel), with `convert` as it is.
+bench_pillow_script() {
+  cat >"$1" <<'PY'
+import io, sys
+from PIL import Image
+
+crop = sys.argv[1] == "crop"
+total = 0
+for name in sys.stdin.read().split():
+    with open(name, "rb") as f:
+        data = f.read()
+    image = Image.open(io.BytesIO(data))
+    if crop:
+        box = image.getbbox() or (image.width - 1, image.height - 1, image.width, image.height)
+        image = image.crop(box)
+    out = io.BytesIO()
+    image.save(out, format="PCX")
+    total += out.tell()
+print("bytes written", total)
+PY
+}
+
 # Builds celbind, celbind-inspect and celbind-mkpcx in Release (incremental,
 # so a no-op when up to date) and sets CELBIND, INSPECT and MKPCX.
 bench_build() {

@@ -17,26 +17,6 @@ source "$(dirname "$0")/bench_lib.sh"
 
 n=${BENCH_CROP_SIZE:-20000}
 
-write_pillow_script() {
-  cat >"$1" <<'PY'
-import io, sys
-from PIL import Image
-
-# Every file read once into memory, cropped to its non-zero pixels (an empty
-# image to its bottom-right pixel) and saved as PCX into memory.
-total = 0
-for name in sys.stdin.read().split():
-    with open(name, "rb") as f:
-        data = f.read()
-    image = Image.open(io.BytesIO(data))
-    box = image.getbbox() or (image.width - 1, image.height - 1, image.width, image.height)
-    out = io.BytesIO()
-    image.crop(box).save(out, format="PCX")
-    total += out.tell()
-print("bytes written", total)
-PY
-}
-
 bench_need_time
 bench_need_pillow
 bench_build
@@ -46,7 +26,7 @@ data=$WORK/data
 bench_make_sprites "$data" "$n"
 bench_answers "$WORK/answers.txt" "$WORK/out.kpx" "$n"
 bench_list "$WORK/list.txt" "$n"
-write_pillow_script "$WORK/pillow_crop.py"
+bench_pillow_script "$WORK/pillow.py"
 
 echo "celbind: $CELBIND"
 echo "Pillow: $("$PYTHON" -c 'import PIL; print(PIL.__version__)')"
@@ -62,7 +42,7 @@ for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
     case $what in
       plain) timed "$WORK/answers.txt" "$WORK/log-plain" "$CELBIND" -s ;;
       crop) timed "$WORK/answers.txt" "$WORK/log-crop" "$CELBIND" -s -c ;;
-      pillow) timed "$WORK/list.txt" "$WORK/log-pillow" "$PYTHON" "$WORK/pillow_crop.py" ;;
+      pillow) timed "$WORK/list.txt" "$WORK/log-pillow" "$PYTHON" "$WORK/pillow.py" crop ;;
     esac
     best "$what" "$T_NS" "$RSS_KB"
   done

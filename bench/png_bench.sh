@@ -21,24 +21,6 @@ source "$(dirname "$0")/bench_lib.sh"
 
 n=${BENCH_PNG_SIZE:-20000}
 
-write_pillow_script() {
-  cat >"$1" <<'PY'
-import io, sys
-from PIL import Image
-
-# Every PNG read once into memory, decoded and saved as PCX into memory.
-total = 0
-for name in sys.stdin.read().split():
-    with open(name, "rb") as f:
-        data = f.read()
-    image = Image.open(io.BytesIO(data))
-    out = io.BytesIO()
-    image.save(out, format="PCX")
-    total += out.tell()
-print("bytes written", total)
-PY
-}
-
 bench_need_time
 bench_need_pillow
 bench_build
@@ -51,7 +33,7 @@ bench_log "generating $n sprites as PCX, indexed PNG and RGBA PNG"
 bench_answers "$WORK/answers-pcx.txt" "$WORK/out.kpx" "$n"
 sed 's/\.pcx$/.png/' "$WORK/answers-pcx.txt" >"$WORK/answers-png.txt"
 awk -v count="$n" 'BEGIN { for (i = 0; i < count; i++) printf "s%06d.png\n", i }' >"$WORK/list.txt"
-write_pillow_script "$WORK/pillow_png.py"
+bench_pillow_script "$WORK/pillow.py"
 
 echo "celbind: $CELBIND"
 echo "Pillow: $("$PYTHON" -c 'import PIL; print(PIL.__version__)')"
@@ -72,7 +54,7 @@ for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
       png_crop) cd "$WORK/png" && timed "$WORK/answers-png.txt" "$WORK/log-$what" "$CELBIND" -s -c ;;
       rgba) cd "$WORK/rgba" && timed "$WORK/answers-png.txt" "$WORK/log-$what" "$CELBIND" -s ;;
       rgba_crop) cd "$WORK/rgba" && timed "$WORK/answers-png.txt" "$WORK/log-$what" "$CELBIND" -s -c ;;
-      pillow) cd "$WORK/png" && timed "$WORK/list.txt" "$WORK/log-$what" "$PYTHON" "$WORK/pillow_png.py" ;;
+      pillow) cd "$WORK/png" && timed "$WORK/list.txt" "$WORK/log-$what" "$PYTHON" "$WORK/pillow.py" convert ;;
     esac
     best "$what" "$T_NS" "$RSS_KB" "$CPU_NS"
   done
