@@ -155,6 +155,23 @@ best() {
   fi
 }
 
+# bench_check_stored N LOG...: ends the benchmark unless every celbind run
+# whose output is WORK/log-LOG stored N sprites.
+bench_check_stored() {
+  local n=$1 log
+  shift
+  for log in "$@"; do
+    if ! grep -q "Total number of images:  $n\$" "$WORK/log-$log"; then
+      echo "celbind ($log) did not store $n sprites:" >&2
+      tail -n 5 "$WORK/log-$log" >&2
+      exit 1
+    fi
+  done
+}
+
+# per_image_us NANOSECONDS N: microseconds an image, one decimal.
+per_image_us() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.1f", t / n / 1000 }'; }
+
 # ms NANOSECONDS: milliseconds with one decimal.
 ms() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }
 

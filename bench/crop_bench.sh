@@ -47,16 +47,9 @@ for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
     best "$what" "$T_NS" "$RSS_KB"
   done
 done
-for log in plain crop; do
-  if ! grep -q "Total number of images:  $n\$" "$WORK/log-$log"; then
-    echo "celbind ($log) did not store $n sprites:" >&2
-    tail -n 5 "$WORK/log-$log" >&2
-    exit 1
-  fi
-done
+bench_check_stored "$n" plain crop
 rm -f "$WORK/out.kpx"
 
-per_image_us() { awk -v t="$1" -v n="$n" 'BEGIN { printf "%.1f", t / n / 1000 }'; }
 printf '%-28s %10s %12s %10s\n' "run" "total ms" "us / image" "peak MiB"
 for what in plain crop pillow; do
   case $what in
@@ -65,10 +58,10 @@ for what in plain crop pillow; do
     pillow) label="Pillow getbbox+crop+save" ;;
   esac
   printf '%-28s %10s %12s %10s\n' "$label" "$(ms "${BEST_NS[$what]}")" \
-    "$(per_image_us "${BEST_NS[$what]}")" "$(mib "${BEST_RSS[$what]}")"
+    "$(per_image_us "${BEST_NS[$what]}" "$n")" "$(mib "${BEST_RSS[$what]}")"
 done
 echo
 echo "crop / plain:  $(ratio "${BEST_NS[crop]}" "${BEST_NS[plain]}")   (target at most 6)"
 echo "crop / Pillow: $(ratio "${BEST_NS[crop]}" "${BEST_NS[pillow]}")   (target at most 0.7)"
-echo "crop per image: $(per_image_us "${BEST_NS[crop]}") us   (target at most 100)"
+echo "crop per image: $(per_image_us "${BEST_NS[crop]}" "$n") us   (target at most 100)"
 grep "saved by" "$WORK/log-crop" | sed 's/^ */crop run summary: /'

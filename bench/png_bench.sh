@@ -59,16 +59,9 @@ for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
     best "$what" "$T_NS" "$RSS_KB" "$CPU_NS"
   done
 done
-for log in pcx crop png png_crop rgba rgba_crop; do
-  if ! grep -q "Total number of images:  $n\$" "$WORK/log-$log"; then
-    echo "celbind ($log) did not store $n sprites:" >&2
-    tail -n 5 "$WORK/log-$log" >&2
-    exit 1
-  fi
-done
+bench_check_stored "$n" pcx crop png png_crop rgba rgba_crop
 rm -f "$WORK/out.kpx"
 
-per_image_us() { awk -v t="$1" -v n="$n" 'BEGIN { printf "%.1f", t / n / 1000 }'; }
 printf '%-34s %10s %10s %12s %10s\n' "run" "total ms" "CPU ms" "us / image" "peak MiB"
 for what in "${commands[@]}"; do
   case $what in
@@ -81,11 +74,11 @@ for what in "${commands[@]}"; do
     pillow) label="Pillow open PNG + save PCX" ;;
   esac
   printf '%-34s %10s %10s %12s %10s\n' "$label" "$(ms "${BEST_NS[$what]}")" "$(ms "${BEST_CPU[$what]}")" \
-    "$(per_image_us "${BEST_NS[$what]}")" "$(mib "${BEST_RSS[$what]}")"
+    "$(per_image_us "${BEST_NS[$what]}" "$n")" "$(mib "${BEST_RSS[$what]}")"
 done
 echo
 echo "indexed PNG / Pillow:        $(ratio "${BEST_NS[png]}" "${BEST_NS[pillow]}")   (target at most 0.5)"
 echo "indexed PNG / PCX files:     $(ratio "${BEST_NS[png]}" "${BEST_NS[pcx]}")"
-echo "conversion per image: $(per_image_us $((BEST_NS[png] - BEST_NS[pcx]))) us," \
-  "crop per image: $(per_image_us $((BEST_NS[crop] - BEST_NS[pcx]))) us   (target: conversion at most the crop)"
-echo "RGBA conversion per image: $(per_image_us $((BEST_NS[rgba] - BEST_NS[pcx]))) us"
+echo "conversion per image: $(per_image_us $((BEST_NS[png] - BEST_NS[pcx])) "$n") us," \
+  "crop per image: $(per_image_us $((BEST_NS[crop] - BEST_NS[pcx])) "$n") us   (target: conversion at most the crop)"
+echo "RGBA conversion per image: $(per_image_us $((BEST_NS[rgba] - BEST_NS[pcx])) "$n") us"
