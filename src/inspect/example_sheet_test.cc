@@ -22,8 +22,11 @@ class ExampleSheetTest : public fixture::ScratchRun {
 };
 
 TEST_F(ExampleSheetTest, CommittedPictureIsWhatTheToolsMake) {
+  // The bundled sprites (PCX and PNG), not a sheet or archive left there.
   for (const fs::directory_entry& entry : fs::directory_iterator(examples_)) {
-    if (entry.path().extension() == ".pcx") fs::copy_file(entry.path(), entry.path().filename());
+    const fs::path name = entry.path().filename();
+    if (name == "example-sheet.png" || name.extension() == ".kpx" || !entry.is_regular_file()) continue;
+    fs::copy_file(entry.path(), name);
   }
   // As scripts/run-example.sh runs them.
   const std::vector<uint8_t> answers = fixture::readFile((examples_ / "answers.txt").string());

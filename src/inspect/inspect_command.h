@@ -4,7 +4,7 @@
 // The commands of celbind-inspect, runnable in-process:
 //   list [--csv] ARCHIVE
 //   verify ARCHIVE
-//   extract [--force] ARCHIVE DIR
+//   extract [--force] [--png] ARCHIVE DIR
 //   sheet [--force] [--scale N] ARCHIVE OUT.png
 // Returns the exit status: 0 done (verify: sound), 1 verify found the
 // archive unsound or unfinished, 2 bad usage, a file that cannot be read or
