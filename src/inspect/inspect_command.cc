@@ -1,8 +1,12 @@
 #include "inspect/inspect_command.h"
 
+#include <initializer_list>
+
 #include "inspect/archive_extract.h"
 #include "inspect/archive_listing.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_kind.h"
+#include "common/version.h"
 #include "inspect/archive_verifier.h"
 #include "inspect/rebuild_script.h"
 
@@ -17,7 +21,8 @@ constexpr int kTrouble = 2;
 constexpr char kUsage[] =
     "usage: celbind-inspect list [--csv] ARCHIVE\n"
     "       celbind-inspect verify ARCHIVE\n"
-    "       celbind-inspect extract [--force] ARCHIVE DIR\n";
+    "       celbind-inspect extract [--force] ARCHIVE DIR\n"
+    "       celbind-inspect --help | --version\n";
 
 // The command's operands once its one optional flag has been taken out.
 struct Operands {
@@ -40,9 +45,15 @@ bool splitOperands(const std::vector<std::string>& args, const std::string& flag
 
 bool load(const std::string& path, ArchiveContents& archive, std::ostream& err) {
   std::string error;
-  if (readArchiveFile(path, &archive, &error)) return true;
-  err << "celbind-inspect: " << error << "\n";
-  return false;
+  if (!readArchiveFile(path, &archive, &error)) {
+    err << "celbind-inspect: " << error << "\n";
+    return false;
+  }
+  if (!looksLikeArchive(archive.bytes.data(), archive.bytes.size())) {
+    err << "celbind-inspect: not an archive: " << path << "\n";
+    return false;
+  }
+  return true;
 }
 
 int list(const Operands& operands, std::ostream& out, std::ostream& err) {
@@ -82,9 +93,27 @@ int usage(std::ostream& err) {
   return kTrouble;
 }
 
+bool asked(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
+  for (const std::string& arg : args) {
+    for (const char* name : names) {
+      if (arg == name) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Asked for anywhere on the line, so that "list --help" helps too.
+  if (asked(args, {"-h", "--help"})) {
+    out << kUsage;
+    return kDone;
+  }
+  if (asked(args, {"--version"})) {
+    out << "celbind-inspect " CELBIND_VERSION "\n";
+    return kDone;
+  }
   if (args.empty()) return usage(err);
   const std::string& command = args[0];
   Operands operands;
