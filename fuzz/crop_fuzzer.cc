@@ -100,10 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   require(result.dataLength == static_cast<int64_t>(result.data.size()), "wrong data length");
-  if (source.depth == 24) {
+  if (source.depth != 8) {
     require(!result.reencoded && result.storedLength == static_cast<int64_t>(size) &&
                 std::equal(result.data.begin(), result.data.end(), data),
-            "colour file not stored whole");
+            "file of another kind than 8-bit not stored whole");
     return 0;
   }
   require(result.reencoded, "8-bit file not re-encoded");

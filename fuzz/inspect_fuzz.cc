@@ -9,6 +9,7 @@
 #include "inspect/archive_listing.h"
 #include "archive/archive_reader.h"
 #include "inspect/archive_verifier.h"
+#include "inspect/palette_sources.h"
 #include "inspect/rebuild_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Writes the crop fuzzer's seed corpus: small valid 8-bit and 24-bit PCX
-# files of the shapes the crop cares about (borders, single pixels, empty
+# Writes the crop fuzzer's seed corpus: small valid PCX files of every kind
+# (8-bit, 24-bit and the kinds stored whole) of the shapes the crop cares about (borders, single pixels, empty
 # images, touching edges, odd widths).
 # Usage: make_crop_seeds.sh path/to/celbind-mkpcx SEED_DIR
 set -euo pipefail
@@ -17,3 +17,8 @@ mkdir -p "$dir"
 "$mkpcx" "$dir/wide.pcx" 130x3 --border 1 --seed 11
 "$mkpcx" "$dir/rgb.pcx" 6x4 --depth 24
 "$mkpcx" "$dir/rgb_border.pcx" 9x9 --depth 24 --border 2 --seed 7
+"$mkpcx" "$dir/bits1.pcx" 13x3 --kind 1x1 --border 1
+"$mkpcx" "$dir/bits2.pcx" 7x4 --kind 2x1 --seed 5
+"$mkpcx" "$dir/bits4.pcx" 9x5 --kind 4x1 --border 1 --seed 6
+"$mkpcx" "$dir/planes4.pcx" 17x3 --kind 1x4 --seed 8
+"$mkpcx" "$dir/rgba.pcx" 5x4 --kind 8x4 --seed 10

@@ -50,6 +50,53 @@ TEST(PcxCodec, RoundTrip24Bit) {
   EXPECT_EQ(back.pixels, image.pixels);
 }
 
+// The kinds without palette trailer: packed from the high bit down, lines
+// of ceil(width x bits / 8) bytes rounded up to even, no trailer.
+TEST(PcxCodec, RoundTripKindsWithoutPalette) {
+  struct Kind {
+    int bits, planes;
+    int bytesPerLine;  // for a width of 11
+  };
+  for (Kind kind : {Kind{1, 1, 2}, Kind{2, 1, 4}, Kind{4, 1, 6}, Kind{1, 4, 2}, Kind{8, 4, 12}}) {
+    SCOPED_TRACE(testing::Message() << kind.bits << "x" << kind.planes);
+    PcxImage image = makeKindImage(11, 3, kind.bits, kind.planes);
+    const int top = (1 << kind.bits) - 1;
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>(i * 7 % (top + 1));
+    const std::vector<uint8_t> bytes = encodePcx(image);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes[3], kind.bits);
+    EXPECT_EQ(bytes[65], kind.planes);
+    EXPECT_EQ(decodeFixed(bytes, 66), kind.bytesPerLine);
+    PcxImage back;
+    ASSERT_TRUE(decodePcx(bytes, &back));
+    EXPECT_EQ(back.depth, kind.bits * kind.planes);
+    EXPECT_EQ(back.bitsPerPlane, kind.bits);
+    EXPECT_EQ(back.planes, kind.planes);
+    EXPECT_EQ(back.width, 11);
+    EXPECT_EQ(back.pixels, image.pixels);
+    // A value too large for its plane is refused.
+    image.pixels[0] = static_cast<uint8_t>(top + 1);
+    if (kind.bits < 8) {
+      EXPECT_TRUE(encodePcx(image).empty());
+    }
+  }
+}
+
+TEST(PcxCodec, ExactBytesOfTinySixteenColourImage) {
+  // 3 x 1, values 0x5, 0xA, 0xF in 1 bit x 4 planes: plane p holds bit p.
+  PcxImage image = makeKindImage(3, 1, 1, 4);
+  image.pixels = {1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1};
+  const std::vector<uint8_t> bytes = encodePcx(image);
+  ASSERT_EQ(bytes.size(), kPcxHeaderSize + 8);
+  EXPECT_EQ(bytes[3], 1);
+  EXPECT_EQ(bytes[65], 4);
+  EXPECT_EQ(decodeFixed(bytes, 66), 2);
+  EXPECT_EQ(bytes[16 + 3 * 15], 255);  // header palette entry 15 = (255, 0, 255)
+  // Plane lines: 101 -> A0 00; 011 -> 60 00; 101 -> A0 00; 011 -> 60 00.
+  const std::vector<uint8_t> rle = {0xA0, 0x00, 0x60, 0x00, 0xA0, 0x00, 0x60, 0x00};
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 128, bytes.end()), rle);
+}
+
 TEST(PcxCodec, ExactHeaderOfTinyImage) {
   PcxImage image = makeImage(3, 2);
   image.pixels = {1, 1, 2, 3, 3, 3};

@@ -20,7 +20,7 @@ namespace {
 using celbind::fixture::PcxImage;
 
 constexpr const char kUsage[] =
-    "usage: celbind-mkpcx OUT.pcx WIDTHxHEIGHT [--depth 8|24] [--border N]\n"
+    "usage: celbind-mkpcx OUT.pcx WIDTHxHEIGHT [--depth 8|24 | --kind BxP] [--border N]\n"
     "                     [--box X,Y,W,H] [--seed S] [--palette-seed P] [--zero]\n"
     "       celbind-mkpcx --batch DIR COUNT MINSIDE MAXSIDE [--border N] [--seed S]\n"
     "                     [--depth 8|24] [--palette-seed P]\n"
@@ -32,6 +32,10 @@ constexpr const char kUsage[] =
     "the content are zero.\n"
     "\n"
     "  --depth 8|24        bits per pixel (default 8)\n"
+    "  --kind BxP          B bits per pixel in each of P planes, a kind without\n"
+    "                      palette trailer: 1x1, 2x1, 4x1, 1x4 (16 colours) or\n"
+    "                      8x4 (R,G,B,A); every pixel of the content has a\n"
+    "                      non-zero value in every plane\n"
     "  --border N          N rows/columns of zeros on every side (default 0);\n"
     "                      a border that leaves no room makes an all-zero image\n"
     "  --box X,Y,W,H       only this rectangle holds content (must lie inside the\n"
@@ -100,6 +104,8 @@ struct Rect {
 
 struct Options {
   int depth = 8;
+  int kindBits = 0;  // with kindPlanes: --kind, else 0
+  int kindPlanes = 0;
   int border = 0;
   bool hasBox = false;
   Rect box;
@@ -125,7 +131,9 @@ std::array<uint8_t, 768> paletteFor(uint64_t paletteSeed) {
 void drawContent(PcxImage& image, const Rect& area, uint64_t seed) {
   if (area.empty()) return;
   Rng rng(mix(seed, 0xC0A7E47ull));
-  const size_t channels = image.depth == 24 ? 3 : 1;
+  const bool byteKind = image.depth == 8 || image.depth == 24;
+  const size_t channels = image.depth == 8 ? 1 : image.depth == 24 ? 3 : static_cast<size_t>(image.planes);
+  const uint32_t largest = byteKind ? 255 : (1u << image.bitsPerPlane) - 1;
   const size_t rowBytes = static_cast<size_t>(image.width) * channels;
   const size_t segment = static_cast<size_t>(area.x1 - area.x0) * channels;
   for (int y = area.y0; y < area.y1; ++y) {
@@ -141,14 +149,14 @@ void drawContent(PcxImage& image, const Rect& area, uint64_t seed) {
                                   : 1 + static_cast<int>(rng.below(12));
       if (run > area.x1 - x) run = area.x1 - x;
       const uint64_t bits = rng.next();
-      uint8_t value[3];
+      uint8_t value[4];
       for (size_t c = 0; c < channels; ++c)
-        value[c] = static_cast<uint8_t>(1 + ((bits >> (16 * c)) & 0xFFFF) % 255);
+        value[c] = static_cast<uint8_t>(1 + ((bits >> (16 * c)) & 0xFFFF) % largest);
       uint8_t* p = row + static_cast<size_t>(x - area.x0) * channels;
       if (channels == 1) {
         std::memset(p, value[0], static_cast<size_t>(run));
       } else {
-        for (int i = 0; i < run; ++i, p += 3) p[0] = value[0], p[1] = value[1], p[2] = value[2];
+        for (int i = 0; i < run; ++i, p += channels) std::memcpy(p, value, channels);
       }
       x += run;
     }
@@ -156,8 +164,10 @@ void drawContent(PcxImage& image, const Rect& area, uint64_t seed) {
 }
 
 PcxImage buildImage(int width, int height, const Options& options) {
-  PcxImage image = celbind::fixture::makeImage(width, height, options.depth);
-  if (options.depth == 8) image.palette = paletteFor(options.paletteSeed);
+  PcxImage image = options.kindBits != 0
+                       ? celbind::fixture::makeKindImage(width, height, options.kindBits, options.kindPlanes)
+                       : celbind::fixture::makeImage(width, height, options.depth);
+  if (options.kindBits == 0 && options.depth == 8) image.palette = paletteFor(options.paletteSeed);
   if (options.zero) return image;
   Rect area{options.border, options.border, width - options.border, height - options.border};
   if (options.hasBox) {
@@ -214,6 +224,17 @@ void parseArgs(int argc, char** argv, int first, Options* options,
       const std::string text = takeValue();
       if (!parseInt(text, 8, 24, &v) || (v != 8 && v != 24)) fail("--depth wants 8 or 24, got '" + text + "'");
       options->depth = static_cast<int>(v);
+    } else if (arg == "--kind") {
+      const std::string text = takeValue();
+      const size_t x = text.find('x');
+      long long bits = 0, planes = 0;
+      if (x == std::string::npos || !parseInt(text.substr(0, x), 1, 8, &bits) ||
+          !parseInt(text.substr(x + 1), 1, 4, &planes) ||
+          !celbind::fixture::isKnownKind(static_cast<int>(bits), static_cast<int>(planes)) ||
+          (bits == 8 && planes != 4))
+        fail("--kind wants 1x1, 2x1, 4x1, 1x4 or 8x4, got '" + text + "'");
+      options->kindBits = static_cast<int>(bits);
+      options->kindPlanes = static_cast<int>(planes);
     } else if (arg == "--border") {
       const std::string text = takeValue();
       if (!parseInt(text, 0, 65535, &v)) fail("--border wants 0..65535, got '" + text + "'");

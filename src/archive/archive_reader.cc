@@ -134,24 +134,6 @@ bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string*
   return true;
 }
 
-bool carriesPalette(const SpriteEntry& sprite) {
-  const SpriteSubheader& sub = sprite.subheader;
-  const bool declaresOwn = sprite.number == 0 || sub.samePalette == 0;
-  return !sprite.isLinked() && declaresOwn && sprite.storedLength == sub.dataLength &&
-         sprite.storedLength > static_cast<int64_t>(kPaletteSize);
-}
-
-std::vector<int32_t> paletteSources(const ArchiveContents& archive) {
-  std::vector<int32_t> sources;
-  sources.reserve(archive.sprites.size());
-  int32_t lastCarrier = -1;
-  for (const SpriteEntry& sprite : archive.sprites) {
-    if (carriesPalette(sprite)) lastCarrier = sprite.number;
-    sources.push_back(lastCarrier);
-  }
-  return sources;
-}
-
 int32_t distinctGroupCount(const ArchiveContents& archive) {
   std::vector<bool> seen(65536, false);
   int32_t count = 0;

@@ -76,17 +76,6 @@ ArchiveContents parseArchive(const uint8_t* data, size_t size);
 // only when the file cannot be read.
 bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error);
 
-// For every sprite, the number of the sprite whose palette applies to it:
-// its own number when it stored its palette, otherwise that of the most
-// recent earlier sprite that stored its own, or -1 when there is none.
-std::vector<int32_t> paletteSources(const ArchiveContents& archive);
-
-// Whether a sprite leaves its own palette behind for the ones after it. The
-// writer keeps the palette of sprites with data stored whole, longer than
-// 768 bytes, that did not declare the previous palette (sprite 0 always
-// keeps its own).
-bool carriesPalette(const SpriteEntry& sprite);
-
 // The number of distinct group numbers among the sprites walked, as the
 // header's groupCount should hold it.
 int32_t distinctGroupCount(const ArchiveContents& archive);

@@ -151,35 +151,6 @@ TEST(ArchiveReaderTest, ReadsAFileWhole) {
   std::filesystem::remove_all(folder);
 }
 
-// Only sprites that stored their own palette whole, longer than 768 bytes,
-// hand it on; the others point back to the one before them that did.
-TEST(ArchiveReaderTest, FindsThePaletteThatAppliesToEachSprite) {
-  ArchiveBuilder builder;
-  builder.addWhole(0, 0, patternBytes(1000));            // 0: carries its own
-  builder.addWithoutPalette(0, 1, patternBytes(1000));   // 1: uses 0's
-  builder.addWhole(0, 2, patternBytes(900));             // 2: carries its own
-  builder.addLinked(0, 3, 0);                            // 3: linked
-  builder.addWhole(0, 4, patternBytes(768));             // 4: all palette, none handed on
-  builder.addWhole(0, 5, patternBytes(900), 1);          // 5: whole, yet declares the previous one
-  builder.addWithoutPalette(0, 6, patternBytes(900));    // 6: uses 2's
-  const ArchiveContents archive = parseArchive(builder.finished());
-  EXPECT_EQ(paletteSources(archive), (std::vector<int32_t>{0, 0, 2, 2, 2, 2, 2}));
-}
-
-TEST(ArchiveReaderTest, FirstSpriteCarriesItsPaletteWhateverItDeclares) {
-  ArchiveBuilder builder;
-  builder.addWhole(0, 0, patternBytes(1000), 1);
-  builder.addWithoutPalette(0, 1, patternBytes(1000));
-  EXPECT_EQ(paletteSources(parseArchive(builder.finished())), (std::vector<int32_t>{0, 0}));
-}
-
-TEST(ArchiveReaderTest, NoPaletteBeforeTheFirstCarrier) {
-  ArchiveBuilder builder;
-  builder.addWhole(0, 0, patternBytes(300));
-  builder.addWithoutPalette(0, 1, patternBytes(1000));
-  EXPECT_EQ(paletteSources(parseArchive(builder.finished())), (std::vector<int32_t>{-1, -1}));
-}
-
 TEST(ArchiveReaderTest, CountsGroupsAsStoredIn16Bits) {
   ArchiveBuilder builder;
   builder.addWhole(5, 0, {1});

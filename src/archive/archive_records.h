@@ -13,6 +13,8 @@ constexpr size_t kSignatureSize = 12;
 constexpr uint8_t kArchiveVersion[4] = {0x00, 0x01, 0x00, 0x01};
 // nextOffset is a signed 32-bit field, so no archive may grow past this.
 constexpr int64_t kMaxArchiveLength = INT32_MAX;
+// linkIndex is a signed 16-bit field: no link can name a later sprite.
+constexpr int64_t kMaxLinkTarget = INT16_MAX;
 // A sprite stored without its palette leaves out its last this many bytes.
 constexpr int64_t kPaletteSize = 768;
 

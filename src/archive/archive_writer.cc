@@ -1,6 +1,7 @@
 #include "archive/archive_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -39,11 +40,31 @@ void writeAll(const Archive& archive, struct iovec* pieces, int count) {
   }
 }
 
+// Opens the archive's name for writing, emptying a regular file. The kind of
+// file is told from the open descriptor, so no other file can slip in
+// between: the open neither blocks nor empties, and only then is a regular
+// file cut to length 0. A FIFO would block the run once its pipe is full and
+// a block device would be overwritten; a character device is written as is.
+int openForWriting(const std::string& name, FileIdentity& identity) {
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info;
+  bool usable = ::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISCHR(info.st_mode));
+  if (usable && S_ISREG(info.st_mode)) usable = ::ftruncate(fd, 0) == 0;
+  int flags = usable ? ::fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  identity = FileIdentity::of(info);
+  return fd;
+}
+
 }  // namespace
 
 void createArchive(Archive& archive, const std::string& name) {
   archive.name = name;
-  archive.fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  archive.fd = openForWriting(name, archive.identity);
   if (archive.fd < 0) throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
   uint8_t placeholder[kArchiveHeaderSize] = {};
   struct iovec piece = {placeholder, sizeof placeholder};

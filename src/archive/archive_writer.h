@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/archive_records.h"
+#include "common/file_identity.h"
 
 namespace celbind {
 
@@ -15,10 +16,14 @@ struct Archive {
   std::string name;
   int fd = -1;
   int64_t endOffset = 0;  // where the next subheader goes
+  FileIdentity identity;  // so that it is never taken for a graphic file
 };
 
-// Creates or empties the file and writes the 512-byte placeholder.
-// Raises FatalError "\nCan't create file: %s\n" or "\nWrite error: %s\n".
+// Creates or empties the file and writes the 512-byte placeholder. Only a
+// regular file or a character device (/dev/null) is taken; any other
+// existing name (a FIFO, a socket, a block device, a folder) is refused
+// without blocking. Raises FatalError "\nCan't create file: %s\n" or
+// "\nWrite error: %s\n".
 void createArchive(Archive& archive, const std::string& name);
 
 // Sets subheader.nextOffset and writes the subheader and the stored bytes

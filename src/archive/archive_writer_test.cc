@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "common/fatal_error.h"
@@ -60,6 +63,44 @@ TEST(ArchiveWriter, FailuresCarryTheirLines) {
   EXPECT_EQ(fatalLineOf([](Archive& a) { createArchive(a, "/dev/full"); }, full),
             "\nWrite error: /dev/full\n");
   abandonArchive(full);
+}
+
+std::string createFailure(const std::string& name) {
+  Archive archive;
+  try {
+    createArchive(archive, name);
+  } catch (const FatalError& error) {
+    EXPECT_EQ(archive.fd, -1);
+    return error.what();
+  }
+  abandonArchive(archive);
+  return "";
+}
+
+// Names that already exist as something other than a regular file or a
+// character device are refused before anything is written, without
+// blocking. (A block device is refused the same way; the test makes none,
+// since a fault would write to it.)
+TEST(ArchiveWriter, RefusesWhatIsNeitherAFileNorACharacterDevice) {
+  char pattern[] = "/tmp/celbind-writer-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string dir = pattern;
+  std::string socketPath = dir + "/socket";
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  struct sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<struct sockaddr*>(&address), sizeof address), 0);
+  std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {socketPath, fifo, dir}) {
+    EXPECT_EQ(createFailure(name), "\nCan't create file: " + name + "\n");
+  }
+  ::close(listener);
+  EXPECT_EQ(createFailure("/dev/null"), "");
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(ArchiveWriter, RefusesToPassThe32BitOffsetsBeforeWriting) {

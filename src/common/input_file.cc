@@ -28,12 +28,14 @@ bool InputFile::open(const std::string& name) {
   }
   fd_ = fd;
   size_ = static_cast<int64_t>(info.st_size);
+  identity_ = FileIdentity::of(info);
   return true;
 }
 
 void InputFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  identity_ = FileIdentity();
 }
 
 

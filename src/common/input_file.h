@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "common/file_identity.h"
+
 namespace celbind {
 
 // A file open for binary reading. Closed when it goes out of scope.
@@ -23,6 +25,8 @@ class InputFile {
   bool followedLink() const { return followedLink_; }
   void close();
 
+  const FileIdentity& identity() const { return identity_; }
+
   // Length in bytes; the read position is not involved.
   int64_t size() const { return fd_ >= 0 ? size_ : 0; }
 
@@ -34,6 +38,7 @@ class InputFile {
   int fd_ = -1;
   int64_t size_ = 0;
   bool followedLink_ = false;
+  FileIdentity identity_;
 };
 
 // A growable scratch buffer reused from sprite to sprite, so that memory

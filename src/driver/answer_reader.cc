@@ -3,11 +3,17 @@
 #include <cctype>
 #include <cstring>
 
+#include "common/fatal_error.h"
+
 namespace celbind {
 
 bool AnswerReader::readAnswer(std::string& answer) {
   console_.flush();
-  if (!std::getline(in_, answer)) return false;
+  if (!std::getline(in_, answer)) {
+    // A failed read is no end of the answers: the run must not pass for done.
+    if (in_.bad()) throw FatalError("\nRead error: standard input\n");
+    return false;
+  }
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
   return true;
 }

@@ -17,7 +17,8 @@ class AnswerReader {
   AnswerReader(std::istream& in, Console& console) : in_(in), console_(console) {}
 
   // The next line without its line feed (and a carriage return before it).
-  // False only at the end of input.
+  // False only at the end of input; a read error raises FatalError
+  // "\nRead error: standard input\n".
   bool readAnswer(std::string& answer);
 
   // Reads until an answer begins with one of `accepted` and returns that

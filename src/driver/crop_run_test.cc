@@ -10,7 +10,7 @@
 
 #include "archive/archive_reader.h"
 #include "common/coding.h"
-#include "driver/run_frame.h"
+#include "driver/run_fixture.h"
 #include "testing/pcx_codec.h"
 
 namespace celbind {
@@ -62,31 +62,12 @@ PcxImage colourImage() {
   return image;
 }
 
-class CropRunTest : public testing::Test {
+class CropRunTest : public fixture::ScratchRun {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/celbind-crop-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(scratch_);
-  }
-
   std::vector<uint8_t> put(const std::string& name, const PcxImage& image) {
     std::vector<uint8_t> bytes = fixture::encodePcx(image);
     EXPECT_TRUE(fixture::writeFile(name, bytes));
     return bytes;
-  }
-
-  void run(const std::vector<std::string>& args, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    status_ = runCelBind(args, in, out);
-    printed_ = out.str();
   }
 
   ArchiveContents archive() {
@@ -95,16 +76,6 @@ class CropRunTest : public testing::Test {
     EXPECT_TRUE(readArchiveFile("out.kpx", &contents, &error)) << error;
     return contents;
   }
-
-  bool printedLine(const std::string& line) const {
-    return printed_.find(line) != std::string::npos;
-  }
-
-  int status_ = -1;
-  std::string printed_;
-
- private:
-  std::filesystem::path scratch_, previous_;
 };
 
 std::vector<uint8_t> storedBytes(const ArchiveContents& contents, const SpriteEntry& entry) {
@@ -300,7 +271,7 @@ TEST_F(CropRunTest, MalformedFilesEndTheRun) {
        [](std::vector<uint8_t>& f) { f.resize(128); setWindow(f, 0, 0, 16383, 16383); }},
       {"manufacturer 5", [](std::vector<uint8_t>& f) { f[0] = 5; }},
       {"encoding 0", [](std::vector<uint8_t>& f) { f[2] = 0; }},
-      {"1 bit per pixel", [](std::vector<uint8_t>& f) { f[3] = 1; }},
+      {"2 bits in 4 planes", [](std::vector<uint8_t>& f) { f[3] = 2; f[65] = 4; }},
       {"2 planes", [](std::vector<uint8_t>& f) { f[65] = 2; }},
       {"4 planes", [](std::vector<uint8_t>& f) { f[65] = 4; }},
       {"xmax below xmin", [](std::vector<uint8_t>& f) { setWindow(f, 8, 0, 7, 5); }},

@@ -1,5 +1,7 @@
 #include "driver/run_frame.h"
 
+#include <cstring>
+#include <iostream>
 #include <new>
 
 #include "common/console.h"
@@ -67,41 +69,54 @@ int runArchive(RunState& run, std::istream& in, Console& console) {
   return 0;
 }
 
-}  // namespace
-
-int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
-  Console console{out, 0};
-  console.always(kBanner);
+// The run after the banner; returns its exit status.
+int runFromCommandLine(const std::vector<std::string>& args, std::istream& in,
+                       Console& console) {
   ParsedCommandLine parsed = parseCommandLine(args);
   if (parsed.outcome == ParseOutcome::ShowUsage) {
     console.always(kUsageText);
-    console.flush();
     return 0;
   }
   if (parsed.outcome == ParseOutcome::InvalidOption) {
     // A lone dash has no option character; print none rather than a NUL byte.
     std::string option = parsed.invalidOption ? std::string(1, parsed.invalidOption) : "";
     console.always(format("Error: Invalid option -%s\n\n", option.c_str()));
-    console.flush();
     return 1;
   }
   console.quietLevel = parsed.options.quietLevel;
   RunState run;
   run.options = parsed.options;
-  int status;
   try {
-    status = runArchive(run, in, console);
+    return runArchive(run, in, console);
   } catch (const FatalError& error) {
     abandonArchive(run.archive);
     console.always(error.what());
-    status = 1;
   } catch (const std::bad_alloc&) {
     abandonArchive(run.archive);
     console.always("\nOut of memory\n");
+  }
+  return 1;
+}
+
+}  // namespace
+
+int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  Console console{out, 0};
+  console.always(kBanner);
+  int status = runFromCommandLine(args, in, console);
+  console.flush();
+  // Nothing on standard output may have been seen: say so where it can be.
+  if (console.outputFailed) {
+    err << "celbind: standard output: " << std::strerror(console.outputError) << "\n";
+    err.flush();
     status = 1;
   }
-  console.flush();
   return status;
+}
+
+int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
+  return runCelBind(args, in, out, std::cerr);
 }
 
 }  // namespace celbind

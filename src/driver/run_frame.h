@@ -12,6 +12,10 @@ extern const char kBanner[];
 
 // One whole run: `args` are the arguments after the program's name, the
 // answers come from `in`, every line goes to `out`. Returns the exit status.
+// A failed write of `out` still lets the run finish its archive; it is then
+// reported as one line on `err` (standard error when not given), status 1.
+int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err);
 int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
 
 }  // namespace celbind

@@ -91,8 +91,17 @@ struct StoredData {
   bool ownPalette = true;
 };
 
-StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount) {
-  StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount);
+// Whether the graphic file ends with a palette the 768-byte rule and the
+// palette check may leave out; only its first bytes are read.
+bool fileHasPalette(GraphicData& data) {
+  if (data.loaded) return dataHavePalette(data.buffer.data(), static_cast<size_t>(data.size));
+  uint8_t head[kPaletteKindBytes];
+  return dataHavePalette(head, data.file.readFromStart(head, sizeof head));
+}
+
+StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount,
+                     bool hasPalette) {
+  StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
   subheader.dataLength = static_cast<int32_t>(lengths.dataLength);
   StoredData stored;
   stored.storedLength = lengths.storedLength;
@@ -114,10 +123,11 @@ StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imag
 }
 
 StoredData readCropped(RunState& run, const std::string& name, GraphicData& data,
-                       SpriteSubheader& subheader, int64_t row, CropResult& crop,
+                       SpriteSubheader& subheader, int64_t row, bool hasPalette, CropResult& crop,
                        Console& console) {
   int64_t imageCount = run.stats.imageCount;
-  StoredLength before = applyPaletteRule(data.size, subheader.samePalette, imageCount);
+  StoredLength before =
+      applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
   const uint8_t* file = data.load();
   bool dropPalette = !before.ownPalette;
   if (!autoCrop(name, file, static_cast<size_t>(data.size), dropPalette, console, crop)) {
@@ -142,15 +152,18 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
 
 // Refuses, before the file is read into memory, a sprite that could not be
 // addressed by the archive's 32-bit offsets whatever the palette check does.
-// A crop may shrink the data by any amount, so there only a file that is
-// larger than any archive is refused early.
-void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette) {
+// A file larger than any archive never fits: its full length would not fit
+// the 32-bit dataLength either, even with its palette left out. A crop may
+// shrink the data by any amount, so there only such a file is refused early.
+void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette,
+                         bool hasPalette) {
   int64_t least = fileSize;
   if (!run.options.crop) {
-    int64_t stored = applyPaletteRule(fileSize, samePalette, run.stats.imageCount).storedLength;
+    int64_t stored =
+        applyPaletteRule(fileSize, samePalette, run.stats.imageCount, hasPalette).storedLength;
     // Under -p the palette check may still drop 768 bytes.
-    if (run.options.dedupPalettes) stored = std::max<int64_t>(stored - kPaletteSize, 0);
-    least = run.archive.endOffset + static_cast<int64_t>(kSubheaderSize) + stored;
+    if (run.options.dedupPalettes && hasPalette) stored = std::max<int64_t>(stored - kPaletteSize, 0);
+    least = std::max(least, run.archive.endOffset + static_cast<int64_t>(kSubheaderSize) + stored);
   }
   if (least > kMaxArchiveLength) {
     throw FatalError(format("\nArchive too large: %s\n", run.archive.name.c_str()));
@@ -160,17 +173,18 @@ void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePale
 void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                     SpriteSubheader& subheader, Console& console) {
   int64_t imageCount = run.stats.imageCount;
-  refuseWhatCannotFit(run, data.size, subheader.samePalette);
+  const bool hasPalette = fileHasPalette(data);
+  refuseWhatCannotFit(run, data.size, subheader.samePalette, hasPalette);
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
                          data.digest, data.file.followedLink());
   CropResult crop;
   StoredData stored = run.options.crop
-                          ? readCropped(run, name, data, subheader, row, crop, console)
-                          : readPlain(data, subheader, imageCount);
+                          ? readCropped(run, name, data, subheader, row, hasPalette, crop, console)
+                          : readPlain(data, subheader, imageCount, hasPalette);
   PaletteCheck check =
       checkPalette(run.lastPalette, stored.bytes, stored.storedLength, stored.ownPalette,
-                   subheader.samePalette, run.options.dedupPalettes, imageCount);
+                   subheader.samePalette, run.options.dedupPalettes, imageCount, hasPalette);
   if (check.eliminated) console.always("Duplicate pal eliminated\n");
   if (check.counted) ++run.stats.uniquePaletteCount;
   addMemoryEstimate(run.stats, stored.bytes, static_cast<size_t>(stored.storedLength));
@@ -200,6 +214,10 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
 
   InputFile file;
   if (!file.open(name)) throw FatalError(format("\nNo such file: %s\n", name.c_str()));
+  // The archive was emptied when it was created: it holds no graphic data.
+  if (file.identity().sameFileAs(run.archive.identity)) {
+    throw FatalError(format("\nGraphic file is the archive: %s\n", name.c_str()));
+  }
   GraphicData data{file, file.size(), run.buffer, false, false, {}};
 
   SpriteNumbers numbers;

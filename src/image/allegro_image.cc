@@ -203,7 +203,7 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
   library->bitmap = load_pcx_pf(packfile, library->palette);
   pack_fclose(packfile);
   if (library->bitmap == nullptr) return false;
-  if (layout.planes == 1) setPaletteFrom(file + length - kPcxPaletteBytes, library->palette);
+  if (layout.isEightBit()) setPaletteFrom(file + length - kPcxPaletteBytes, library->palette);
 
   BITMAP* bitmap = library->bitmap;
   image.width = bitmap->w;

@@ -14,10 +14,8 @@ constexpr uint8_t kRunCountMask = 0x3F;
 PcxFault checkHeader(const uint8_t* file, size_t length, PcxLayout& layout) {
   if (length < kPcxHeaderBytes) return PcxFault::kShortHeader;
   if (file[0] != kManufacturer || file[2] != kRleEncoding) return PcxFault::kNotRlePcx;
-  uint8_t planes = file[65];
-  if (file[3] != kBitsPerPlane || (planes != 1 && planes != 3)) {
-    return PcxFault::kUnsupportedFormat;
-  }
+  const uint8_t bitsPerPixel = file[3], planes = file[65];
+  if (!PcxLayout::isKnownKind(bitsPerPixel, planes)) return PcxFault::kUnsupportedFormat;
   int32_t xMin = decodeFixed16(file + 4), yMin = decodeFixed16(file + 6);
   int32_t xMax = decodeFixed16(file + 8), yMax = decodeFixed16(file + 10);
   if (xMax < xMin || yMax < yMin) return PcxFault::kInvertedWindow;
@@ -26,13 +24,20 @@ PcxFault checkHeader(const uint8_t* file, size_t length, PcxLayout& layout) {
       int64_t{width} * height > kMaxPcxPixels) {
     return PcxFault::kTooLarge;
   }
+  // Each plane's line holds the width's bits, rounded up to whole bytes.
   int32_t bytesPerLine = decodeFixed16(file + 66);
-  if (bytesPerLine < width) return PcxFault::kShortLines;
-  layout = PcxLayout{width, height, planes, bytesPerLine};
+  if (bytesPerLine < (int64_t{width} * bitsPerPixel + 7) / 8) return PcxFault::kShortLines;
+  layout = PcxLayout{width, height, planes, bytesPerLine, 0, bitsPerPixel};
   return PcxFault::kNone;
 }
 
 }  // namespace
+
+bool PcxLayout::isKnownKind(int32_t bitsPerPixel, int32_t planes) {
+  if (bitsPerPixel == kBitsPerPlane) return planes == 1 || planes == 3 || planes == 4;
+  if (planes == 1) return bitsPerPixel == 1 || bitsPerPixel == 2 || bitsPerPixel == 4;
+  return bitsPerPixel == 1 && planes == 4;
+}
 
 bool isPcxWithoutPalette(const uint8_t* file, size_t length) {
   if (length < kPcxHeaderBytes) return false;
@@ -75,7 +80,7 @@ PcxFault checkPcx(const uint8_t* file, size_t length, PcxLayout& layout) {
   PcxFault fault = checkHeader(file, length, header);
   if (fault != PcxFault::kNone) return fault;
   size_t dataEnd = length;
-  if (header.planes == 1) {
+  if (header.isEightBit()) {
     // The palette trailer is the file's last 769 bytes; the image data must
     // end before it, so the palette the crop keeps is never pixel data.
     const size_t trailer = kPcxPaletteBytes + 1;

@@ -14,10 +14,10 @@ enum class PcxFault {
   kNone,
   kShortHeader,        // fewer than the 128 header bytes
   kNotRlePcx,          // manufacturer byte not 10, or encoding not 1
-  kUnsupportedFormat,  // not 8 bits per pixel in 1 or 3 planes
+  kUnsupportedFormat,  // not a kind of PcxLayout::isKnownKind
   kInvertedWindow,     // xmax below xmin, or ymax below ymin
   kTooLarge,           // a side above kMaxPcxSide, or above kMaxPcxPixels
-  kShortLines,         // bytes per line below the width
+  kShortLines,         // bytes per line too few for the width's bits
   kMissingPalette,     // 8-bit, but no byte 12 at 769 bytes from the end
   kBadRle,             // the data end early, or a run crosses a scanline end
 };
@@ -32,9 +32,17 @@ inline constexpr uint8_t kPcxPaletteMarker = 12;
 struct PcxLayout {
   int32_t width = 0;
   int32_t height = 0;
-  int32_t planes = 0;  // 1: 8-bit palette indices, 3: 24-bit colour
+  int32_t planes = 0;
   int32_t bytesPerLine = 0;
   size_t dataEnd = 0;  // offset just past the last run of the image data
+  int32_t bitsPerPixel = 0;  // in each plane
+
+  // The kinds a graphic file may be: 8 bits in 1 plane (palette indices,
+  // with a palette trailer), in 3 planes (24-bit colour) or in 4 (with
+  // alpha); 1, 2 or 4 bits in 1 plane; 1 bit in 4 planes (16 colours).
+  // Only the first can be cropped; the others are stored as they are.
+  static bool isKnownKind(int32_t bitsPerPixel, int32_t planes);
+  bool isEightBit() const { return bitsPerPixel == 8 && planes == 1; }
 };
 
 // Whether a file begins with a PCX header (manufacturer 10, encoding 1)

@@ -81,11 +81,10 @@ TEST(CheckPcxTest, EachHeaderAndDataFault) {
       {"manufacturer 11", [](RawPcx& r) { r.manufacturer = 11; }, PcxFault::kNotRlePcx},
       {"encoding 0", [](RawPcx& r) { r.encoding = 0; }, PcxFault::kNotRlePcx},
       {"encoding 2", [](RawPcx& r) { r.encoding = 2; }, PcxFault::kNotRlePcx},
-      {"4 bits per pixel", [](RawPcx& r) { r.bitsPerPixel = 4; }, PcxFault::kUnsupportedFormat},
       {"24 bits per pixel", [](RawPcx& r) { r.bitsPerPixel = 24; }, PcxFault::kUnsupportedFormat},
       {"0 planes", [](RawPcx& r) { r.planes = 0; }, PcxFault::kUnsupportedFormat},
       {"2 planes", [](RawPcx& r) { r.planes = 2; }, PcxFault::kUnsupportedFormat},
-      {"4 planes", [](RawPcx& r) { r.planes = 4; }, PcxFault::kUnsupportedFormat},
+      {"5 planes", [](RawPcx& r) { r.planes = 5; }, PcxFault::kUnsupportedFormat},
       {"xmax below xmin", [](RawPcx& r) { r.xMin = 4; }, PcxFault::kInvertedWindow},
       {"ymax below ymin", [](RawPcx& r) { r.yMin = 2; }, PcxFault::kInvertedWindow},
       {"window 65536 wide", [](RawPcx& r) { r.xMax = 65535; }, PcxFault::kTooLarge},
@@ -187,6 +186,73 @@ TEST(CheckPcxTest, ColourFilesNeedEveryPlaneOfEveryRow) {
   EXPECT_EQ(check(crossing.bytes()), PcxFault::kNone);
   crossing.runs = {0xC7, 0x01, 0xC9, 0x02};
   EXPECT_EQ(check(crossing.bytes()), PcxFault::kBadRle);
+}
+
+// A 9 x 2 image of one of the kinds without palette trailer, each scanline
+// (all planes) one run of zeros, with the shortest lines the width allows.
+RawPcx kindImage(uint8_t bitsPerPixel, uint8_t planes) {
+  RawPcx raw;
+  raw.bitsPerPixel = bitsPerPixel;
+  raw.planes = planes;
+  raw.xMax = 8;
+  raw.bytesPerLine = static_cast<uint16_t>((9 * bitsPerPixel + 7) / 8);
+  const uint8_t scanline = static_cast<uint8_t>(raw.bytesPerLine * planes);
+  raw.runs = {static_cast<uint8_t>(0xC0 | scanline), 0x00, static_cast<uint8_t>(0xC0 | scanline), 0x00};
+  raw.palette = false;
+  return raw;
+}
+
+// Files of the kinds other than 8-bit and 24-bit pass the same checks,
+// with lines of ceil(width x bits / 8) bytes and no palette trailer; other
+// combinations of bits and planes stay refused.
+TEST(CheckPcxTest, KindsWithoutPaletteTrailer) {
+  struct Kind {
+    uint8_t bits, planes;
+  };
+  for (Kind kind : {Kind{1, 1}, Kind{2, 1}, Kind{4, 1}, Kind{1, 4}, Kind{8, 4}}) {
+    SCOPED_TRACE(::testing::Message() << int{kind.bits} << " bits in " << int{kind.planes} << " planes");
+    const RawPcx sound = kindImage(kind.bits, kind.planes);
+    PcxLayout layout;
+    std::vector<uint8_t> file = sound.bytes();
+    ASSERT_EQ(checkPcx(file.data(), file.size(), layout), PcxFault::kNone);
+    EXPECT_EQ(layout.bitsPerPixel, kind.bits);
+    EXPECT_EQ(layout.planes, kind.planes);
+    EXPECT_EQ(layout.width, 9);
+    EXPECT_FALSE(layout.isEightBit());
+    EXPECT_EQ(layout.dataEnd, file.size());
+
+    RawPcx trailing = sound;  // bytes after the image data are not read
+    trailing.gap = {0xC5, 0x01};
+    EXPECT_EQ(check(trailing.bytes()), PcxFault::kNone);
+    RawPcx shortLines = sound;
+    shortLines.bytesPerLine = static_cast<uint16_t>(sound.bytesPerLine - 1);
+    EXPECT_EQ(check(shortLines.bytes()), PcxFault::kShortLines);
+    RawPcx truncated = sound;
+    truncated.runs.pop_back();
+    EXPECT_EQ(check(truncated.bytes()), PcxFault::kBadRle);
+    RawPcx lastRowMissing = sound;
+    lastRowMissing.runs.resize(2);
+    EXPECT_EQ(check(lastRowMissing.bytes()), PcxFault::kBadRle);
+    RawPcx overrun = sound;
+    overrun.runs[0] = static_cast<uint8_t>(overrun.runs[0] + 1);
+    EXPECT_EQ(check(overrun.bytes()), PcxFault::kBadRle);
+    RawPcx inverted = sound;
+    inverted.xMin = 9;
+    EXPECT_EQ(check(inverted.bytes()), PcxFault::kInvertedWindow);
+    RawPcx tooWide = sound;
+    tooWide.xMax = 16384;
+    tooWide.bytesPerLine = 16384;
+    EXPECT_EQ(check(tooWide.bytes()), PcxFault::kTooLarge);
+  }
+  for (Kind kind : {Kind{8, 2}, Kind{2, 4}, Kind{4, 4}, Kind{1, 2}, Kind{1, 3}, Kind{4, 2},
+                    Kind{2, 3}, Kind{16, 1}, Kind{3, 1}}) {
+    SCOPED_TRACE(::testing::Message() << int{kind.bits} << " bits in " << int{kind.planes} << " planes");
+    EXPECT_EQ(check(kindImage(kind.bits, kind.planes).bytes()), PcxFault::kUnsupportedFormat);
+  }
+  // 8-bit and 24-bit lines still hold a whole byte per pixel.
+  RawPcx colour = colour24(5, 3);
+  colour.bytesPerLine = 4;
+  EXPECT_EQ(check(colour.bytes()), PcxFault::kShortLines);
 }
 
 TEST(IsPcxWithoutPaletteTest, OnlyPcxHeadersOfOtherKindsThan8BitsIn1Plane) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "inspect/archive_verifier.h"
+#include "inspect/palette_sources.h"
 #include "inspect/rebuild_script.h"
 #include "common/format.h"
 #include "archive/archive_records.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "archive/archive_fixture.h"
+#include "inspect/palette_sources.h"
 #include "inspect/rebuild_script.h"
 #include "testing/pcx_codec.h"
 

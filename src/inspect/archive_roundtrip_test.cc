@@ -60,7 +60,16 @@ std::map<std::string, PcxImage> sourceImages() {
   fixture::fillRect(d, 2, 1, 7, 3, 200);
   PcxImage e = withPalette(fixture::makeImage(30, 3), 0x5a);
   fixture::fillRect(e, 29, 2, 1, 1, 255);
-  return {{"a.pcx", a}, {"b.pcx", b}, {"b2.pcx", b}, {"c.pcx", c}, {"d.pcx", d}, {"e.pcx", e}};
+  // PCX kinds without palette: t (24-bit) is longer than 768 bytes, n
+  // (4 bits in 1 plane) shorter, q is 16 colours in 4 planes.
+  PcxImage t = fixture::makeImage(24, 16, 24);
+  for (size_t i = 0; i < t.pixels.size(); ++i) t.pixels[i] = static_cast<uint8_t>(i % 191);
+  PcxImage n = fixture::makeKindImage(10, 4, 4, 1);
+  for (size_t i = 0; i < n.pixels.size(); ++i) n.pixels[i] = static_cast<uint8_t>(i % 16);
+  PcxImage q = fixture::makeKindImage(12, 5, 1, 4);
+  for (size_t i = 0; i < q.pixels.size(); ++i) q.pixels[i] = static_cast<uint8_t>(i % 3 % 2);
+  return {{"a.pcx", a}, {"b.pcx", b}, {"b2.pcx", b}, {"c.pcx", c}, {"d.pcx", d}, {"e.pcx", e},
+          {"t.pcx", t}, {"t2.pcx", t}, {"n.pcx", n}, {"q.pcx", q}};
 }
 
 // What an extracted file must show: the image of `file` (cropped to its
@@ -105,6 +114,38 @@ const RoundTrip kRoundTrips[] = {
       {"c.pcx", "c.pcx", true},
       {},
       {"d.pcx", "c.pcx", true}}},
+    // A PCX file without palette is stored whole whatever its samePalette,
+    // never hands its last 768 bytes on as a palette, and keeps its
+    // samePalette byte through the rebuild.
+    {"shared palette, PCX files without palette and -p",
+     {"-p"},
+     "#\n1\n2\nsprites.kpx\n"
+     "a.pcx\n0\n0\n0\n0\n"           // 0: own palette
+     "t.pcx\n0\n1\n0\n0\n"           // 1: 24-bit, declares the previous palette, whole
+     "c.pcx\n0\n2\n0\n0\n"           // 2: the previous palette is a's, not t's last bytes
+     "#\n1\n1\nt.pcx\n0\n3\n0\n0\n"  // 3: linked by name to 1
+     "#\n1\n1\nt2.pcx\n0\n4\n0\n0\n"  // 4: t's bytes, own palette: stored whole
+     "#\n2\n2\n#\n1\n1\nt2.pcx\n0\n5\n0\n0\n"  // 5: not linked; -p cuts nothing
+     "n.pcx\n0\n6\n0\n0\n"           // 6: 4-bit, shorter than 768 bytes, whole
+     "#\n1\n1\nb.pcx\n0\n7\n0\n0\n"  // 7: own palette, a's: nothing to compare with
+     "d.pcx\n0\n8\n0\n0\n",          // 8: the previous palette, b's
+     {{"a.pcx", "a.pcx"},
+      {"t.pcx", "t.pcx"},
+      {"c.pcx", "a.pcx", true},
+      {},
+      {"t2.pcx", "t2.pcx"},
+      {"t2.pcx", "t2.pcx"},
+      {"n.pcx", "n.pcx"},
+      {"b.pcx", "b.pcx"},
+      {"d.pcx", "b.pcx", true}}},
+    {"individual palettes, crop and PCX files without palette",
+     {"-c"},
+     "sprites.kpx\n"
+     "a.pcx\n0\n0\n0\n0\n"           // 0: own palette, cropped
+     "#\n1\n2\nq.pcx\n0\n1\n3\n4\n"  // 1: 16 colours, the previous palette declared, whole
+     "#\n1\n2\nt.pcx\n0\n2\n5\n6\n"  // 2: 24-bit, likewise
+     "#\n1\n2\nd.pcx\n0\n3\n0\n0\n",  // 3: the previous palette, a's
+     {{"a.pcx", "a.pcx"}, {"q.pcx", "q.pcx"}, {"t.pcx", "t.pcx"}, {"d.pcx", "a.pcx", true}}},
 };
 
 PcxImage croppedToContent(const PcxImage& image) {
@@ -157,7 +198,7 @@ class ArchiveRoundTripTest : public ::testing::TestWithParam<RoundTrip> {
     PcxImage image;
     ASSERT_TRUE(fixture::decodePcx(fixture::readFile(extracted), &image)) << extracted;
     const PcxImage& source = sources_.at(shown.file);
-    const PcxImage expected = cropped ? croppedToContent(source) : source;
+    const PcxImage expected = cropped && source.depth == 8 ? croppedToContent(source) : source;
     EXPECT_EQ(image.width, expected.width);
     EXPECT_EQ(image.height, expected.height);
     EXPECT_EQ(image.pixels, expected.pixels);

@@ -4,6 +4,7 @@
 
 #include "common/format.h"
 #include "archive/archive_records.h"
+#include "inspect/palette_sources.h"
 
 namespace celbind {
 
@@ -72,7 +73,8 @@ void checkLink(const ArchiveContents& archive, const SpriteEntry& sprite, bool l
   }
 }
 
-void checkStoredData(const SpriteEntry& sprite, bool lengthKnown, FaultList& faults) {
+void checkStoredData(const ArchiveContents& archive, const SpriteEntry& sprite, bool lengthKnown,
+                     FaultList& faults) {
   const SpriteSubheader& sub = sprite.subheader;
   if (sub.linkIndex != 0) {
     faults.sprite(sprite, format("has data of its own but linkIndex %d, not 0", sub.linkIndex));
@@ -91,6 +93,9 @@ void checkStoredData(const SpriteEntry& sprite, bool lengthKnown, FaultList& fau
     faults.sprite(sprite, "the first sprite is stored without its palette");
   } else if (sprite.lacksPalette() && sub.samePalette == 0) {
     faults.sprite(sprite, "stored without its palette, but samePalette is 0");
+  } else if (sprite.lacksPalette() && storedWithoutPaletteTrailer(archive, sprite)) {
+    // Its last 768 bytes were image data: the stored image is cut short.
+    faults.sprite(sprite, "a PCX file of a kind without palette is stored without its last 768 bytes");
   }
 }
 
@@ -99,7 +104,7 @@ void checkSprite(const ArchiveContents& archive, const SpriteEntry& sprite, bool
   if (sprite.isLinked()) {
     checkLink(archive, sprite, lengthKnown, faults);
   } else {
-    checkStoredData(sprite, lengthKnown, faults);
+    checkStoredData(archive, sprite, lengthKnown, faults);
   }
   if (sprite.subheader.samePalette > 1) {
     faults.sprite(sprite, format("samePalette is %d, neither 0 nor 1", sprite.subheader.samePalette));

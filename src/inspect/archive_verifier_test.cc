@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "archive/archive_fixture.h"
+#include "testing/pcx_codec.h"
 
 namespace celbind {
 namespace {
@@ -50,6 +51,29 @@ TEST(ArchiveVerifierTest, AcceptsTheEdgesOfTheFormat) {
   builder.addWhole(7, 4, {});                           // an empty graphic file reads as a link to 0
   EXPECT_TRUE(verifyBytes(builder.finished()).sound());
   EXPECT_TRUE(verifyBytes(ArchiveBuilder().finished()).sound());
+}
+
+// A PCX file of a kind without palette: whole with samePalette 1 is how
+// celbind stores it; without its last 768 bytes its image is cut short.
+TEST(ArchiveVerifierTest, PcxFileWithoutPaletteMustBeStoredWhole) {
+  fixture::PcxImage colour = fixture::makeImage(24, 16, 24);
+  for (size_t i = 0; i < colour.pixels.size(); ++i) colour.pixels[i] = static_cast<uint8_t>(i % 191);
+  const std::vector<uint8_t> file = fixture::encodePcx(colour);
+  ASSERT_GT(file.size(), 768u + 128u);
+
+  ArchiveBuilder whole(PaletteType::Shared);
+  whole.addWhole(0, 0, patternBytes(1000));
+  whole.addWhole(0, 1, file, 1);
+  EXPECT_TRUE(verifyBytes(whole.finished()).sound());
+
+  ArchiveBuilder cut(PaletteType::Shared);
+  cut.addWhole(0, 0, patternBytes(1000));
+  cut.addWithoutPalette(0, 1, file);
+  const Verification verification = verifyBytes(cut.finished());
+  ASSERT_EQ(verification.faults.size(), 1u);
+  EXPECT_EQ(verification.faults[0].spriteNumber, 1);
+  EXPECT_NE(verification.faults[0].message.find("kind without palette is stored without its last 768 bytes"),
+            std::string::npos);
 }
 
 // One damage per case: the fault must name the right sprite and offset (or

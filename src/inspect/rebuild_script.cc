@@ -1,6 +1,7 @@
 #include "inspect/rebuild_script.h"
 
 #include "common/format.h"
+#include "inspect/palette_sources.h"
 
 namespace celbind {
 
@@ -23,11 +24,12 @@ uint8_t defaultSamePalette(const ArchiveContents& archive, const SpriteEntry& sp
 }
 
 // A sprite after the first that declares the previous palette but kept its
-// own bytes whole (an image auto-crop could not handle) is rebuilt with its
-// own palette: declaring the previous one would cut its last 768 bytes.
-uint8_t samePaletteToRebuild(const SpriteEntry& sprite) {
+// own bytes whole is rebuilt with its own palette, since declaring the
+// previous one would cut its last 768 bytes; unless its data are a PCX file
+// without palette, which celbind always stores whole.
+uint8_t samePaletteToRebuild(const ArchiveContents& archive, const SpriteEntry& sprite) {
   const bool keptWhole = !sprite.isLinked() && !sprite.lacksPalette();
-  if (sprite.number > 0 && keptWhole) return 0;
+  if (sprite.number > 0 && keptWhole && !storedWithoutPaletteTrailer(archive, sprite)) return 0;
   return sprite.subheader.samePalette;
 }
 
@@ -53,7 +55,7 @@ std::string spriteComment(const SpriteEntry& sprite) {
 std::string spriteAnswers(const ArchiveContents& archive, const SpriteEntry& sprite) {
   const SpriteSubheader& sub = sprite.subheader;
   std::string text = spriteComment(sprite);
-  const uint8_t samePalette = samePaletteToRebuild(sprite);
+  const uint8_t samePalette = samePaletteToRebuild(archive, sprite);
   if (samePalette != defaultSamePalette(archive, sprite)) {
     text += std::string(kOpenOptions) + kPaletteEntry + (samePalette ? kChooseSharedOrPrevious : kChooseIndividual);
   }

@@ -19,14 +19,19 @@ int64_t storedLengthFor(int64_t dataLength, bool dropPalette) {
   return std::max<int64_t>(dropPalette ? dataLength - int64_t{kPcxPaletteBytes} : dataLength, 0);
 }
 
+bool reportUnloadable(const std::string& name, Console& console) {
+  console.always(format("Can't load file: %s\n", name.c_str()));
+  return false;
+}
+
 bool reportOutOfMemory(Console& console) {
   console.always("Out of memory\n");
   return false;
 }
 
 // An image the crop cannot handle is stored exactly as its file, whole:
-// the 768-byte rule is not applied, since a palette at the end of a non-8-bit
-// file cannot be assumed.
+// the 768-byte rule is not applied, since a file of any kind but 8-bit has
+// no palette at its end.
 bool storeWhole(const std::string& name, const uint8_t* file, size_t fileLength,
                 Console& console, CropResult& result) {
   console.always(format("Can't crop non 8-bit image: %s\n", name.c_str()));
@@ -76,12 +81,12 @@ bool autoCrop(const std::string& name, const uint8_t* file, size_t fileLength, b
               Console& console, CropResult& result) {
   result = CropResult{};
   PcxLayout layout;
+  if (checkPcx(file, fileLength, layout) != PcxFault::kNone) return reportUnloadable(name, console);
+  // A sound file of any other kind than 8-bit is stored as it is; only
+  // 8-bit images are decoded.
+  if (!layout.isEightBit()) return storeWhole(name, file, fileLength, console, result);
   DecodedImage image;
-  if (checkPcx(file, fileLength, layout) != PcxFault::kNone ||
-      !decodePcxImage(file, fileLength, layout, image)) {
-    console.always(format("Can't load file: %s\n", name.c_str()));
-    return false;
-  }
+  if (!decodePcxImage(file, fileLength, layout, image)) return reportUnloadable(name, console);
   if (image.depth != kCroppableDepth) return storeWhole(name, file, fileLength, console, result);
 
   CropRect rect = findContentBounds(image.rows, image.width, image.height);

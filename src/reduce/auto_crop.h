@@ -25,7 +25,8 @@ struct CropResult {
 };
 
 // Crops the 8-bit PCX image held in `file` (the whole graphic file, already
-// read) to its non-zero pixels and re-encodes it. `dropPalette` says whether
+// read) to its non-zero pixels and re-encodes it. A sound PCX file of
+// another kind (see PcxLayout::isKnownKind) is handed back whole. `dropPalette` says whether
 // the 768-byte rule leaves the last 768 bytes out (samePalette 1 on a sprite
 // after the first); it applies to the re-encoded data only.
 // Prints its own lines through `console`. Returns false on failure; the

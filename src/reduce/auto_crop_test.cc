@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <random>
 #include <sstream>
 
@@ -148,23 +149,36 @@ TEST(AutoCropTest, CropMessageOnlyAtQuietLevelZero) {
   }
 }
 
-TEST(AutoCropTest, ColourImageIsStoredWholeAtEveryLevel) {
-  PcxImage source = fixture::makeImage(6, 4, 24);
-  fixture::fillRect(source, 2, 1, 2, 2, 90);
-  std::vector<uint8_t> file = fixture::encodePcx(source);
-  for (int level : {0, 1, 2}) {
-    for (bool dropPalette : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "level " << level << " drop " << dropPalette);
-      CropRun run = crop(file, level, dropPalette, "rgb.pcx");
-      ASSERT_TRUE(run.ok);
-      EXPECT_EQ(run.printed, "Can't crop non 8-bit image: rgb.pcx\n");
-      EXPECT_FALSE(run.result.reencoded);
-      EXPECT_EQ(run.result.data, file);
-      EXPECT_EQ(run.result.dataLength, static_cast<int64_t>(file.size()));
-      EXPECT_EQ(run.result.storedLength, static_cast<int64_t>(file.size()));
-      EXPECT_EQ(run.result.left, 0);
-      EXPECT_EQ(run.result.top, 0);
-      EXPECT_EQ(run.result.pixelsSaved, 0);
+// A sound file of any kind but 8-bit: 24-bit colour, 1, 2 or 4 bits in
+// 1 plane, 16 colours in 4 planes, 8 bits in 4 planes.
+std::vector<PcxImage> imagesOfOtherKinds() {
+  std::vector<PcxImage> images{fixture::makeImage(6, 4, 24)};
+  for (auto [bits, planes] : {std::pair{1, 1}, {2, 1}, {4, 1}, {1, 4}, {8, 4}}) {
+    images.push_back(fixture::makeKindImage(13, 4, bits, planes));
+  }
+  for (PcxImage& image : images) fixture::fillRect(image, 2, 1, 2, 2, 1);
+  return images;
+}
+
+TEST(AutoCropTest, ImagesOfOtherKindsAreStoredWholeAtEveryLevel) {
+  for (const PcxImage& source : imagesOfOtherKinds()) {
+    std::vector<uint8_t> file = fixture::encodePcx(source);
+    ASSERT_FALSE(file.empty());
+    for (int level : {0, 1, 2}) {
+      for (bool dropPalette : {false, true}) {
+        SCOPED_TRACE(testing::Message() << source.depth << "-bit in " << source.planes << " planes, level "
+                                        << level << " drop " << dropPalette);
+        CropRun run = crop(file, level, dropPalette, "rgb.pcx");
+        ASSERT_TRUE(run.ok);
+        EXPECT_EQ(run.printed, "Can't crop non 8-bit image: rgb.pcx\n");
+        EXPECT_FALSE(run.result.reencoded);
+        EXPECT_EQ(run.result.data, file);
+        EXPECT_EQ(run.result.dataLength, static_cast<int64_t>(file.size()));
+        EXPECT_EQ(run.result.storedLength, static_cast<int64_t>(file.size()));
+        EXPECT_EQ(run.result.left, 0);
+        EXPECT_EQ(run.result.top, 0);
+        EXPECT_EQ(run.result.pixelsSaved, 0);
+      }
     }
   }
 }
@@ -178,7 +192,16 @@ TEST(AutoCropTest, UnreadableFilesAreRefusedAtEveryLevel) {
   huge[8] = huge[9] = huge[10] = huge[11] = 0xFF;  // a 65536 x 65536 window
   std::vector<uint8_t> notPcx(valid);
   notPcx[0] = 'P';
-  for (const auto* file : {&truncated, &huge, &notPcx}) {
+  // Other kinds are held to the same checks, and kinds beyond them refused.
+  PcxImage nibbles = fixture::makeKindImage(13, 4, 4, 1);
+  fixture::fillRect(nibbles, 1, 1, 9, 2, 5);
+  const std::vector<uint8_t> nibbleFile = fixture::encodePcx(nibbles);
+  std::vector<uint8_t> nibblesCut(nibbleFile.begin(), nibbleFile.end() - 1);
+  std::vector<uint8_t> shortLines(nibbleFile);
+  shortLines[66] = 6;  // 13 pixels of 4 bits need 7 bytes
+  std::vector<uint8_t> twoPlanes = fixture::encodePcx(fixture::makeImage(6, 4, 24));
+  twoPlanes[65] = 2;  // 8 bits in 2 planes
+  for (const auto* file : {&truncated, &huge, &notPcx, &nibblesCut, &shortLines, &twoPlanes}) {
     for (int level : {0, 1, 2}) {
       CropRun run = crop(*file, level, false, "bad.pcx");
       EXPECT_FALSE(run.ok);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "archive/archive_records.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
 
@@ -120,7 +121,8 @@ bool findByContent(FileTable& table, GraphicData& data, int64_t& matchedRow) {
     if (!digestEqual && table.watch.verified(candidate.watchMark)) continue;
     InputFile stored;
     if (!stored.open(entry.name)) throw FatalError(format("Where %s?\n", entry.name.c_str()));
-    candidate.watchMark = table.watch.opened(candidate.watchMark, stored.followedLink());
+    candidate.watchMark =
+        table.watch.opened(entry.name, candidate.watchMark, stored.followedLink());
     if (!digestEqual) continue;
     if (storedFileEquals(stored, data)) {
       matchedRow = candidate.row;
@@ -138,18 +140,22 @@ DuplicateMatch findDuplicate(FileTable& table, const std::string& name, GraphicD
   if (linkByName) {
     int64_t found = table.firstRowByName.find(name, table.entries);
     if (found >= 0) {
+      const FileEntry& entry = table.entries[static_cast<size_t>(found)];
+      if (!entry.linkTarget) return match;
       match.linked = true;
       match.byName = true;
       match.row = found;
-      const FileEntry& entry = table.entries[static_cast<size_t>(match.row)];
       console.prompt(format("Same filename: %s (%lld)\n", name.c_str(),
                             static_cast<long long>(entry.spriteIndex)));
       return match;
     }
   }
-  if (dedupFiles && findByContent(table, data, match.row)) {
+  int64_t found = 0;
+  if (dedupFiles && findByContent(table, data, found)) {
+    const FileEntry& entry = table.entries[static_cast<size_t>(found)];
+    if (!entry.linkTarget) return match;
     match.linked = true;
-    const FileEntry& entry = table.entries[static_cast<size_t>(match.row)];
+    match.row = found;
     console.prompt(format("File %s is same as %s (%lld)\n", name.c_str(), entry.name.c_str(),
                           static_cast<long long>(entry.spriteIndex)));
   }
@@ -164,6 +170,8 @@ int64_t addEntry(FileTable& table, const std::string& name, int64_t spriteIndex,
   FileEntry entry;
   entry.name = name;
   entry.spriteIndex = spriteIndex;
+  // An empty file is stored with dataLength 0, whatever the options.
+  entry.linkTarget = spriteIndex <= kMaxLinkTarget && (size > 0 || spriteIndex == 0);
   if (dedupFiles) {
     entry.fileSize = size;
     table.rowsBySize[size].push_back({row, digest, table.watch.add(name, nameIsLink)});

@@ -21,6 +21,10 @@ struct FileEntry {
   int64_t fileSize = 0;     // recorded only under -f
   int32_t shiftX = 0;       // added to the axis of sprites linked later
   int32_t shiftY = 0;
+  // Whether a later sprite may be written as a link to this one: its number
+  // fits the 16-bit linkIndex, and it is not a sprite after the first with
+  // dataLength 0, which readers take for a link itself.
+  bool linkTarget = true;
 };
 
 // The earliest row of each name, names compared after folding ASCII 'A'-'Z'
@@ -77,8 +81,9 @@ struct DuplicateMatch {
 };
 
 // Looks for a stored file that this sprite's file duplicates: by name while
-// linkByName is on (first), then by content under -f. Prints the link
-// message at quiet level 0. Changes nothing in the table: the caller commits
+// linkByName is on (first), then by content under -f. A duplicate that is no
+// link target gives a new file, stored again. Prints the link message at
+// quiet level 0. Changes nothing in the table: the caller commits
 // with linkTo or addEntry once the sprite's answers are complete.
 DuplicateMatch findDuplicate(FileTable& table, const std::string& name, GraphicData& data,
                              bool linkByName, bool dedupFiles, Console& console);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "common/fatal_error.h"
@@ -165,6 +166,56 @@ TEST_F(FileTableFiles, AStoredFileThatGoesAfterAnEarlierCheckIsReported) {
       ADD_FAILURE() << "expected a fatal error";
     } catch (const FatalError& error) {
       EXPECT_EQ(std::string(error.what()), "Where " + dir_ + "/" + c.storedName + "?\n");
+    }
+  }
+}
+
+// Fills the watch's event queue past its limit: later events are lost.
+void overflowEvents(const std::string& dir) {
+  std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
+  long limit = 16384;
+  limitFile >> limit;
+  std::string flood = dir + "/flood";
+  for (long i = 0; i <= limit / 2; ++i) {  // two events each
+    ::close(::open(flood.c_str(), O_CREAT | O_WRONLY, 0600));
+    ::unlink(flood.c_str());
+  }
+}
+
+// A folder of stored files that goes and is made again (or whose events
+// were lost) is another folder: the old watch says nothing about it, so a
+// file deleted from it later must still be reported.
+TEST_F(FileTableFiles, AFolderMadeAgainIsWatchedAnew) {
+  const std::string remake = "rm -r sub && mkdir sub && printf 1234 > sub/x";
+  struct Case {
+    const char* what;
+    bool overflow;       // the queue overflows before the change
+    std::string change;  // shell command run in the scratch folder
+  } cases[] = {
+      {"deleted and made again", false, remake},
+      {"moved away and made again", false, "mv sub sub2 && mkdir sub && printf 1234 > sub/x"},
+      {"made again unseen, the queue overflowed", true, remake},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::system(("cd '" + dir_ + "' && mkdir sub && printf 1234 > sub/x").c_str());
+    table_ = std::make_unique<FileTable>();
+    store(dir_ + "/sub/x");
+    EXPECT_FALSE(check(write("probe1", "5678")).linked);
+    if (c.overflow) overflowEvents(dir_);
+    std::system(("cd '" + dir_ + "' && " + c.change).c_str());
+    // The file is in place in the new folder; two checks let any watch of
+    // it settle before it goes.
+    EXPECT_FALSE(check(write("probe2", "5678")).linked);
+    EXPECT_FALSE(check(write("probe3", "5678")).linked);
+    std::system(("rm '" + dir_ + "/sub/x'").c_str());
+    try {
+      check(write("probe4", "9999"));
+      ADD_FAILURE() << "expected a fatal error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(std::string(error.what()), "Where " + dir_ + "/sub/x?\n");
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/pcx_check.h"
+
 namespace celbind {
 
 uint8_t defaultSamePalette(PaletteType paletteType, int64_t imageCount) {
@@ -17,10 +19,14 @@ bool paletteLeftOut(uint8_t samePalette, int64_t imageCount) {
 
 }  // namespace
 
-StoredLength applyPaletteRule(int64_t fullLength, uint8_t samePalette, int64_t imageCount) {
+StoredLength applyPaletteRule(int64_t fullLength, uint8_t samePalette, int64_t imageCount,
+                              bool hasPalette) {
   StoredLength result;
   result.dataLength = fullLength;
-  if (paletteLeftOut(samePalette, imageCount)) {
+  if (!hasPalette) {
+    result.storedLength = std::max<int64_t>(fullLength, 0);
+    result.ownPalette = !paletteLeftOut(samePalette, imageCount);
+  } else if (paletteLeftOut(samePalette, imageCount)) {
     result.storedLength = std::max<int64_t>(fullLength - kPaletteSize, 0);
     result.ownPalette = false;
   } else {
@@ -32,10 +38,17 @@ StoredLength applyPaletteRule(int64_t fullLength, uint8_t samePalette, int64_t i
 
 PaletteCheck checkPalette(LastPalette& last, const uint8_t* data, int64_t& storedLength,
                           bool& ownPalette, uint8_t& samePalette, bool dedupPalettes,
-                          int64_t imageCount) {
+                          int64_t imageCount, bool hasPalette) {
   PaletteCheck check;
   if (!ownPalette) return check;
   if (storedLength <= kPaletteSize) {
+    check.counted = true;
+    return check;
+  }
+  if (!hasPalette) {
+    // Its last 768 bytes are image data: a later sprite compared with them
+    // would be told to use a palette that is nowhere in the archive.
+    last.stored = false;
     check.counted = true;
     return check;
   }
@@ -51,6 +64,10 @@ PaletteCheck checkPalette(LastPalette& last, const uint8_t* data, int64_t& store
   last.stored = true;
   check.counted = ownPalette;
   return check;
+}
+
+bool dataHavePalette(const uint8_t* data, size_t length) {
+  return !isPcxWithoutPalette(data, length);
 }
 
 }  // namespace celbind

@@ -29,7 +29,17 @@ struct StoredLength {
 
 // The 768-byte rule: a sprite after the first that uses the previous
 // sprite's palette is stored without its last 768 bytes, never below 0.
-StoredLength applyPaletteRule(int64_t fullLength, uint8_t samePalette, int64_t imageCount);
+// Data without a palette trailer (`hasPalette` false: a PCX file of another
+// kind than 8-bit) are always stored whole; ownPalette still says whether
+// the sprite declared a palette of its own.
+StoredLength applyPaletteRule(int64_t fullLength, uint8_t samePalette, int64_t imageCount,
+                              bool hasPalette = true);
+
+// Whether graphic data end with a palette that may be left out: anything
+// but a PCX file of another kind than 8-bit. Reads at most the first
+// kPaletteKindBytes bytes.
+inline constexpr size_t kPaletteKindBytes = 128;
+bool dataHavePalette(const uint8_t* data, size_t length);
 
 struct PaletteCheck {
   bool eliminated = false;  // -p found the palette equal to the last one
@@ -37,10 +47,12 @@ struct PaletteCheck {
 };
 
 // The palette check on the data held for storing (their first storedLength
-// bytes). May shorten storedLength by 768 and raise samePalette to 1.
+// bytes). May shorten storedLength by 768 and raise samePalette to 1. Data
+// without a palette (`hasPalette` false) are never cut, and what they end
+// with is not a palette a later sprite may be declared to share.
 PaletteCheck checkPalette(LastPalette& last, const uint8_t* data, int64_t& storedLength,
                           bool& ownPalette, uint8_t& samePalette, bool dedupPalettes,
-                          int64_t imageCount);
+                          int64_t imageCount, bool hasPalette = true);
 
 }  // namespace celbind
 

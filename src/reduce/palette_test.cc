@@ -106,5 +106,66 @@ TEST(Palette, WithoutDedupNothingIsEliminated) {
   EXPECT_EQ(run.counted, 2);
 }
 
+// Data without a palette trailer (a PCX file of another kind than 8-bit):
+// stored whole whatever samePalette says, never cut by -p, counted when the
+// sprite declared a palette of its own, and never compared with afterwards.
+TEST(Palette, DataWithoutPaletteAreNeverCut) {
+  struct Case {
+    int64_t length;
+    uint8_t samePalette;
+    int64_t imageCount;
+    bool own;
+  } cases[] = {{900, 1, 1, false}, {500, 1, 1, false}, {900, 1, 0, true}, {900, 0, 3, true}};
+  for (const Case& c : cases) {
+    StoredLength result = applyPaletteRule(c.length, c.samePalette, c.imageCount, false);
+    EXPECT_EQ(result.dataLength, c.length);
+    EXPECT_EQ(result.storedLength, c.length);
+    EXPECT_EQ(result.ownPalette, c.own) << c.length;
+  }
+
+  LastPalette last;
+  const std::vector<uint8_t> tail = dataWithPalette(900, 7);
+  int64_t stored = 900;
+  bool own = true;
+  uint8_t same = 0;
+  checkPalette(last, tail.data(), stored, own, same, true, 0);  // an 8-bit file
+  ASSERT_TRUE(last.stored);
+  // A file without palette ending in the very same 768 bytes: kept whole.
+  PaletteCheck check = checkPalette(last, tail.data(), stored, own, same, true, 1, false);
+  EXPECT_FALSE(check.eliminated);
+  EXPECT_TRUE(check.counted);
+  EXPECT_EQ(stored, 900);
+  EXPECT_EQ(same, 0);
+  // Its last bytes are no palette in the archive: a later 8-bit file equal
+  // to them is not told to use them.
+  EXPECT_FALSE(last.stored);
+  check = checkPalette(last, tail.data(), stored, own, same, true, 2);
+  EXPECT_FALSE(check.eliminated);
+  EXPECT_EQ(stored, 900);
+
+  // Declared to use the previous palette: nothing happens, nothing counted.
+  own = false;
+  check = checkPalette(last, tail.data(), stored, own, same, true, 3, false);
+  EXPECT_FALSE(check.counted);
+  EXPECT_TRUE(last.stored);
+  // 768 bytes or fewer with a palette of its own: counted, memory untouched.
+  own = true;
+  stored = 500;
+  check = checkPalette(last, tail.data(), stored, own, same, true, 4, false);
+  EXPECT_TRUE(check.counted);
+  EXPECT_TRUE(last.stored);
+}
+
+TEST(Palette, OnlyPcxFilesOfOtherKindsThan8BitLackAPalette) {
+  std::vector<uint8_t> head(128, 0);
+  head[0] = 10, head[2] = 1, head[3] = 8, head[65] = 3;
+  EXPECT_FALSE(dataHavePalette(head.data(), head.size()));
+  head[65] = 1;
+  EXPECT_TRUE(dataHavePalette(head.data(), head.size()));
+  head[3] = 4;
+  EXPECT_FALSE(dataHavePalette(head.data(), head.size()));
+  EXPECT_TRUE(dataHavePalette(head.data(), 127));  // too short for a header
+}
+
 }  // namespace
 }  // namespace celbind

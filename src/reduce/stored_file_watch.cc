@@ -17,6 +17,10 @@ namespace {
 // watched folder itself goes.
 constexpr uint32_t kMask = IN_ATTRIB | IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF |
                            IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW;
+// A folder deleted or moved away (a folder made again under its name is
+// another folder, unwatched), a watch dropped, or the queue overflowed.
+constexpr uint32_t kWatchLost = IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF |
+                                IN_UNMOUNT;
 constexpr size_t kFilterBits = size_t{1} << 21;
 constexpr size_t kRecentLimit = 4096;
 
@@ -66,8 +70,6 @@ void StoredFileWatch::remember(uint64_t hash) {
   size_t b = static_cast<size_t>(hash >> 32) & (kFilterBits - 1);
   filter_[a / 64] |= uint64_t{1} << (a % 64);
   filter_[b / 64] |= uint64_t{1} << (b % 64);
-  recent_.clear();
-  recentOverflow_ = false;
 }
 
 bool StoredFileWatch::mayConcern(uint64_t hash) const {
@@ -77,7 +79,22 @@ bool StoredFileWatch::mayConcern(uint64_t hash) const {
 }
 
 uint32_t StoredFileWatch::add(const std::string& name, bool nameIsLink) {
-  if (nameIsLink || name.empty() || !start()) return kNever;
+  uint32_t mark = nameIsLink ? kNever : watchSteps(name, true);
+  // The events read so far all came before the next row's file is opened.
+  recent_.clear();
+  recentOverflow_ = false;
+  return mark;
+}
+
+uint32_t StoredFileWatch::opened(const std::string& name, uint32_t mark, bool nameIsLink) {
+  if (mark == kNever || nameIsLink) return kNever;
+  // The folders may be watched anew since the row was added (after a
+  // restart): the open counts only under watches in place before it.
+  return watchSteps(name, false);
+}
+
+uint32_t StoredFileWatch::watchSteps(const std::string& name, bool newestRow) {
+  if (name.empty() || !start()) return kNever;
   if (name.find('/') == std::string::npos) {
     // The common case, a name in the current folder: no strings built.
     if (name == "." || name == "..") return kNever;
@@ -85,16 +102,16 @@ uint32_t StoredFileWatch::add(const std::string& name, bool nameIsLink) {
     if (currentFolder_ == kUnknownFolder) currentFolder_ = watchFolder(".", created);
     if (currentFolder_ < 0) return kNever;
     uint64_t hash = stepHash(currentFolder_, name.data(), name.size());
-    bool recent = recentOverflow_ || created ||
-                  std::find(recent_.begin(), recent_.end(), hash) != recent_.end();
+    bool recent = newestRow && (recentOverflow_ || std::find(recent_.begin(), recent_.end(),
+                                                             hash) != recent_.end());
     remember(hash);
-    return recent ? 0 : epoch_;
+    return created || recent ? 0 : epoch_;
   }
   bool absolute = name[0] == '/';
   std::string folder = absolute ? "/" : ".";
   std::string path = absolute ? "/" : "";
   bool created = false;
-  bool recent = recentOverflow_;
+  bool recent = newestRow && recentOverflow_;
   std::vector<uint64_t> steps;
   for (size_t at = absolute ? 1 : 0; at <= name.size();) {
     size_t end = std::min(name.find('/', at), name.size());
@@ -106,7 +123,9 @@ uint32_t StoredFileWatch::add(const std::string& name, bool nameIsLink) {
     int wd = watchFolder(folder, created);
     if (wd < 0) return kNever;
     uint64_t hash = stepHash(wd, name.data() + at, length);
-    if (std::find(recent_.begin(), recent_.end(), hash) != recent_.end()) recent = true;
+    if (newestRow && std::find(recent_.begin(), recent_.end(), hash) != recent_.end()) {
+      recent = true;
+    }
     steps.push_back(hash);
     path.append(name, at, length);
     folder = path;
@@ -115,8 +134,20 @@ uint32_t StoredFileWatch::add(const std::string& name, bool nameIsLink) {
   }
   for (uint64_t hash : steps) remember(hash);
   // Watched since before the file was opened, and nothing seen on its
-  // name since: it is there. Otherwise its first check opens it.
+  // name since: it is there. Otherwise its next check opens it.
   return created || recent ? 0 : epoch_;
+}
+
+void StoredFileWatch::restart() {
+  ::close(fd_);
+  fd_ = -1;
+  folders_.clear();
+  currentFolder_ = kUnknownFolder;
+  std::fill(filter_.begin(), filter_.end(), 0);
+  recent_.clear();
+  // The newest row's file was opened before the new watches exist.
+  recentOverflow_ = true;
+  ++epoch_;
 }
 
 void StoredFileWatch::drain() {
@@ -129,8 +160,15 @@ void StoredFileWatch::drain() {
     for (char* p = buffer; p < buffer + got;) {
       auto* event = reinterpret_cast<struct inotify_event*>(p);
       p += sizeof(struct inotify_event) + event->len;
-      if ((event->mask & IN_Q_OVERFLOW) || event->len == 0) {
-        // Events were lost, or a watched folder itself changed or went.
+      if (event->mask & kWatchLost) {
+        // Events were lost (a removal among them, perhaps), or a watch no
+        // longer stands for its folder's name: no watch is trusted any more,
+        // and each row counts again only once opened under new watches.
+        restart();
+        return;
+      }
+      if (event->len == 0) {
+        // A watched folder itself changed (its permissions, say).
         ++epoch_;
         recentOverflow_ = true;
         continue;

@@ -13,10 +13,14 @@ namespace celbind {
 // The folders on the stored names' paths are watched (inotify). A row is
 // verified when its file was open while those folders were already
 // watched, and stays verified until an event may concern it: then every
-// row must be opened again before it counts as verified. Rows that cannot
-// be watched (a name that is a symbolic link, "." or ".." or an empty step
-// in the path, a folder that cannot be watched, no inotify) are never
-// verified: they are opened every time, as without the watch.
+// row must be opened again before it counts as verified. When a watch no
+// longer stands for its folder (the folder deleted or moved, perhaps made
+// again under the same name; the watch dropped; events lost to an
+// overflow), every watch is given up and made anew as rows are opened.
+// Rows that cannot be watched (a name that is a symbolic link, "." or ".."
+// or an empty step in the path, a folder that cannot be watched, no
+// inotify) are never verified: they are opened every time, as without the
+// watch.
 class StoredFileWatch {
  public:
   StoredFileWatch() = default;
@@ -34,17 +38,22 @@ class StoredFileWatch {
   // Takes in the events queued since the last call (one system call).
   void drain();
   bool verified(uint32_t mark) const { return mark == epoch_; }
-  // The mark of a row whose file was just opened under its name.
-  uint32_t opened(uint32_t mark, bool nameIsLink) const {
-    return mark == kNever || nameIsLink ? kNever : epoch_;
-  }
+  // The mark of a row whose file was just opened under `name`; watches its
+  // folders again where they are no longer watched.
+  uint32_t opened(const std::string& name, uint32_t mark, bool nameIsLink);
 
  private:
   bool start();
+  // Watches the folders on `name`'s path and enters its steps in the filter;
+  // the mark its file's open earns. For the newest row, the events read
+  // since the last add may concern it.
+  uint32_t watchSteps(const std::string& name, bool newestRow);
+  // Gives up every watch and the events of the old ones.
+  void restart();
   int watchFolder(const std::string& folder, bool& created);
   static uint64_t stepHash(int wd, const char* name, size_t length);
   bool mayConcern(uint64_t hash) const;
-  // Enters a row's step in the filter; the recent events are then settled.
+  // Enters a row's step in the filter.
   void remember(uint64_t hash);
 
   int fd_ = -1;

@@ -81,3 +81,17 @@ wait_output() {
     sleep 0.01
   done
 }
+
+# stored_whole ARCHIVE SPRITE FILE: whether the sprite's stored bytes are
+# FILE exactly, byte for byte.
+stored_whole() {
+  local line offset stored
+  line=$(celbind-inspect list "$1" | awk -v n="$2" '$1 == n && $2 ~ /^[0-9]+$/ { print $2, $9 }')
+  read -r offset stored <<<"$line"
+  if [ "$stored" = "$(wc -c <"$3")" ] &&
+    tail -c +$((offset + 33)) "$1" | head -c "$stored" | cmp -s - "$3"; then
+    echo "sprite $2: $3 stored whole"
+  else
+    echo "sprite $2: not $3 whole ($stored bytes stored)"
+  fi
+}
