@@ -1,7 +1,8 @@
 # Helpers shared by the benchmark scripts (sourced, not run).
 #
 # Environment read here:
-#   BENCH_BIN_DIR    use the celbind and celbind-mkpcx found there; no build
+#   BENCH_BIN_DIR    use the celbind, celbind-inspect and celbind-mkpcx found
+#                    there; no build
 #   BENCH_BUILD_DIR  Release build tree (default: <repo>/build-release)
 #   BENCH_WORK_DIR   scratch folder (default: a new mktemp -d folder in /tmp);
 #                    everything the scripts write goes there and is removed
@@ -26,8 +27,8 @@ bench_need_time() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y time >/dev/null
 }
 
-# Builds celbind and celbind-mkpcx in Release (incremental, so a no-op when
-# up to date) and sets CELBIND and MKPCX.
+# Builds celbind, celbind-inspect and celbind-mkpcx in Release (incremental,
+# so a no-op when up to date) and sets CELBIND, INSPECT and MKPCX.
 bench_build() {
   local bin
   if [ -n "${BENCH_BIN_DIR:-}" ]; then
@@ -40,7 +41,7 @@ bench_build() {
     fi
     local log
     log=$(mktemp)
-    if ! cmake --build "$dir" -j "$(nproc)" --target celbind celbind-mkpcx >"$log" 2>&1; then
+    if ! cmake --build "$dir" -j "$(nproc)" --target celbind celbind-inspect celbind-mkpcx >"$log" 2>&1; then
       cat "$log" >&2
       rm -f "$log"
       exit 1
@@ -49,9 +50,10 @@ bench_build() {
     bin=$dir/bin
   fi
   CELBIND=$bin/celbind
+  INSPECT=$bin/celbind-inspect
   MKPCX=$bin/celbind-mkpcx
-  if [ ! -x "$CELBIND" ] || [ ! -x "$MKPCX" ]; then
-    echo "celbind or celbind-mkpcx not found in $bin" >&2
+  if [ ! -x "$CELBIND" ] || [ ! -x "$INSPECT" ] || [ ! -x "$MKPCX" ]; then
+    echo "celbind, celbind-inspect or celbind-mkpcx not found in $bin" >&2
     exit 1
   fi
 }

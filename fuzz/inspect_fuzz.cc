@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   renderVerification(archive, verification);
   renderListing(archive);
   renderCsv(archive);
-  const std::vector<int32_t> sources = paletteSources(archive);
-  if (verification.faults.empty()) {
-    for (const SpriteEntry& sprite : archive.sprites) {
-      if (sprite.isLinked()) continue;
+  paletteSources(archive);
+  if (verification.faultCount == 0) {
+    forEachStoredSprite(archive, [&archive](const SpriteEntry& sprite, const SpriteEntry* carrier) {
       bool paletteMissing = false;
-      restoreGraphicFile(archive, sprite, sources, &paletteMissing);
-    }
+      restoreGraphicFile(archive, sprite, carrier, &paletteMissing);
+      return true;
+    });
     renderRebuildScript(archive);
   }
   return 0;

@@ -13,4 +13,11 @@ bool looksLikeArchive(const uint8_t* data, size_t size) {
   return std::all_of(data, placeholderEnd, [](uint8_t b) { return b == 0; });
 }
 
+bool looksLikeArchive(const ArchiveSource& source) {
+  uint8_t head[kArchiveHeaderSize];
+  const size_t length = static_cast<size_t>(std::min<int64_t>(source.size(), kArchiveHeaderSize));
+  source.read(0, head, length);
+  return looksLikeArchive(head, length);
+}
+
 }  // namespace celbind

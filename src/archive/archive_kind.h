@@ -9,12 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archive/archive_source.h"
+
 namespace celbind {
 
 // True for a file that begins with the signature, or whose first 512 bytes
 // (all of it, when it is shorter: a placeholder cut short, the empty file
 // included) are zero.
 bool looksLikeArchive(const uint8_t* data, size_t size);
+// The same for an archive being read back; only its first 512 bytes are read.
+bool looksLikeArchive(const ArchiveSource& source);
 
 }  // namespace celbind
 

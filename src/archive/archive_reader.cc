@@ -1,12 +1,7 @@
 #include "archive/archive_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "common/coding.h"
@@ -18,16 +13,20 @@ namespace {
 
 constexpr size_t kHeaderReservedStart = 33;
 constexpr size_t kSubheaderReservedStart = 19;
+// The most of a sprite's stored bytes held at once while they are passed on.
+constexpr size_t kPieceSize = size_t{1} << 20;
 
 bool allZero(const uint8_t* begin, const uint8_t* end) {
   return std::all_of(begin, end, [](uint8_t b) { return b == 0; });
 }
 
 void readHeader(ArchiveContents& archive) {
-  const uint8_t* head = archive.bytes.data();
+  uint8_t head[kArchiveHeaderSize];
+  archive.source->read(0, head, kArchiveHeaderSize);
   archive.headerComplete = true;
   archive.signatureFound = std::memcmp(head, kArchiveSignature, kSignatureSize) == 0;
-  archive.versionMatches = std::memcmp(archive.versionBytes(), kArchiveVersion, sizeof kArchiveVersion) == 0;
+  std::memcpy(archive.version, head + kSignatureSize, sizeof archive.version);
+  archive.versionMatches = std::memcmp(archive.version, kArchiveVersion, sizeof kArchiveVersion) == 0;
   archive.headerReservedZero = allZero(head + kHeaderReservedStart, head + kArchiveHeaderSize);
   archive.header = decodeArchiveHeader(head);
   archive.rawPaletteType = static_cast<uint8_t>(archive.header.paletteType);
@@ -35,125 +34,134 @@ void readHeader(ArchiveContents& archive) {
   archive.subheaderSize = static_cast<int32_t>(decodeFixed32(head + 28));
 }
 
-SpriteEntry readSpriteAt(const ArchiveContents& archive, int64_t offset, int32_t number) {
-  const uint8_t* record = archive.bytes.data() + offset;
+// One pass over the chain for the figures every command needs first.
+void summariseChain(ArchiveContents& archive) {
+  std::vector<bool> seenGroups(65536, false);
+  SpriteWalk walk(archive);
   SpriteEntry sprite;
-  sprite.number = number;
-  sprite.offset = offset;
-  sprite.subheader = decodeSubheader(record);
-  sprite.dataOffset = offset + static_cast<int64_t>(kSubheaderSize);
-  sprite.reservedZero = allZero(record + kSubheaderReservedStart, record + kSubheaderSize);
-  return sprite;
-}
-
-// Follows nextOffset from 512. Every accepted step moves at least 32 bytes
-// forward, so the walk ends within size / 32 steps whatever the file holds.
-void walkChain(ArchiveContents& archive) {
-  const int64_t fileLength = static_cast<int64_t>(archive.bytes.size());
-  int64_t offset = static_cast<int64_t>(kArchiveHeaderSize);
-  int32_t number = 0;
-  while (offset < fileLength) {
-    if (fileLength - offset < static_cast<int64_t>(kSubheaderSize)) {
-      archive.chainEnd = ChainEnd::CutSubheader;
-      archive.chainEndOffset = offset;
-      return;
+  while (walk.next(sprite)) {
+    ++archive.spriteCount;
+    const size_t slot = static_cast<uint16_t>(sprite.subheader.group);
+    if (!seenGroups[slot]) {
+      seenGroups[slot] = true;
+      ++archive.groupsUsed;
     }
-    SpriteEntry sprite = readSpriteAt(archive, offset, number);
-    const int64_t next = sprite.subheader.nextOffset;
-    if (next < sprite.dataOffset) {
-      archive.chainEnd = ChainEnd::NotAdvancing;
-      archive.chainEndOffset = offset;
-      return;
-    }
-    const bool pastEnd = next > fileLength;
-    sprite.storedLength = std::min(next, fileLength) - sprite.dataOffset;
-    archive.sprites.push_back(sprite);
-    if (pastEnd) {
-      archive.chainEnd = ChainEnd::PastFileEnd;
-      archive.chainEndOffset = offset;
-      return;
-    }
-    offset = next;
-    ++number;
   }
-  archive.chainEnd = ChainEnd::AtFileEnd;
-  archive.chainEndOffset = offset;
-}
-
-// Reads what a stream holds, for files whose length is not known ahead.
-std::vector<uint8_t> readStream(std::ifstream& file) {
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-std::vector<uint8_t> readRegularFile(std::ifstream& file, int64_t length) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
-  bytes.resize(static_cast<size_t>(file.gcount()));
-  return bytes;
+  archive.chainEnd = walk.end();
+  archive.chainEndOffset = walk.endOffset();
+  archive.stuckNextOffset = walk.stuckNextOffset();
 }
 
 }  // namespace
 
-ArchiveContents parseArchive(std::vector<uint8_t> bytes) {
+void ArchiveContents::readStored(const SpriteEntry& sprite, int64_t from, uint8_t* into, size_t length) const {
+  source->read(sprite.dataOffset + from, into, length);
+}
+
+std::vector<uint8_t> ArchiveContents::storedBytes(const SpriteEntry& sprite) const {
+  std::vector<uint8_t> bytes(static_cast<size_t>(sprite.storedLength));
+  readStored(sprite, 0, bytes.data(), bytes.size());
+  return bytes;
+}
+
+void ArchiveContents::forEachStoredPiece(const SpriteEntry& sprite,
+                                         const std::function<void(const uint8_t*, size_t)>& use) const {
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(sprite.storedLength, kPieceSize)));
+  for (int64_t from = 0; from < sprite.storedLength;) {
+    const size_t length = static_cast<size_t>(std::min<int64_t>(sprite.storedLength - from, kPieceSize));
+    readStored(sprite, from, piece.data(), length);
+    use(piece.data(), length);
+    from += static_cast<int64_t>(length);
+  }
+}
+
+SpriteWalk::SpriteWalk(const ArchiveContents& archive)
+    : archive_(archive), offset_(static_cast<int64_t>(kArchiveHeaderSize)), done_(!archive.headerComplete) {
+  if (done_) end_ = ChainEnd::HeaderTooShort;
+}
+
+// Follows nextOffset from 512. Every accepted step moves at least 32 bytes
+// forward, so the walk ends within size / 32 steps whatever the file holds.
+bool SpriteWalk::next(SpriteEntry& sprite) {
+  if (done_) return false;
+  const int64_t fileLength = archive_.fileLength;
+  if (offset_ >= fileLength) {
+    stop(ChainEnd::AtFileEnd);
+    return false;
+  }
+  if (fileLength - offset_ < static_cast<int64_t>(kSubheaderSize)) {
+    stop(ChainEnd::CutSubheader);
+    return false;
+  }
+  uint8_t record[kSubheaderSize];
+  archive_.source->read(offset_, record, kSubheaderSize);
+  SpriteEntry found;
+  found.number = number_;
+  found.offset = offset_;
+  found.subheader = decodeSubheader(record);
+  found.dataOffset = offset_ + static_cast<int64_t>(kSubheaderSize);
+  found.reservedZero = allZero(record + kSubheaderReservedStart, record + kSubheaderSize);
+  const int64_t next = found.subheader.nextOffset;
+  if (next < found.dataOffset) {
+    stuckNextOffset_ = found.subheader.nextOffset;
+    stop(ChainEnd::NotAdvancing);
+    return false;
+  }
+  found.storedLength = std::min(next, fileLength) - found.dataOffset;
+  sprite = found;
+  if (next > fileLength) {
+    stop(ChainEnd::PastFileEnd);  // after this sprite, which the file still partly holds
+  } else {
+    offset_ = next;
+    ++number_;
+  }
+  return true;
+}
+
+ArchiveContents parseArchive(std::shared_ptr<const ArchiveSource> source) {
   ArchiveContents archive;
-  archive.bytes = std::move(bytes);
-  if (archive.bytes.size() < kArchiveHeaderSize) {
+  archive.source = std::move(source);
+  archive.fileLength = archive.source->size();
+  if (archive.fileLength < static_cast<int64_t>(kArchiveHeaderSize)) {
     archive.chainEnd = ChainEnd::HeaderTooShort;
     return archive;
   }
   readHeader(archive);
-  walkChain(archive);
+  summariseChain(archive);
   return archive;
 }
+
+ArchiveContents parseArchive(std::vector<uint8_t> bytes) { return parseArchive(memorySource(std::move(bytes))); }
 
 ArchiveContents parseArchive(const uint8_t* data, size_t size) {
   return parseArchive(std::vector<uint8_t>(data, data + size));
 }
 
 bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    *error = "cannot read " + path + ": it is a folder";
-    return false;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::vector<uint8_t> bytes = S_ISREG(info.st_mode) ? readRegularFile(file, info.st_size) : readStream(file);
-  if (file.bad()) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  *out = parseArchive(std::move(bytes));
+  std::shared_ptr<const ArchiveSource> source = openArchiveSource(path, error);
+  if (!source) return false;
+  *out = parseArchive(std::move(source));
   return true;
 }
 
-int32_t distinctGroupCount(const ArchiveContents& archive) {
-  std::vector<bool> seen(65536, false);
-  int32_t count = 0;
-  for (const SpriteEntry& sprite : archive.sprites) {
-    const size_t slot = static_cast<uint16_t>(sprite.subheader.group);
-    if (!seen[slot]) {
-      seen[slot] = true;
-      ++count;
-    }
-  }
-  return count;
+std::vector<SpriteEntry> allSprites(const ArchiveContents& archive) {
+  std::vector<SpriteEntry> sprites;
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) sprites.push_back(sprite);
+  return sprites;
 }
+
+int32_t distinctGroupCount(const ArchiveContents& archive) { return archive.groupsUsed; }
 
 uint32_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprite) {
   uint32_t hash = 2166136261u;
-  const uint8_t* data = archive.dataOf(sprite);
-  for (int64_t i = 0; i < sprite.storedLength; ++i) {
-    hash ^= data[i];
-    hash *= 16777619u;
-  }
+  archive.forEachStoredPiece(sprite, [&hash](const uint8_t* piece, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+      hash ^= piece[i];
+      hash *= 16777619u;
+    }
+  });
   return hash;
 }
 

@@ -4,15 +4,19 @@
 // Reads a sprite archive back: the header and the walk of the subheader
 // chain from offset 512. Shared by celbind-inspect and the tests, so it has
 // to cope with any bytes at all: the walk stops at the end of the file or at
-// the first subheader that does not point forward, and nothing is allocated
-// beyond one record per 32 bytes of input.
+// the first subheader that does not point forward. Nothing is kept per
+// sprite: each use walks the chain again (SpriteWalk), and stored data are
+// read on demand, so memory stays the same whatever the archive holds.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/archive_records.h"
+#include "archive/archive_source.h"
 
 namespace celbind {
 
@@ -45,7 +49,8 @@ enum class ChainEnd {
 };
 
 struct ArchiveContents {
-  std::vector<uint8_t> bytes;  // the whole file
+  std::shared_ptr<const ArchiveSource> source;
+  int64_t fileLength = 0;
 
   // Header fields; meaningful only when the file holds all 512 bytes.
   bool headerComplete = false;
@@ -56,25 +61,68 @@ struct ArchiveContents {
   uint8_t rawPaletteType = 0;  // as stored, which may be neither 0 nor 1
   int32_t firstSubheaderOffset = 0;
   int32_t subheaderSize = 0;
+  uint8_t version[sizeof kArchiveVersion] = {};
 
-  std::vector<SpriteEntry> sprites;
+  // What the first walk of the chain found.
+  int64_t spriteCount = 0;
+  int32_t groupsUsed = 0;  // distinct group numbers, as stored in 16 bits
   ChainEnd chainEnd = ChainEnd::AtFileEnd;
-  int64_t chainEndOffset = 0;  // where the walk stopped
+  int64_t chainEndOffset = 0;    // where the walk stopped
+  int32_t stuckNextOffset = 0;   // NotAdvancing: the nextOffset found there
 
   // The 4 version bytes of the header, when it is complete.
-  const uint8_t* versionBytes() const { return bytes.data() + kSignatureSize; }
-  // The stored bytes of a sprite (empty for a linked one).
-  const uint8_t* dataOf(const SpriteEntry& sprite) const { return bytes.data() + sprite.dataOffset; }
+  const uint8_t* versionBytes() const { return version; }
+
+  // `length` stored bytes of a sprite from `from` on, inside its stored length.
+  void readStored(const SpriteEntry& sprite, int64_t from, uint8_t* into, size_t length) const;
+  // All stored bytes of one sprite (empty for a linked one): for a sprite
+  // that must be held whole, as a decoder needs it.
+  std::vector<uint8_t> storedBytes(const SpriteEntry& sprite) const;
+  // Passes a sprite's stored bytes in order, a bounded piece at a time.
+  void forEachStoredPiece(const SpriteEntry& sprite,
+                          const std::function<void(const uint8_t* piece, size_t length)>& use) const;
+};
+
+// Walks the chain of an archive from offset 512, one sprite per call.
+class SpriteWalk {
+ public:
+  explicit SpriteWalk(const ArchiveContents& archive);
+  // The next sprite of the chain, or false once the chain has ended.
+  bool next(SpriteEntry& sprite);
+
+  ChainEnd end() const { return end_; }
+  int64_t endOffset() const { return offset_; }
+  int32_t stuckNextOffset() const { return stuckNextOffset_; }
+
+ private:
+  void stop(ChainEnd end) {
+    end_ = end;
+    done_ = true;
+  }
+
+  const ArchiveContents& archive_;
+  int64_t offset_;
+  int32_t number_ = 0;
+  bool done_;
+  ChainEnd end_ = ChainEnd::AtFileEnd;
+  int32_t stuckNextOffset_ = 0;
 };
 
 // Parses an archive held in memory. Never fails: damage shows in the
 // header flags and in chainEnd.
 ArchiveContents parseArchive(std::vector<uint8_t> bytes);
 ArchiveContents parseArchive(const uint8_t* data, size_t size);
+// The same over any source; a file that fails to read throws FatalError.
+ArchiveContents parseArchive(std::shared_ptr<const ArchiveSource> source);
 
-// Reads and parses a file. Returns false, with a one-line reason in *error,
-// only when the file cannot be read.
+// Opens and parses a file (see openArchiveSource). Returns false, with a
+// one-line reason in *error, when the file cannot be read.
 bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error);
+
+// Every sprite of the chain at once, for uses that look sprites up by
+// number and keep as much per sprite anyway (the tests, a picture of them
+// all). list, verify and extract walk instead, keeping nothing per sprite.
+std::vector<SpriteEntry> allSprites(const ArchiveContents& archive);
 
 // The number of distinct group numbers among the sprites walked, as the
 // header's groupCount should hold it.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
 
 #include "archive/archive_fixture.h"
+#include "common/fatal_error.h"
 #include "testing/pcx_codec.h"
 
 namespace celbind {
@@ -48,9 +50,11 @@ TEST(ArchiveReaderTest, WalksEveryKindOfSprite) {
   };
   const Expected expected[] = {{512, 1000, false, false}, {1544, 0, true, false}, {1576, 132, false, true},
                                {1740, 0, true, false}};
-  ASSERT_EQ(archive.sprites.size(), 4u);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
+  ASSERT_EQ(sprites.size(), 4u);
+  EXPECT_EQ(archive.spriteCount, 4);
   for (size_t i = 0; i < 4; ++i) {
-    const SpriteEntry& sprite = archive.sprites[i];
+    const SpriteEntry& sprite = sprites[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(sprite.number, static_cast<int32_t>(i));
     EXPECT_EQ(sprite.offset, expected[i].offset);
@@ -59,13 +63,15 @@ TEST(ArchiveReaderTest, WalksEveryKindOfSprite) {
     EXPECT_EQ(sprite.isLinked(), expected[i].linked);
     EXPECT_EQ(sprite.lacksPalette(), expected[i].lacksPalette);
   }
-  EXPECT_EQ(archive.sprites[2].subheader.dataLength, 900);
-  EXPECT_EQ(archive.dataOf(archive.sprites[2])[0], 7);
+  EXPECT_EQ(sprites[2].subheader.dataLength, 900);
+  const std::vector<uint8_t> third = patternBytes(900, 7);
+  EXPECT_EQ(archive.storedBytes(sprites[2]), std::vector<uint8_t>(third.begin(), third.begin() + 132));
+  EXPECT_TRUE(archive.storedBytes(sprites[1]).empty());
 }
 
 TEST(ArchiveReaderTest, ReadsHeaderAloneAsEmptyArchive) {
   const ArchiveContents archive = parseArchive(ArchiveBuilder(PaletteType::Shared).finished());
-  EXPECT_TRUE(archive.sprites.empty());
+  EXPECT_EQ(archive.spriteCount, 0);
   EXPECT_EQ(archive.chainEnd, ChainEnd::AtFileEnd);
   EXPECT_EQ(archive.header.paletteType, PaletteType::Shared);
 }
@@ -75,9 +81,10 @@ TEST(ArchiveReaderTest, SpriteZeroWithoutDataIsAnEmptyFileNotALink) {
   builder.addWhole(0, 0, {});
   builder.addLinked(0, 1, 0);
   const ArchiveContents archive = parseArchive(builder.finished());
-  ASSERT_EQ(archive.sprites.size(), 2u);
-  EXPECT_FALSE(archive.sprites[0].isLinked());
-  EXPECT_TRUE(archive.sprites[1].isLinked());
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_FALSE(sprites[0].isLinked());
+  EXPECT_TRUE(sprites[1].isLinked());
 }
 
 // Damage to the chain must end the walk where it happens, never loop,
@@ -88,7 +95,7 @@ TEST(ArchiveReaderTest, StopsAtDamagedChain) {
     std::function<void(std::vector<uint8_t>&)> damage;
     ChainEnd end;
     int64_t endOffset;
-    size_t spritesWalked;
+    int64_t spritesWalked;
   };
   const Case cases[] = {
       {"points back to itself", [](auto& b) { patch32(b, 1576, 1576); }, ChainEnd::NotAdvancing, 1576, 2},
@@ -108,7 +115,8 @@ TEST(ArchiveReaderTest, StopsAtDamagedChain) {
     const ArchiveContents archive = parseArchive(bytes);
     EXPECT_EQ(archive.chainEnd, c.end);
     EXPECT_EQ(archive.chainEndOffset, c.endOffset);
-    EXPECT_EQ(archive.sprites.size(), c.spritesWalked);
+    EXPECT_EQ(archive.spriteCount, c.spritesWalked);
+    EXPECT_EQ(allSprites(archive).size(), static_cast<size_t>(c.spritesWalked));
   }
 }
 
@@ -116,15 +124,17 @@ TEST(ArchiveReaderTest, KeepsWhatACutFileStillHoldsOfTheLastSprite) {
   std::vector<uint8_t> bytes = threeKindsArchive();
   bytes.resize(1650);
   const ArchiveContents archive = parseArchive(bytes);
-  ASSERT_EQ(archive.sprites.size(), 3u);
-  EXPECT_EQ(archive.sprites[2].storedLength, 1650 - 1608);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
+  ASSERT_EQ(sprites.size(), 3u);
+  EXPECT_EQ(sprites[2].storedLength, 1650 - 1608);
+  EXPECT_EQ(archive.storedBytes(sprites[2]).size(), 1650u - 1608u);
 }
 
 TEST(ArchiveReaderTest, ShortFileHasNoHeader) {
   const ArchiveContents archive = parseArchive(std::vector<uint8_t>(511, 0));
   EXPECT_FALSE(archive.headerComplete);
   EXPECT_EQ(archive.chainEnd, ChainEnd::HeaderTooShort);
-  EXPECT_TRUE(archive.sprites.empty());
+  EXPECT_EQ(archive.spriteCount, 0);
 }
 
 TEST(ArchiveReaderTest, ReportsWhatCannotBeRead) {
@@ -137,18 +147,83 @@ TEST(ArchiveReaderTest, ReportsWhatCannotBeRead) {
   }
 }
 
-TEST(ArchiveReaderTest, ReadsAFileWhole) {
-  std::string folder = ::testing::TempDir() + "reader-XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string path = folder + "/whole.kpx";
-  const std::vector<uint8_t> bytes = threeKindsArchive();
+class ArchiveFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "reader-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string folder_;
+};
+
+// A sprite longer than the pieces data are read in, between small ones.
+TEST_F(ArchiveFileTest, ReadsAFileAsTheSameBytesInMemory) {
+  ArchiveBuilder builder;
+  builder.addWhole(1, 0, patternBytes((size_t{5} << 19) + 3));
+  builder.addLinked(1, 1, 0);
+  builder.addWithoutPalette(2, 0, patternBytes(900, 7));
+  const std::vector<uint8_t> bytes = builder.finished();
+  const std::string path = folder_ + "/whole.kpx";
   ASSERT_TRUE(fixture::writeFile(path, bytes));
+  ArchiveContents fromFile;
+  std::string error;
+  ASSERT_TRUE(readArchiveFile(path, &fromFile, &error)) << error;
+  const ArchiveContents inMemory = parseArchive(bytes);
+  EXPECT_EQ(fromFile.fileLength, static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(fromFile.spriteCount, 3);
+  const std::vector<SpriteEntry> sprites = allSprites(fromFile);
+  ASSERT_EQ(sprites.size(), 3u);
+  for (const SpriteEntry& sprite : sprites) {
+    SCOPED_TRACE(sprite.number);
+    EXPECT_EQ(fromFile.storedBytes(sprite), inMemory.storedBytes(sprite));
+    EXPECT_EQ(storedDataHash(fromFile, sprite), storedDataHash(inMemory, sprite));
+  }
+  size_t pieces = 0, largest = 0;
+  std::vector<uint8_t> joined;
+  fromFile.forEachStoredPiece(sprites[0], [&](const uint8_t* piece, size_t length) {
+    ++pieces;
+    largest = std::max(largest, length);
+    joined.insert(joined.end(), piece, piece + length);
+  });
+  EXPECT_EQ(pieces, 3u);
+  EXPECT_LE(largest, size_t{1} << 20);
+  EXPECT_EQ(joined, fromFile.storedBytes(sprites[0]));
+}
+
+// Sparse files: nothing of them may be read, and nothing allocated for them.
+TEST_F(ArchiveFileTest, RefusesAFileLongerThanAnyArchiveBeforeReadingIt) {
+  for (const off_t length : {off_t{2147483648}, off_t{1} << 40}) {
+    SCOPED_TRACE(length);
+    const std::string path = folder_ + "/huge.kpx";
+    ASSERT_TRUE(fixture::writeFile(path, {}));
+    ASSERT_EQ(truncate(path.c_str(), length), 0);
+    ArchiveContents archive;
+    std::string error;
+    EXPECT_FALSE(readArchiveFile(path, &archive, &error));
+    EXPECT_EQ(error, path + ": " + std::to_string(length) +
+                         " bytes, longer than any archive can be (2147483647 bytes)");
+  }
+}
+
+TEST_F(ArchiveFileTest, AFileCutWhileItIsReadIsAReadError) {
+  const std::string path = folder_ + "/cut.kpx";
+  ArchiveBuilder builder;
+  builder.addWhole(0, 0, patternBytes(100000));
+  ASSERT_TRUE(fixture::writeFile(path, builder.finished()));
   ArchiveContents archive;
   std::string error;
-  EXPECT_TRUE(readArchiveFile(path, &archive, &error)) << error;
-  EXPECT_EQ(archive.bytes, bytes);
-  EXPECT_EQ(archive.sprites.size(), 4u);
-  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(readArchiveFile(path, &archive, &error)) << error;
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
+  ASSERT_EQ(truncate(path.c_str(), 600), 0);
+  try {
+    archive.storedBytes(sprites[0]);
+    ADD_FAILURE() << "no error";
+  } catch (const FatalError& failure) {
+    EXPECT_EQ(std::string(failure.what()), "cannot read " + path + ": the file became shorter while it was read");
+  }
 }
 
 TEST(ArchiveReaderTest, CountsGroupsAsStoredIn16Bits) {
@@ -165,8 +240,9 @@ TEST(ArchiveReaderTest, HashesStoredBytesWithFnv1a) {
   builder.addWhole(0, 0, {'a'});
   builder.addWhole(0, 1, {});
   const ArchiveContents archive = parseArchive(builder.finished());
-  EXPECT_EQ(storedDataHash(archive, archive.sprites[0]), 0xe40c292cu);
-  EXPECT_EQ(storedDataHash(archive, archive.sprites[1]), 0x811c9dc5u);
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
+  EXPECT_EQ(storedDataHash(archive, sprites[0]), 0xe40c292cu);
+  EXPECT_EQ(storedDataHash(archive, sprites[1]), 0x811c9dc5u);
 }
 
 }  // namespace

@@ -78,11 +78,6 @@ class CropRunTest : public fixture::ScratchRun {
   }
 };
 
-std::vector<uint8_t> storedBytes(const ArchiveContents& contents, const SpriteEntry& entry) {
-  const uint8_t* data = contents.dataOf(entry);
-  return std::vector<uint8_t>(data, data + entry.storedLength);
-}
-
 void expectStoredImage(const std::vector<uint8_t>& stored, const PcxImage& expected) {
   PcxImage image;
   ASSERT_TRUE(fixture::decodePcx(stored, &image));
@@ -109,25 +104,26 @@ TEST_F(CropRunTest, HundredByEightyExampleShiftsLaterLinkedSprites) {
   EXPECT_FALSE(printedLine("edge.pcx (12x9)"));
 
   ArchiveContents contents = archive();
-  ASSERT_EQ(contents.sprites.size(), 4u);
-  const SpriteEntry& cropped = contents.sprites[0];
+  const std::vector<SpriteEntry> sprites = allSprites(contents);
+  ASSERT_EQ(sprites.size(), 4u);
+  const SpriteEntry& cropped = sprites[0];
   EXPECT_EQ(cropped.subheader.axisX, 40);
   EXPECT_EQ(cropped.subheader.axisY, 74);
   EXPECT_EQ(cropped.subheader.dataLength, cropped.storedLength);
-  expectStoredImage(storedBytes(contents, cropped), piece(big, 10, 5, 50, 75));
+  expectStoredImage(contents.storedBytes(cropped), piece(big, 10, 5, 50, 75));
 
   // Content on all four edges: re-encoded, but nothing moves.
-  const SpriteEntry& whole = contents.sprites[1];
+  const SpriteEntry& whole = sprites[1];
   EXPECT_EQ(whole.subheader.axisX, 7);
   EXPECT_EQ(whole.subheader.axisY, 8);
-  expectStoredImage(storedBytes(contents, whole), piece(edgeToEdge(), 0, 0, 12, 9));
+  expectStoredImage(contents.storedBytes(whole), piece(edgeToEdge(), 0, 0, 12, 9));
 
-  const SpriteEntry& linkedBig = contents.sprites[2];
+  const SpriteEntry& linkedBig = sprites[2];
   EXPECT_TRUE(linkedBig.isLinked());
   EXPECT_EQ(linkedBig.subheader.linkIndex, 0);
   EXPECT_EQ(linkedBig.subheader.axisX, 20);
   EXPECT_EQ(linkedBig.subheader.axisY, 15);
-  const SpriteEntry& linkedEdge = contents.sprites[3];
+  const SpriteEntry& linkedEdge = sprites[3];
   EXPECT_EQ(linkedEdge.subheader.linkIndex, 1);
   EXPECT_EQ(linkedEdge.subheader.axisX, 1);
   EXPECT_EQ(linkedEdge.subheader.axisY, 2);
@@ -148,10 +144,11 @@ TEST_F(CropRunTest, EmptyImageBecomesItsBottomRightPixel) {
   ASSERT_EQ(status_, 0) << printed_;
   EXPECT_TRUE(printedLine("empty.pcx (30x20) cropped 29,19 -> 29,19\n"));
   ArchiveContents contents = archive();
-  ASSERT_EQ(contents.sprites.size(), 1u);
-  EXPECT_EQ(contents.sprites[0].subheader.axisX, -29);
-  EXPECT_EQ(contents.sprites[0].subheader.axisY, -19);
-  expectStoredImage(storedBytes(contents, contents.sprites[0]),
+  const std::vector<SpriteEntry> sprites = allSprites(contents);
+  ASSERT_EQ(sprites.size(), 1u);
+  EXPECT_EQ(sprites[0].subheader.axisX, -29);
+  EXPECT_EQ(sprites[0].subheader.axisY, -19);
+  expectStoredImage(contents.storedBytes(sprites[0]),
                     piece(fixture::makeImage(30, 20), 29, 19, 1, 1));
   EXPECT_TRUE(printedLine("                         599 bytes saved by cropping\n"));
 }
@@ -194,30 +191,31 @@ TEST_F(CropRunTest, SamePaletteOnColourAndCroppedSprites) {
   EXPECT_TRUE(printedLine("Can't crop non 8-bit image: rgb.pcx\n"));
 
   ArchiveContents contents = archive();
-  ASSERT_EQ(contents.sprites.size(), 3u);
-  const SpriteEntry& colour = contents.sprites[1];
+  const std::vector<SpriteEntry> sprites = allSprites(contents);
+  ASSERT_EQ(sprites.size(), 3u);
+  const SpriteEntry& colour = sprites[1];
   EXPECT_EQ(colour.subheader.samePalette, 1);
   EXPECT_EQ(colour.subheader.axisX, 4);
   EXPECT_EQ(colour.subheader.axisY, 5);
   EXPECT_EQ(colour.subheader.dataLength, static_cast<int32_t>(colourFile.size()));
-  EXPECT_EQ(storedBytes(contents, colour), colourFile);
+  EXPECT_EQ(contents.storedBytes(colour), colourFile);
 
-  const SpriteEntry& cropped = contents.sprites[2];
+  const SpriteEntry& cropped = sprites[2];
   EXPECT_EQ(cropped.subheader.samePalette, 1);
   EXPECT_EQ(cropped.storedLength, cropped.subheader.dataLength - 768);
   EXPECT_EQ(cropped.subheader.axisX, 40);
   // The stored bytes end with the palette marker; the palette itself is
   // the one left out.
-  std::vector<uint8_t> restored = storedBytes(contents, cropped);
+  std::vector<uint8_t> restored = contents.storedBytes(cropped);
   restored.insert(restored.end(), big.palette.begin(), big.palette.end());
   expectStoredImage(restored, piece(big, 10, 5, 50, 75));
 
   EXPECT_TRUE(printedLine("Total number of unique palettes:  1\n"));
   // Only the two 8-bit sprites count, each with its own stored lengths.
   int64_t savedByCropping =
-      static_cast<int64_t>(firstFile.size()) - contents.sprites[0].storedLength +
+      static_cast<int64_t>(firstFile.size()) - sprites[0].storedLength +
       (static_cast<int64_t>(bigFile.size()) - 768) - cropped.storedLength;
-  int64_t total = 512 + 96 + contents.sprites[0].storedLength + colour.storedLength +
+  int64_t total = 512 + 96 + sprites[0].storedLength + colour.storedLength +
                   cropped.storedLength;
   EXPECT_TRUE(printedLine(bytesTotalLine(total, savedByCropping))) << printed_;
   EXPECT_TRUE(printedLine("                         4250 bytes saved by cropping\n"));
@@ -229,11 +227,12 @@ TEST_F(CropRunTest, AxisWrapsWithinSixteenBits) {
                   sprite("big.pcx", -32768, 32767) + "\n");
   ASSERT_EQ(status_, 0) << printed_;
   ArchiveContents contents = archive();
-  ASSERT_EQ(contents.sprites.size(), 2u);
-  EXPECT_EQ(contents.sprites[0].subheader.axisX, 32761);  // -32765 - 10
-  EXPECT_EQ(contents.sprites[0].subheader.axisY, 32763);  // -32768 - 5
-  EXPECT_EQ(contents.sprites[1].subheader.axisX, 32758);  // linked: -32768 - 10
-  EXPECT_EQ(contents.sprites[1].subheader.axisY, 32762);
+  const std::vector<SpriteEntry> sprites = allSprites(contents);
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0].subheader.axisX, 32761);  // -32765 - 10
+  EXPECT_EQ(sprites[0].subheader.axisY, 32763);  // -32768 - 5
+  EXPECT_EQ(sprites[1].subheader.axisX, 32758);  // linked: -32768 - 10
+  EXPECT_EQ(sprites[1].subheader.axisY, 32762);
 }
 
 // The image library never sees the file's name, so no character in it is
@@ -307,10 +306,12 @@ TEST_F(CropRunTest, MalformedFilesEndTheRun) {
       ASSERT_GE(printed_.size(), ending.size());
       EXPECT_EQ(printed_.substr(printed_.size() - ending.size()), ending);
       ArchiveContents contents = archive();
+      const std::vector<SpriteEntry> sprites = allSprites(contents);
       EXPECT_FALSE(contents.signatureFound);
-      EXPECT_EQ(std::vector<uint8_t>(contents.bytes.begin(), contents.bytes.begin() + 512),
+      const std::vector<uint8_t> bytes = fixture::readFile("out.kpx");
+      EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 512),
                 std::vector<uint8_t>(512, 0));
-      ASSERT_EQ(contents.sprites.size(), 1u);
+      ASSERT_EQ(sprites.size(), 1u);
       EXPECT_EQ(contents.chainEnd, ChainEnd::AtFileEnd);
     }
   }

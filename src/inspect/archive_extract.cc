@@ -18,33 +18,26 @@ namespace celbind {
 
 namespace {
 
-struct OutputFile {
-  std::string name;  // inside the folder
-  std::vector<uint8_t> bytes;
-};
-
-std::vector<uint8_t> paletteOf(const ArchiveContents& archive, int32_t source) {
-  if (source < 0) return std::vector<uint8_t>(kPaletteSize, 0);
-  const SpriteEntry& carrier = archive.sprites[static_cast<size_t>(source)];
-  const uint8_t* end = archive.dataOf(carrier) + carrier.storedLength;
-  return std::vector<uint8_t>(end - kPaletteSize, end);
+void addNote(ExtractReport& report, const std::string& text) {
+  if (report.note) report.note(text);
 }
 
-std::vector<OutputFile> plannedFiles(const ArchiveContents& archive, ExtractReport& report) {
-  const std::vector<int32_t> sources = paletteSources(archive);
-  std::vector<OutputFile> files;
-  for (const SpriteEntry& sprite : archive.sprites) {
-    if (sprite.isLinked()) continue;
-    bool paletteMissing = false;
-    files.push_back({spriteFileName(sprite.number), restoreGraphicFile(archive, sprite, sources, &paletteMissing)});
-    if (paletteMissing) {
-      report.notes.push_back(
-          format("sprite %d: no earlier sprite stored a palette, zero bytes stand in for it", sprite.number));
-    }
+std::vector<uint8_t> paletteOf(const ArchiveContents& archive, const SpriteEntry* carrier) {
+  std::vector<uint8_t> palette(kPaletteSize, 0);
+  if (carrier != nullptr) {
+    archive.readStored(*carrier, carrier->storedLength - kPaletteSize, palette.data(), palette.size());
   }
-  const std::string script = renderRebuildScript(archive);
-  files.push_back({kRebuildScriptName, std::vector<uint8_t>(script.begin(), script.end())});
-  return files;
+  return palette;
+}
+
+// Notes the sprites stored without a palette that no earlier sprite carries.
+void notePaletteGaps(const ArchiveContents& archive, ExtractReport& report) {
+  forEachStoredSprite(archive, [&report](const SpriteEntry& sprite, const SpriteEntry* carrier) {
+    if (sprite.lacksPalette() && carrier == nullptr) {
+      addNote(report, format("sprite %d: no earlier sprite stored a palette, zero bytes stand in for it", sprite.number));
+    }
+    return true;
+  });
 }
 
 bool ensureFolder(const std::string& dir, std::string& error) {
@@ -58,81 +51,187 @@ bool ensureFolder(const std::string& dir, std::string& error) {
   return false;
 }
 
-bool refuseExisting(const std::string& dir, const std::vector<OutputFile>& files, std::string& error) {
-  for (const OutputFile& file : files) {
-    struct stat info;
-    const std::string path = dir + "/" + file.name;
-    if (lstat(path.c_str(), &info) == 0) {
-      error = path + " exists; --force overwrites it";
-      return true;
-    }
+// Whether a name may be taken: free, or with `force` a file or link that
+// is then replaced. Never a pipe or device, which opening could block on or
+// write into, nor a folder.
+bool nameUsable(const std::string& path, bool force, std::string& error) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return true;
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    error = path + ": not a regular file, not replaced";
+    return false;
   }
-  return false;
+  if (!force) {
+    error = path + " exists; --force overwrites it";
+    return false;
+  }
+  return true;
 }
 
-// O_NOFOLLOW: a link planted under one of our names must not carry the
-// write to a file outside the folder.
-bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, bool force, std::string& error) {
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (force ? O_TRUNC : O_EXCL);
-  const int fd = open(path.c_str(), flags, 0666);
-  if (fd < 0) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
+bool namesUsable(const ArchiveContents& archive, const std::string& dir, bool force, std::string& error) {
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) {
+    if (!sprite.isLinked() && !nameUsable(dir + "/" + spriteFileName(sprite.number), force, error)) return false;
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
-      close(fd);
+  return nameUsable(dir + "/" + kRebuildScriptName, force, error);
+}
+
+// A file created anew inside the folder. An existing name is removed first
+// and the new one created exclusively without following links: a hard or
+// symbolic link planted under the name cannot carry the write to a file
+// outside the folder.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool create(const std::string& path, bool replace, std::string& error) {
+    path_ = path;
+    if (replace && unlink(path.c_str()) != 0 && errno != ENOENT) {
+      error = "cannot replace " + path + ": " + std::strerror(errno);
       return false;
     }
-    done += static_cast<size_t>(n);
+    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      error = "cannot create " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    return true;
   }
-  if (close(fd) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
+
+  bool write(const uint8_t* bytes, size_t length, std::string& error) {
+    size_t done = 0;
+    while (done < length) {
+      const ssize_t n = ::write(fd_, bytes + done, length - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = "cannot write " + path_ + ": " + std::strerror(errno);
+        return false;
+      }
+      done += static_cast<size_t>(n);
+    }
+    return true;
   }
+
+  bool write(const std::string& text, std::string& error) {
+    return write(reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
+  }
+
+  bool close(std::string& error) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      error = "cannot write " + path_ + ": " + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// The stored bytes a piece at a time, then what they left out.
+bool writeSpriteFile(const ArchiveContents& archive, const SpriteEntry& sprite, const SpriteEntry* carrier,
+                     const std::string& path, bool force, std::string& error) {
+  OutputFile file;
+  if (!file.create(path, force, error)) return false;
+  bool written = true;
+  archive.forEachStoredPiece(sprite, [&](const uint8_t* piece, size_t length) {
+    written = written && file.write(piece, length, error);
+  });
+  const std::vector<uint8_t> tail = restoredTail(archive, sprite, carrier);
+  return written && file.write(tail.data(), tail.size(), error) && file.close(error);
+}
+
+bool writeSpriteFiles(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport& report,
+                      std::string& error) {
+  return forEachStoredSprite(archive, [&](const SpriteEntry& sprite, const SpriteEntry* carrier) {
+    if (!writeSpriteFile(archive, sprite, carrier, dir + "/" + spriteFileName(sprite.number), force, error)) {
+      return false;
+    }
+    ++report.filesWritten;
+    return true;
+  });
+}
+
+bool writeScript(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport& report,
+                 std::string& error) {
+  constexpr size_t kFlushAt = 65536;
+  OutputFile file;
+  if (!file.create(dir + "/" + kRebuildScriptName, force, error)) return false;
+  std::string text = rebuildScriptHead(archive);
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) {
+    text += rebuildScriptSprite(archive, sprite);
+    if (text.size() < kFlushAt) continue;
+    if (!file.write(text, error)) return false;
+    text.clear();
+  }
+  if (!file.write(text, error) || !file.close(error)) return false;
+  ++report.filesWritten;
   return true;
 }
 
 }  // namespace
 
+bool forEachStoredSprite(const ArchiveContents& archive,
+                         const std::function<bool(const SpriteEntry&, const SpriteEntry*)>& use) {
+  SpriteEntry carrier;
+  bool carrierSeen = false;
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) {
+    if (carriesPalette(archive, sprite)) {
+      carrier = sprite;
+      carrierSeen = true;
+    }
+    if (!sprite.isLinked() && !use(sprite, carrierSeen ? &carrier : nullptr)) return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> restoredTail(const ArchiveContents& archive, const SpriteEntry& sprite,
+                                  const SpriteEntry* carrier) {
+  if (!sprite.lacksPalette()) return {};
+  std::vector<uint8_t> tail = paletteOf(archive, carrier);
+  tail.resize(static_cast<size_t>(std::max<int64_t>(sprite.subheader.dataLength, 0) - sprite.storedLength));
+  return tail;
+}
+
 std::vector<uint8_t> restoreGraphicFile(const ArchiveContents& archive, const SpriteEntry& sprite,
-                                        const std::vector<int32_t>& sources, bool* paletteMissing) {
-  const uint8_t* data = archive.dataOf(sprite);
-  std::vector<uint8_t> file(data, data + sprite.storedLength);
-  *paletteMissing = false;
-  if (!sprite.lacksPalette()) return file;
-  const int32_t source = sources[static_cast<size_t>(sprite.number)];
-  *paletteMissing = source < 0;
-  const std::vector<uint8_t> palette = paletteOf(archive, source);
-  file.insert(file.end(), palette.begin(), palette.end());
-  file.resize(static_cast<size_t>(std::max<int32_t>(sprite.subheader.dataLength, 0)));
+                                        const SpriteEntry* carrier, bool* paletteMissing) {
+  std::vector<uint8_t> file = archive.storedBytes(sprite);
+  *paletteMissing = sprite.lacksPalette() && carrier == nullptr;
+  const std::vector<uint8_t> tail = restoredTail(archive, sprite, carrier);
+  file.insert(file.end(), tail.begin(), tail.end());
   return file;
 }
 
 bool extractArchive(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport* report,
                     std::string* error) {
-  const Verification verification = verifyArchive(archive);
-  if (!verification.faults.empty()) {
-    *error = format("the archive is not sound (%zu %s, verify names them); its sprites cannot be rebuilt",
-                    verification.faults.size(), verification.faults.size() == 1 ? "fault" : "faults");
+  const Verification verification = verifyArchive(archive, [](const ArchiveFault&) {});
+  if (verification.faultCount > 0) {
+    *error = format("the archive is not sound (%lld %s, verify names them); its sprites cannot be rebuilt",
+                    static_cast<long long>(verification.faultCount), verification.faultCount == 1 ? "fault" : "faults");
     return false;
   }
   if (verification.unfinished) {
-    report->notes.push_back("unfinished archive: its palette type is unknown, every sprite's palette is "
-                            "given in its own answers");
+    addNote(*report, "unfinished archive: its palette type is unknown, every sprite's palette is "
+                     "given in its own answers");
   }
-  const std::vector<OutputFile> files = plannedFiles(archive, *report);
+  notePaletteGaps(archive, *report);
   if (!ensureFolder(dir, *error)) return false;
-  if (!force && refuseExisting(dir, files, *error)) return false;
-  for (const OutputFile& file : files) {
-    if (!writeWhole(dir + "/" + file.name, file.bytes, force, *error)) return false;
-    report->written.push_back(file.name);
-  }
-  return true;
+  if (!namesUsable(archive, dir, force, *error)) return false;
+  return writeSpriteFiles(archive, dir, force, *report, *error) &&
+         writeScript(archive, dir, force, *report, *error);
 }
 
 }  // namespace celbind

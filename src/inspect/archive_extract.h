@@ -6,6 +6,7 @@
 // rebuild the archive from them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,24 +15,41 @@
 namespace celbind {
 
 // A sprite's graphic file as it was before the archive left its palette
-// out: the stored bytes followed by the palette that applies to it (see
+// out: the stored bytes followed by the palette that applies to it, that of
+// `carrier` (the most recent earlier sprite that carries one, see
 // paletteSources), cut to dataLength. Stored bytes that kept their palette
-// come back unchanged. `paletteMissing` is set when no earlier sprite stored
-// a palette, and zero bytes stand in for it.
+// come back unchanged. `paletteMissing` is set when there is no carrier, and
+// zero bytes stand in for its palette.
 std::vector<uint8_t> restoreGraphicFile(const ArchiveContents& archive, const SpriteEntry& sprite,
-                                        const std::vector<int32_t>& sources, bool* paletteMissing);
+                                        const SpriteEntry* carrier, bool* paletteMissing);
+
+// What restoreGraphicFile puts after the stored bytes: nothing for a sprite
+// that kept its palette.
+std::vector<uint8_t> restoredTail(const ArchiveContents& archive, const SpriteEntry& sprite,
+                                  const SpriteEntry* carrier);
+
+// Calls `use` for every sprite stored with data, in chain order, with the
+// sprite whose palette restoreGraphicFile gives it (null when there is
+// none). Stops when `use` returns false, and returns false then.
+bool forEachStoredSprite(const ArchiveContents& archive,
+                         const std::function<bool(const SpriteEntry& sprite, const SpriteEntry* carrier)>& use);
 
 struct ExtractReport {
-  std::vector<std::string> written;  // names inside the folder, in writing order
-  std::vector<std::string> notes;    // what the files cannot show as the archive did
+  int64_t filesWritten = 0;
+  // Told each note as it arises: what the files cannot show as the archive did.
+  std::function<void(const std::string&)> note;
 };
 
 // Writes sprite-NNNN.pcx for every sprite with data and the rebuild script
 // into `dir` (created when missing). The names are made here, never taken
 // from the archive, so nothing lands outside `dir`. Without `force`, an
 // existing file of any of those names stops the extraction before anything
-// is written. An archive with faults is refused: its links and lengths
-// cannot be trusted to rebuild. An unfinished one is accepted.
+// is written; with it, each such name is removed and created anew, so a link
+// planted under it never carries the write elsewhere. A name that is not a
+// regular file or a link (a pipe, a device, a folder) is never replaced.
+// Sprite data are copied a piece at a time. An archive with faults is
+// refused: its links and lengths cannot be trusted to rebuild. An
+// unfinished one is accepted.
 bool extractArchive(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport* report,
                     std::string* error);
 

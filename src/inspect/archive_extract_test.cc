@@ -36,6 +36,14 @@ std::string makeScratchFolder() {
   return pattern;
 }
 
+// Restores sprite `number` with the palette paletteSources names for it.
+std::vector<uint8_t> restore(const ArchiveContents& archive, int32_t number, bool* missing) {
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
+  const int32_t source = paletteSources(archive)[static_cast<size_t>(number)];
+  return restoreGraphicFile(archive, sprites[static_cast<size_t>(number)],
+                            source < 0 ? nullptr : &sprites[static_cast<size_t>(source)], missing);
+}
+
 bool exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
@@ -53,15 +61,14 @@ TEST(RestoreGraphicFileTest, GivesPaletteLessSpritesThePaletteThatApplies) {
   builder.addWhole(0, 3, third);
   builder.addWithoutPalette(0, 4, fourth);  // the palette of 3 applies
   const ArchiveContents archive = parseArchive(builder.finished());
-  const std::vector<int32_t> sources = paletteSources(archive);
   bool missing = true;
 
-  EXPECT_EQ(restoreGraphicFile(archive, archive.sprites[0], sources, &missing), first);
+  EXPECT_EQ(restore(archive, 0, &missing), first);
   EXPECT_FALSE(missing);
   const std::vector<uint8_t> secondHead(second.begin(), second.end() - 768);
-  EXPECT_EQ(restoreGraphicFile(archive, archive.sprites[1], sources, &missing), withTail(secondHead, tail768(first)));
+  EXPECT_EQ(restore(archive, 1, &missing), withTail(secondHead, tail768(first)));
   const std::vector<uint8_t> fourthHead(fourth.begin(), fourth.end() - 768);
-  EXPECT_EQ(restoreGraphicFile(archive, archive.sprites[4], sources, &missing), withTail(fourthHead, tail768(third)));
+  EXPECT_EQ(restore(archive, 4, &missing), withTail(fourthHead, tail768(third)));
   EXPECT_FALSE(missing);
 }
 
@@ -72,7 +79,7 @@ TEST(RestoreGraphicFileTest, KeepsTheFileLengthWhenNothingButThePaletteWasLeft) 
   builder.addWithoutPalette(0, 1, patternBytes(500));  // stored as 0 bytes
   const ArchiveContents archive = parseArchive(builder.finished());
   bool missing = true;
-  const std::vector<uint8_t> restored = restoreGraphicFile(archive, archive.sprites[1], paletteSources(archive), &missing);
+  const std::vector<uint8_t> restored = restore(archive, 1, &missing);
   const std::vector<uint8_t> palette = tail768(first);
   EXPECT_EQ(restored, std::vector<uint8_t>(palette.begin(), palette.begin() + 500));
 }
@@ -83,7 +90,7 @@ TEST(RestoreGraphicFileTest, FillsInZerosWhenNoPaletteWasEverStored) {
   builder.addWithoutPalette(0, 1, patternBytes(800, 9));
   const ArchiveContents archive = parseArchive(builder.finished());
   bool missing = false;
-  const std::vector<uint8_t> restored = restoreGraphicFile(archive, archive.sprites[1], paletteSources(archive), &missing);
+  const std::vector<uint8_t> restored = restore(archive, 1, &missing);
   EXPECT_TRUE(missing);
   ASSERT_EQ(restored.size(), 800u);
   EXPECT_EQ(std::vector<uint8_t>(restored.begin() + 32, restored.end()), std::vector<uint8_t>(768, 0));
@@ -142,7 +149,8 @@ class ExtractArchiveTest : public ::testing::Test {
     builder.addWhole(0, 0, first_);
     builder.addLinked(0, 1, 0);
     builder.addWithoutPalette(0, 2, second_);
-    archive_ = parseArchive(builder.finished());
+    bytes_ = builder.finished();
+    archive_ = parseArchive(bytes_);
     scratch_ = makeScratchFolder();
     folder_ = scratch_ + "/out";
   }
@@ -156,6 +164,7 @@ class ExtractArchiveTest : public ::testing::Test {
 
   const std::vector<uint8_t> first_ = patternBytes(1000, 1);
   const std::vector<uint8_t> second_ = patternBytes(900, 2);
+  std::vector<uint8_t> bytes_;
   ArchiveContents archive_;
   std::string scratch_;
   std::string folder_;
@@ -165,7 +174,7 @@ TEST_F(ExtractArchiveTest, WritesEverySpriteWithDataAndTheScript) {
   std::string error;
   ExtractReport report;
   ASSERT_TRUE(extract(false, &error, &report)) << error;
-  EXPECT_EQ(report.written, (std::vector<std::string>{"sprite-0000.pcx", "sprite-0002.pcx", "rebuild.txt"}));
+  EXPECT_EQ(report.filesWritten, 3);
   EXPECT_EQ(readFile(folder_ + "/sprite-0000.pcx"), first_);
   EXPECT_EQ(readFile(folder_ + "/sprite-0002.pcx"),
             withTail(std::vector<uint8_t>(second_.begin(), second_.begin() + 132), tail768(first_)));
@@ -189,21 +198,66 @@ TEST_F(ExtractArchiveTest, RefusesToOverwriteWithoutForce) {
   EXPECT_EQ(readFile(folder_ + "/sprite-0000.pcx"), first_);
 }
 
-TEST_F(ExtractArchiveTest, NeverFollowsALinkOutOfTheFolder) {
-  std::string error;
-  ASSERT_TRUE(extract(false, &error)) << error;
-  const std::string outside = folder_ + "-outside";
-  ASSERT_TRUE(writeFile(outside, {7}));
-  const std::string planted = folder_ + "/sprite-0002.pcx";
-  ASSERT_EQ(unlink(planted.c_str()), 0);
-  ASSERT_EQ(symlink(outside.c_str(), planted.c_str()), 0);
+// A link planted under an output name is replaced by a new file: the file
+// it points to, outside the folder, keeps its bytes.
+TEST_F(ExtractArchiveTest, ForceReplacesPlantedLinksWithoutWritingThroughThem) {
+  struct Case {
+    const char* name;
+    int (*plant)(const char* target, const char* name);
+  };
+  const Case cases[] = {{"symbolic link", symlink}, {"hard link", link}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    ASSERT_TRUE(extract(true, &error)) << error;
+    const std::string outside = scratch_ + "/outside";
+    ASSERT_TRUE(writeFile(outside, {7}));
+    const std::string planted = folder_ + "/sprite-0002.pcx";
+    ASSERT_EQ(unlink(planted.c_str()), 0);
+    ASSERT_EQ(c.plant(outside.c_str(), planted.c_str()), 0);
 
-  EXPECT_FALSE(extract(true, &error));
-  EXPECT_EQ(readFile(outside), (std::vector<uint8_t>{7}));
+    ASSERT_TRUE(extract(true, &error)) << error;
+    EXPECT_EQ(readFile(outside), (std::vector<uint8_t>{7}));
+    struct stat info;
+    ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(readFile(planted).size(), second_.size());
+  }
+}
+
+// A pipe, a folder: never opened (a pipe would block the extraction), never
+// removed, with or without --force, and nothing is written before the refusal.
+TEST_F(ExtractArchiveTest, NeverReplacesANameThatIsNotARegularFile) {
+  struct Case {
+    const char* name;
+    int (*make)(const char* path);
+  };
+  const Case cases[] = {
+      {"pipe", [](const char* path) { return mkfifo(path, 0666); }},
+      {"folder", [](const char* path) { return mkdir(path, 0777); }},
+  };
+  for (const Case& c : cases) {
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (force ? " with force" : ""));
+      std::filesystem::remove_all(folder_);
+      ASSERT_EQ(mkdir(folder_.c_str(), 0777), 0);
+      ASSERT_TRUE(writeFile(folder_ + "/sprite-0000.pcx", {1, 2, 3}));
+      const std::string planted = folder_ + "/sprite-0002.pcx";
+      ASSERT_EQ(c.make(planted.c_str()), 0);
+      std::string error;
+      EXPECT_FALSE(extract(force, &error));
+      EXPECT_EQ(error, force ? planted + ": not a regular file, not replaced"
+                             : folder_ + "/sprite-0000.pcx exists; --force overwrites it");
+      EXPECT_EQ(readFile(folder_ + "/sprite-0000.pcx"), (std::vector<uint8_t>{1, 2, 3}));
+      EXPECT_TRUE(exists(planted));
+      EXPECT_FALSE(exists(folder_ + "/rebuild.txt"));
+    }
+  }
 }
 
 TEST_F(ExtractArchiveTest, RefusesAnArchiveWithFaults) {
-  std::vector<uint8_t> bytes = archive_.bytes;
+  std::vector<uint8_t> bytes = bytes_;
   fixture::patch16(bytes, 1544 + 16, 2);  // sprite 1 links forward
   archive_ = parseArchive(bytes);
   std::string error;
@@ -217,10 +271,12 @@ TEST_F(ExtractArchiveTest, ExtractsAnUnfinishedArchiveWithANote) {
   builder.addWhole(0, 0, first_);
   archive_ = parseArchive(builder.unfinished());
   std::string error;
+  std::vector<std::string> notes;
   ExtractReport report;
+  report.note = [&notes](const std::string& note) { notes.push_back(note); };
   ASSERT_TRUE(extract(false, &error, &report)) << error;
-  ASSERT_EQ(report.notes.size(), 1u);
-  EXPECT_NE(report.notes[0].find("unfinished"), std::string::npos);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("unfinished"), std::string::npos);
   EXPECT_EQ(readFile(folder_ + "/sprite-0000.pcx"), first_);
 }
 

@@ -1,5 +1,7 @@
 #include "inspect/archive_listing.h"
 
+#include <sstream>
+
 #include "common/coding.h"
 #include "common/format.h"
 
@@ -24,7 +26,8 @@ struct ImageExtent {
 ImageExtent pcxExtent(const ArchiveContents& archive, const SpriteEntry& sprite) {
   ImageExtent extent;
   if (sprite.storedLength < kPcxHeaderLength) return extent;
-  const uint8_t* data = archive.dataOf(sprite);
+  uint8_t data[12];
+  archive.readStored(sprite, 0, data, sizeof data);
   if (data[0] != kPcxManufacturer || data[2] != kPcxRleEncoding) return extent;
   const int32_t xMin = decodeFixed16(data + 4), yMin = decodeFixed16(data + 6);
   const int32_t xMax = decodeFixed16(data + 8), yMax = decodeFixed16(data + 10);
@@ -42,7 +45,7 @@ std::string paletteWord(uint8_t samePalette) {
 
 std::string headerLine(const ArchiveContents& archive) {
   if (!archive.headerComplete) {
-    return format("header: missing, the file is %zu bytes long\n", archive.bytes.size());
+    return format("header: missing, the file is %lld bytes long\n", ll(archive.fileLength));
   }
   if (!archive.signatureFound) {
     return "header: unfinished, no signature (the placeholder of a run that did not finish)\n";
@@ -71,14 +74,20 @@ std::string spriteRow(const ArchiveContents& archive, const SpriteEntry& sprite)
                 hash.c_str());
 }
 
-std::string totalsLine(const ArchiveContents& archive) {
-  int64_t linked = 0, withoutPalette = 0, storedBytes = 0;
-  for (const SpriteEntry& sprite : archive.sprites) {
+struct Totals {
+  int64_t sprites = 0, linked = 0, withoutPalette = 0, storedBytes = 0;
+
+  void add(const SpriteEntry& sprite) {
+    ++sprites;
     if (sprite.isLinked()) ++linked;
     if (sprite.lacksPalette()) ++withoutPalette;
     storedBytes += sprite.storedLength;
   }
-  const int64_t total = static_cast<int64_t>(archive.sprites.size());
+};
+
+std::string totalsLine(const ArchiveContents& archive, const Totals& totals) {
+  const int64_t total = totals.sprites, linked = totals.linked, withoutPalette = totals.withoutPalette;
+  const int64_t storedBytes = totals.storedBytes;
   return format("totals: %lld sprites, %lld with data, %lld linked, %lld without palette, %d groups, "
                 "%lld bytes of data\n",
                 ll(total), ll(total - linked), ll(linked), ll(withoutPalette), distinctGroupCount(archive),
@@ -101,34 +110,49 @@ std::string chainBreakLine(const ArchiveContents& archive) {
   return "";
 }
 
+std::string csvRow(const ArchiveContents& archive, const SpriteEntry& sprite) {
+  const SpriteSubheader& sub = sprite.subheader;
+  const ImageExtent extent = pcxExtent(archive, sprite);
+  const std::string size = extent.known ? format("%d,%d", extent.width, extent.height) : ",";
+  return format("%d,%lld,%d,%d,%lld,%d,%d,%d,%d,%d,%d,%d,%s,%08x\n", sprite.number, ll(sprite.offset),
+                sub.nextOffset, sub.dataLength, ll(sprite.storedLength), sub.axisX, sub.axisY, sub.group,
+                sub.image, sub.linkIndex, sprite.isLinked() ? 1 : 0, sub.samePalette, size.c_str(),
+                storedDataHash(archive, sprite));
+}
+
+std::string renderWith(void (*write)(const ArchiveContents&, std::ostream&), const ArchiveContents& archive) {
+  std::ostringstream text;
+  write(archive, text);
+  return text.str();
+}
+
 }  // namespace
 
-std::string renderListing(const ArchiveContents& archive) {
-  std::string text = format("file: %zu bytes\n", archive.bytes.size());
-  text += headerLine(archive);
-  text += format("%6s %10s %6s %6s %6s %6s %6s %10s %10s  %-8s %6s %6s  %s\n", "sprite", "offset", "group",
-                 "image", "axisX", "axisY", "link", "dataLength", "stored", "palette", "width", "height",
-                 "fnv1a");
-  for (const SpriteEntry& sprite : archive.sprites) text += spriteRow(archive, sprite);
-  text += totalsLine(archive);
-  text += chainBreakLine(archive);
-  return text;
+void writeListing(const ArchiveContents& archive, std::ostream& out) {
+  out << format("file: %lld bytes\n", ll(archive.fileLength)) << headerLine(archive);
+  out << format("%6s %10s %6s %6s %6s %6s %6s %10s %10s  %-8s %6s %6s  %s\n", "sprite", "offset", "group",
+                "image", "axisX", "axisY", "link", "dataLength", "stored", "palette", "width", "height",
+                "fnv1a");
+  Totals totals;
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (out && walk.next(sprite)) {
+    out << spriteRow(archive, sprite);
+    totals.add(sprite);
+  }
+  out << totalsLine(archive, totals) << chainBreakLine(archive);
 }
 
-std::string renderCsv(const ArchiveContents& archive) {
-  std::string text =
-      "sprite,offset,nextOffset,dataLength,storedLength,axisX,axisY,group,image,linkIndex,linked,"
-      "samePalette,width,height,fnv1a\n";
-  for (const SpriteEntry& sprite : archive.sprites) {
-    const SpriteSubheader& sub = sprite.subheader;
-    const ImageExtent extent = pcxExtent(archive, sprite);
-    const std::string size = extent.known ? format("%d,%d", extent.width, extent.height) : ",";
-    text += format("%d,%lld,%d,%d,%lld,%d,%d,%d,%d,%d,%d,%d,%s,%08x\n", sprite.number, ll(sprite.offset),
-                   sub.nextOffset, sub.dataLength, ll(sprite.storedLength), sub.axisX, sub.axisY, sub.group,
-                   sub.image, sub.linkIndex, sprite.isLinked() ? 1 : 0, sub.samePalette, size.c_str(),
-                   storedDataHash(archive, sprite));
-  }
-  return text;
+void writeCsv(const ArchiveContents& archive, std::ostream& out) {
+  out << "sprite,offset,nextOffset,dataLength,storedLength,axisX,axisY,group,image,linkIndex,linked,"
+         "samePalette,width,height,fnv1a\n";
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (out && walk.next(sprite)) out << csvRow(archive, sprite);
 }
+
+std::string renderListing(const ArchiveContents& archive) { return renderWith(writeListing, archive); }
+
+std::string renderCsv(const ArchiveContents& archive) { return renderWith(writeCsv, archive); }
 
 }  // namespace celbind

@@ -3,8 +3,11 @@
 
 // The text forms of celbind-inspect list. Both are deterministic, so tests
 // can hold them in expected-output files: they depend only on the bytes of
-// the archive, never on its name or location.
+// the archive, never on its name or location. The writers write each row
+// as the chain is walked and stop walking once `out` has failed, so a
+// listing that cannot be written does not read the rest of the archive.
 
+#include <ostream>
 #include <string>
 
 #include "archive/archive_reader.h"
@@ -15,10 +18,12 @@ namespace celbind {
 // image, axis, link target, dataLength, stored length, palette, image size
 // read from the PCX header of the stored data, FNV-1a of the stored bytes),
 // the totals, and where the chain broke if it did.
+void writeListing(const ArchiveContents& archive, std::ostream& out);
 std::string renderListing(const ArchiveContents& archive);
 
 // For scripts: a line of column names, then one line per sprite with every
 // subheader field, the stored length, the image size and the data hash.
+void writeCsv(const ArchiveContents& archive, std::ostream& out);
 std::string renderCsv(const ArchiveContents& archive);
 
 }  // namespace celbind

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "inspect/archive_extract.h"
+#include "archive/archive_fixture.h"
 #include "archive/archive_reader.h"
 #include "inspect/archive_verifier.h"
 #include "inspect/rebuild_script.h"
@@ -213,16 +214,19 @@ TEST_P(ArchiveRoundTripTest, RebuildsTheSameArchiveFromWhatItExtracts) {
   const RoundTrip& trip = GetParam();
   const ArchiveContents original = build(scratch_, trip.options, trip.answers, "sprites.kpx");
   ASSERT_TRUE(verifyArchive(original).sound());
-  ASSERT_EQ(original.sprites.size(), trip.shown.size());
+  const std::vector<SpriteEntry> sprites = allSprites(original);
+  ASSERT_EQ(sprites.size(), trip.shown.size());
 
   const std::string folder = scratch_ + "/extracted";
   ExtractReport report;
+  std::vector<std::string> notes;
+  report.note = [&notes](const std::string& note) { notes.push_back(note); };
   std::string error;
   ASSERT_TRUE(extractArchive(original, folder, false, &report, &error)) << error;
-  EXPECT_TRUE(report.notes.empty());
+  EXPECT_TRUE(notes.empty());
 
   const bool cropped = std::find(trip.options.begin(), trip.options.end(), "-c") != trip.options.end();
-  for (const SpriteEntry& sprite : original.sprites) {
+  for (const SpriteEntry& sprite : sprites) {
     const Shown& shown = trip.shown[static_cast<size_t>(sprite.number)];
     EXPECT_EQ(sprite.isLinked(), shown.file.empty()) << "sprite " << sprite.number;
     EXPECT_EQ(sprite.lacksPalette(), shown.withoutPalette) << "sprite " << sprite.number;
@@ -234,8 +238,8 @@ TEST_P(ArchiveRoundTripTest, RebuildsTheSameArchiveFromWhatItExtracts) {
   std::ifstream script(folder + "/" + kRebuildScriptName);
   std::stringstream answers;
   answers << script.rdbuf();
-  const ArchiveContents rebuilt = build(folder, {}, answers.str(), kRebuiltArchiveName);
-  EXPECT_EQ(rebuilt.bytes, original.bytes);
+  build(folder, {}, answers.str(), kRebuiltArchiveName);
+  EXPECT_EQ(fixture::readFile(folder + "/" + kRebuiltArchiveName), fixture::readFile(scratch_ + "/sprites.kpx"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ArchiveRoundTripTest, ::testing::ValuesIn(kRoundTrips));

@@ -14,15 +14,36 @@ long long ll(int64_t value) { return static_cast<long long>(value); }
 
 class FaultList {
  public:
-  explicit FaultList(std::vector<ArchiveFault>& faults) : faults_(faults) {}
+  FaultList(Verification& result, const FaultSink& sink) : result_(result), sink_(sink) {}
 
-  void header(const std::string& message) { faults_.push_back({-1, 0, message}); }
+  void header(const std::string& message) { add({-1, 0, message}); }
   void sprite(const SpriteEntry& sprite, const std::string& message) {
-    faults_.push_back({sprite.number, sprite.offset, message});
+    add({sprite.number, sprite.offset, message});
   }
 
  private:
-  std::vector<ArchiveFault>& faults_;
+  void add(const ArchiveFault& fault) {
+    ++result_.faultCount;
+    if (sink_) {
+      sink_(fault);
+    } else {
+      result_.faults.push_back(fault);
+    }
+  }
+
+  Verification& result_;
+  const FaultSink& sink_;
+};
+
+// Which of the sprites walked so far are linked: a link must name an
+// earlier sprite stored with data. One bit a sprite.
+class LinkedSprites {
+ public:
+  void add(const SpriteEntry& sprite) { linked_.push_back(sprite.isLinked()); }
+  bool isLinked(int32_t number) const { return linked_[static_cast<size_t>(number)]; }
+
+ private:
+  std::vector<bool> linked_;
 };
 
 std::string hexBytes(const uint8_t* bytes, size_t count) {
@@ -49,7 +70,7 @@ void checkHeaderFields(const ArchiveContents& archive, FaultList& faults) {
 
 // The counts can only be judged against a chain that was walked whole.
 void checkHeaderCounts(const ArchiveContents& archive, FaultList& faults) {
-  const int64_t walked = static_cast<int64_t>(archive.sprites.size());
+  const int64_t walked = archive.spriteCount;
   if (archive.header.imageCount != walked) {
     faults.header(format("imageCount is %d, but the chain holds %lld subheaders",
                          archive.header.imageCount, ll(walked)));
@@ -61,14 +82,14 @@ void checkHeaderCounts(const ArchiveContents& archive, FaultList& faults) {
   }
 }
 
-void checkLink(const ArchiveContents& archive, const SpriteEntry& sprite, bool lengthKnown, FaultList& faults) {
+void checkLink(const LinkedSprites& earlier, const SpriteEntry& sprite, bool lengthKnown, FaultList& faults) {
   const int32_t target = sprite.subheader.linkIndex;
   if (lengthKnown && sprite.storedLength != 0) {
     faults.sprite(sprite, format("linked sprite (dataLength 0) has %lld stored bytes", ll(sprite.storedLength)));
   }
   if (target < 0 || target >= sprite.number) {
     faults.sprite(sprite, format("links to sprite %d, which is not an earlier sprite", target));
-  } else if (archive.sprites[static_cast<size_t>(target)].isLinked()) {
+  } else if (earlier.isLinked(target)) {
     faults.sprite(sprite, format("links to sprite %d, which is itself linked", target));
   }
 }
@@ -99,10 +120,10 @@ void checkStoredData(const ArchiveContents& archive, const SpriteEntry& sprite, 
   }
 }
 
-void checkSprite(const ArchiveContents& archive, const SpriteEntry& sprite, bool lengthKnown,
-                 FaultList& faults) {
+void checkSprite(const ArchiveContents& archive, const LinkedSprites& earlier, const SpriteEntry& sprite,
+                 bool lengthKnown, FaultList& faults) {
   if (sprite.isLinked()) {
-    checkLink(archive, sprite, lengthKnown, faults);
+    checkLink(earlier, sprite, lengthKnown, faults);
   } else {
     checkStoredData(archive, sprite, lengthKnown, faults);
   }
@@ -112,15 +133,15 @@ void checkSprite(const ArchiveContents& archive, const SpriteEntry& sprite, bool
   if (!sprite.reservedZero) faults.sprite(sprite, "reserved subheader bytes 19 to 31 are not all zero");
 }
 
-void checkChainEnd(const ArchiveContents& archive, FaultList& faults) {
-  const int64_t fileLength = static_cast<int64_t>(archive.bytes.size());
+void checkChainEnd(const ArchiveContents& archive, const SpriteEntry& last, FaultList& faults) {
+  const int64_t fileLength = archive.fileLength;
   switch (archive.chainEnd) {
     case ChainEnd::AtFileEnd:
     case ChainEnd::HeaderTooShort:
       return;
     case ChainEnd::CutSubheader: {
       SpriteEntry missing;
-      missing.number = static_cast<int32_t>(archive.sprites.size());
+      missing.number = static_cast<int32_t>(archive.spriteCount);
       missing.offset = archive.chainEndOffset;
       faults.sprite(missing, format("only %lld bytes left, too few for a subheader",
                                     ll(fileLength - archive.chainEndOffset)));
@@ -128,15 +149,14 @@ void checkChainEnd(const ArchiveContents& archive, FaultList& faults) {
     }
     case ChainEnd::NotAdvancing: {
       SpriteEntry stuck;
-      stuck.number = static_cast<int32_t>(archive.sprites.size());
+      stuck.number = static_cast<int32_t>(archive.spriteCount);
       stuck.offset = archive.chainEndOffset;
-      const int32_t next = decodeSubheader(archive.bytes.data() + stuck.offset).nextOffset;
+      const int32_t next = archive.stuckNextOffset;
       faults.sprite(stuck, format("nextOffset %d does not lie past the subheader's own end (%lld)", next,
                                   ll(stuck.offset + static_cast<int64_t>(kSubheaderSize))));
       return;
     }
     case ChainEnd::PastFileEnd: {
-      const SpriteEntry& last = archive.sprites.back();
       faults.sprite(last, format("nextOffset %d lies past the end of the file (%lld bytes)",
                                  last.subheader.nextOffset, ll(fileLength)));
       return;
@@ -146,21 +166,25 @@ void checkChainEnd(const ArchiveContents& archive, FaultList& faults) {
 
 }  // namespace
 
-Verification verifyArchive(const ArchiveContents& archive) {
+Verification verifyArchive(const ArchiveContents& archive, const FaultSink& sink) {
   Verification result;
-  FaultList faults(result.faults);
+  FaultList faults(result, sink);
   if (!archive.headerComplete) {
-    faults.header(format("the file is %zu bytes long, shorter than the 512-byte header", archive.bytes.size()));
+    faults.header(format("the file is %lld bytes long, shorter than the 512-byte header", ll(archive.fileLength)));
     return result;
   }
   result.unfinished = !archive.signatureFound;
   if (!result.unfinished) checkHeaderFields(archive, faults);
-  const bool lastIsCut = archive.chainEnd == ChainEnd::PastFileEnd;
-  for (const SpriteEntry& sprite : archive.sprites) {
-    const bool lengthKnown = !(lastIsCut && &sprite == &archive.sprites.back());
-    checkSprite(archive, sprite, lengthKnown, faults);
+  LinkedSprites earlier;
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) {
+    // The file cuts the sprite whose nextOffset lies past its end.
+    const bool lengthKnown = sprite.subheader.nextOffset <= archive.fileLength;
+    checkSprite(archive, earlier, sprite, lengthKnown, faults);
+    earlier.add(sprite);
   }
-  checkChainEnd(archive, faults);
+  checkChainEnd(archive, sprite, faults);
   if (!result.unfinished && archive.chainEnd == ChainEnd::AtFileEnd) checkHeaderCounts(archive, faults);
   return result;
 }
@@ -170,24 +194,40 @@ std::string describeFault(const ArchiveFault& fault) {
   return format("sprite %d at offset %lld: ", fault.spriteNumber, ll(fault.offset)) + fault.message;
 }
 
-std::string renderVerification(const ArchiveContents& archive, const Verification& verification) {
+namespace {
+
+std::string verdict(const ArchiveContents& archive, const Verification& verification) {
   std::string report;
-  for (const ArchiveFault& fault : verification.faults) report += describeFault(fault) + "\n";
   if (verification.unfinished) {
     report += "unfinished archive: no signature, the header is still the placeholder of a run "
               "that did not finish\n";
   }
-  const size_t sprites = archive.sprites.size();
+  const long long sprites = ll(archive.spriteCount);
   if (verification.sound()) {
-    report += format("sound: %zu sprites\n", sprites);
+    report += format("sound: %lld sprites\n", sprites);
     return report;
   }
-  std::string verdict = "not sound: ";
-  if (verification.unfinished) verdict += "unfinished, ";
-  const size_t count = verification.faults.size();
-  if (count > 0) verdict += format("%zu %s, ", count, count == 1 ? "fault" : "faults");
-  report += verdict + format("%zu sprites walked\n", sprites);
+  std::string line = "not sound: ";
+  if (verification.unfinished) line += "unfinished, ";
+  const long long count = ll(verification.faultCount);
+  if (count > 0) line += format("%lld %s, ", count, count == 1 ? "fault" : "faults");
+  report += line + format("%lld sprites walked\n", sprites);
   return report;
+}
+
+}  // namespace
+
+std::string renderVerification(const ArchiveContents& archive, const Verification& verification) {
+  std::string report;
+  for (const ArchiveFault& fault : verification.faults) report += describeFault(fault) + "\n";
+  return report + verdict(archive, verification);
+}
+
+Verification writeVerification(const ArchiveContents& archive, std::ostream& out) {
+  const Verification verification =
+      verifyArchive(archive, [&out](const ArchiveFault& fault) { out << describeFault(fault) << "\n"; });
+  out << verdict(archive, verification);
+  return verification;
 }
 
 }  // namespace celbind

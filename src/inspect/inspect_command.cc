@@ -1,7 +1,11 @@
 #include "inspect/inspect_command.h"
 
+#include <cstring>
 #include <initializer_list>
+#include <new>
 
+#include "common/descriptor_output.h"
+#include "common/fatal_error.h"
 #include "inspect/archive_extract.h"
 #include "inspect/archive_listing.h"
 #include "archive/archive_reader.h"
@@ -49,7 +53,7 @@ bool load(const std::string& path, ArchiveContents& archive, std::ostream& err) 
     err << "celbind-inspect: " << error << "\n";
     return false;
   }
-  if (!looksLikeArchive(archive.bytes.data(), archive.bytes.size())) {
+  if (!looksLikeArchive(*archive.source)) {
     err << "celbind-inspect: not an archive: " << path << "\n";
     return false;
   }
@@ -59,16 +63,18 @@ bool load(const std::string& path, ArchiveContents& archive, std::ostream& err) 
 int list(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
   if (!load(operands.names[0], archive, err)) return kTrouble;
-  out << (operands.flag ? renderCsv(archive) : renderListing(archive));
+  if (operands.flag) {
+    writeCsv(archive, out);
+  } else {
+    writeListing(archive, out);
+  }
   return kDone;
 }
 
 int verify(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
   if (!load(operands.names[0], archive, err)) return kTrouble;
-  const Verification verification = verifyArchive(archive);
-  out << renderVerification(archive, verification);
-  return verification.sound() ? kDone : kUnsound;
+  return writeVerification(archive, out).sound() ? kDone : kUnsound;
 }
 
 int extract(const Operands& operands, std::ostream& out, std::ostream& err) {
@@ -76,14 +82,13 @@ int extract(const Operands& operands, std::ostream& out, std::ostream& err) {
   if (!load(operands.names[0], archive, err)) return kTrouble;
   const std::string& dir = operands.names[1];
   ExtractReport report;
+  report.note = [&out](const std::string& note) { out << "note: " << note << "\n"; };
   std::string error;
-  const bool done = extractArchive(archive, dir, operands.flag, &report, &error);
-  for (const std::string& note : report.notes) out << "note: " << note << "\n";
-  if (!done) {
+  if (!extractArchive(archive, dir, operands.flag, &report, &error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
-  out << "wrote " << report.written.size() << " files to " << dir << "\n";
+  out << "wrote " << report.filesWritten << " files to " << dir << "\n";
   out << "to rebuild, run celbind in " << dir << " with " << kRebuildScriptName << " as its input\n";
   return kDone;
 }
@@ -102,9 +107,7 @@ bool asked(const std::vector<std::string>& args, std::initializer_list<const cha
   return false;
 }
 
-}  // namespace
-
-int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // Asked for anywhere on the line, so that "list --help" helps too.
   if (asked(args, {"-h", "--help"})) {
     out << kUsage;
@@ -130,6 +133,29 @@ int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ost
     return extract(operands, out, err);
   }
   return usage(err);
+}
+
+// What was written must have reached standard output: a full disk or a
+// closed pipe is trouble, not success.
+int checkOutput(int status, std::ostream& out, std::ostream& err) {
+  if (out) out.flush();
+  if (out) return status;
+  err << "celbind-inspect: standard output: " << std::strerror(outputFailureReason(out)) << "\n";
+  return kTrouble;
+}
+
+}  // namespace
+
+int runInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  int status = kTrouble;
+  try {
+    status = runCommand(args, out, err);
+  } catch (const FatalError& error) {
+    err << "celbind-inspect: " << error.what() << "\n";
+  } catch (const std::bad_alloc&) {
+    err << "celbind-inspect: out of memory\n";
+  }
+  return checkOutput(status, out, err);
 }
 
 }  // namespace celbind

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "archive/archive_fixture.h"
@@ -130,6 +133,86 @@ TEST_F(InspectCommandTest, ExtractHonoursForce) {
   EXPECT_EQ(run({"extract", sound_, folder}), 2);
   EXPECT_NE(err_.str().find("exists"), std::string::npos) << err_.str();
   EXPECT_EQ(run({"extract", "--force", sound_, folder}), 0) << err_.str();
+}
+
+// Every write fails as on a full disk.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override {
+    errno = ENOSPC;
+    return traits_type::eof();
+  }
+  std::streamsize xsputn(const char*, std::streamsize) override {
+    errno = ENOSPC;
+    return 0;
+  }
+};
+
+TEST_F(InspectCommandTest, OutputThatCannotBeWrittenIsTrouble) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", sound_}, {"list", "--csv", sound_}, {"verify", sound_}, {"extract", sound_, scratch_ + "/out"}};
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    FullDisk disk;
+    std::ostream out(&disk);
+    std::ostringstream err;
+    EXPECT_EQ(runInspect(args, out, err), 2);
+    EXPECT_EQ(err.str(), "celbind-inspect: standard output: No space left on device\n");
+  }
+}
+
+// A value of /proc/self/status in KiB ("VmRSS", "VmHWM"), -1 when unknown.
+long statusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, field.size() + 1, field + ":") == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// How far the resident memory rose above its level at the start while `run`
+// ran, in KiB; -1 where the system cannot tell (the peak is reset first).
+long peakGrowthKiB(const std::function<void()>& run) {
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    reset.flush();
+    if (!reset) return -1;
+  }
+  const long before = statusKiB("VmRSS");
+  run();
+  const long peak = statusKiB("VmHWM");
+  return before < 0 || peak < 0 ? -1 : peak - before;
+}
+
+// One sprite of 48 MiB (sparse, so the file costs no disk): listing hashes
+// all of it and extract copies it, yet neither holds it in memory.
+TEST_F(InspectCommandTest, ListAndExtractKeepMemoryFlatWhateverTheSpriteSize) {
+  constexpr int64_t kData = int64_t{48} << 20;
+  SpriteSubheader sub;
+  sub.dataLength = static_cast<int32_t>(kData);
+  sub.nextOffset = static_cast<int32_t>(512 + 32 + kData);
+  ArchiveHeader header;
+  header.imageCount = 1;
+  header.groupCount = 1;
+  std::vector<uint8_t> head(512 + 32);
+  encodeArchiveHeader(header, head.data());
+  encodeSubheader(sub, head.data() + 512);
+  const std::string big = scratch_ + "/big.kpx";
+  ASSERT_TRUE(fixture::writeFile(big, head));
+  ASSERT_EQ(truncate(big.c_str(), 512 + 32 + kData), 0);
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"list", big}, {"extract", big, scratch_ + "/big"}}) {
+    SCOPED_TRACE(args[0]);
+    int status = -1;
+    const long growth = peakGrowthKiB([&] { status = run(args); });
+    if (growth < 0) GTEST_SKIP() << "the peak memory cannot be measured here";
+    EXPECT_EQ(status, 0) << err_.str();
+    EXPECT_LT(growth, 16 * 1024) << "KiB above the start";
+  }
+  EXPECT_EQ(std::filesystem::file_size(scratch_ + "/big/sprite-0000.pcx"), static_cast<uintmax_t>(kData));
 }
 
 }  // namespace

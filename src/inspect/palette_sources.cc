@@ -8,8 +8,10 @@ namespace celbind {
 
 bool storedWithoutPaletteTrailer(const ArchiveContents& archive, const SpriteEntry& sprite) {
   if (sprite.isLinked()) return false;
-  const size_t head = static_cast<size_t>(std::min<int64_t>(sprite.storedLength, kPcxHeaderBytes));
-  return isPcxWithoutPalette(archive.dataOf(sprite), head);
+  uint8_t head[kPcxHeaderBytes];
+  const size_t length = static_cast<size_t>(std::min<int64_t>(sprite.storedLength, kPcxHeaderBytes));
+  archive.readStored(sprite, 0, head, length);
+  return isPcxWithoutPalette(head, length);
 }
 
 bool carriesPalette(const ArchiveContents& archive, const SpriteEntry& sprite) {
@@ -22,9 +24,10 @@ bool carriesPalette(const ArchiveContents& archive, const SpriteEntry& sprite) {
 
 std::vector<int32_t> paletteSources(const ArchiveContents& archive) {
   std::vector<int32_t> sources;
-  sources.reserve(archive.sprites.size());
   int32_t lastCarrier = -1;
-  for (const SpriteEntry& sprite : archive.sprites) {
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) {
     if (carriesPalette(archive, sprite)) lastCarrier = sprite.number;
     sources.push_back(lastCarrier);
   }

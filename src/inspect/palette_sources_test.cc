@@ -64,8 +64,9 @@ TEST(PaletteSourcesTest, PcxFilesWithoutPaletteAreNeverASource) {
   builder.addWithoutPalette(0, 5, patternBytes(900));   // 5: still 0's
   const ArchiveContents archive = parseArchive(builder.finished());
   EXPECT_EQ(paletteSources(archive), (std::vector<int32_t>{0, 0, 0, 0, 0, 0}));
-  EXPECT_TRUE(storedWithoutPaletteTrailer(archive, archive.sprites[1]));
-  EXPECT_FALSE(storedWithoutPaletteTrailer(archive, archive.sprites[0]));
+  const std::vector<SpriteEntry> sprites = allSprites(archive);
+  EXPECT_TRUE(storedWithoutPaletteTrailer(archive, sprites[1]));
+  EXPECT_FALSE(storedWithoutPaletteTrailer(archive, sprites[0]));
 
   // Sprite 0 of such a kind leaves nothing: later sprites have no source.
   ArchiveBuilder first;

@@ -33,7 +33,17 @@ uint8_t samePaletteToRebuild(const ArchiveContents& archive, const SpriteEntry& 
   return sprite.subheader.samePalette;
 }
 
-std::string archiveAnswers(const ArchiveContents& archive) {
+std::string spriteComment(const SpriteEntry& sprite) {
+  if (sprite.isLinked()) {
+    return format("; sprite %d, linked to sprite %d\n", sprite.number, sprite.subheader.linkIndex);
+  }
+  if (sprite.lacksPalette()) return format("; sprite %d, stored without its palette\n", sprite.number);
+  return format("; sprite %d\n", sprite.number);
+}
+
+}  // namespace
+
+std::string rebuildScriptHead(const ArchiveContents& archive) {
   std::string text;
   text += "; Answers for celbind that rebuild the sprites extracted beside this file.\n";
   text += format("; Run celbind in this folder with this file as its input: it writes %s.\n", kRebuiltArchiveName);
@@ -44,15 +54,7 @@ std::string archiveAnswers(const ArchiveContents& archive) {
   return text;
 }
 
-std::string spriteComment(const SpriteEntry& sprite) {
-  if (sprite.isLinked()) {
-    return format("; sprite %d, linked to sprite %d\n", sprite.number, sprite.subheader.linkIndex);
-  }
-  if (sprite.lacksPalette()) return format("; sprite %d, stored without its palette\n", sprite.number);
-  return format("; sprite %d\n", sprite.number);
-}
-
-std::string spriteAnswers(const ArchiveContents& archive, const SpriteEntry& sprite) {
+std::string rebuildScriptSprite(const ArchiveContents& archive, const SpriteEntry& sprite) {
   const SpriteSubheader& sub = sprite.subheader;
   std::string text = spriteComment(sprite);
   const uint8_t samePalette = samePaletteToRebuild(archive, sprite);
@@ -65,13 +67,13 @@ std::string spriteAnswers(const ArchiveContents& archive, const SpriteEntry& spr
   return text;
 }
 
-}  // namespace
-
 std::string spriteFileName(int32_t spriteNumber) { return format("sprite-%04d.pcx", spriteNumber); }
 
 std::string renderRebuildScript(const ArchiveContents& archive) {
-  std::string text = archiveAnswers(archive);
-  for (const SpriteEntry& sprite : archive.sprites) text += spriteAnswers(archive, sprite);
+  std::string text = rebuildScriptHead(archive);
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) text += rebuildScriptSprite(archive, sprite);
   return text;
 }
 

@@ -24,6 +24,11 @@ std::string spriteFileName(int32_t spriteNumber);
 // Expects an archive whose links all point to earlier sprites with data.
 std::string renderRebuildScript(const ArchiveContents& archive);
 
+// The script in its parts, for writing it as the chain is walked: the
+// archive's answers, then each sprite's in chain order.
+std::string rebuildScriptHead(const ArchiveContents& archive);
+std::string rebuildScriptSprite(const ArchiveContents& archive, const SpriteEntry& sprite);
+
 }  // namespace celbind
 
 #endif  // CELBIND_INSPECT_REBUILD_SCRIPT_H_

@@ -1,12 +1,17 @@
 // celbind-inspect: lists, verifies and extracts sprite archives.
 
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "common/descriptor_output.h"
 #include "inspect/inspect_command.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return celbind::runInspect(args, std::cout, std::cerr);
+  celbind::DescriptorBuffer standardOutput(STDOUT_FILENO);
+  std::ostream out(&standardOutput);
+  return celbind::runInspect(args, out, std::cerr);
 }
