@@ -187,6 +187,26 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t
 
 }  // namespace
 
+bool createIndexedImage(int32_t width, int32_t height, DecodedImage& image) {
+  startImageLibrary();
+  std::unique_ptr<LibraryImage, LibraryImageRelease> library(new (std::nothrow) LibraryImage);
+  if (!library) return false;
+  library->bitmap = create_bitmap_ex(8, width, height);
+  if (library->bitmap == nullptr) return false;
+  image.width = width;
+  image.height = height;
+  image.depth = 8;
+  image.rows = library->bitmap->line;
+  image.library = std::move(library);
+  return true;
+}
+
+uint8_t* imageRow(DecodedImage& image, int32_t y) { return image.library->bitmap->line[y]; }
+
+void setImagePalette(DecodedImage& image, const uint8_t* palette) {
+  setPaletteFrom(palette, image.library->palette);
+}
+
 bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
                     DecodedImage& image) {
   startImageLibrary();
@@ -228,6 +248,16 @@ EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
   EncodeOutcome outcome = saveRegion(region, library.palette, out);
   destroy_bitmap(region);
   return outcome;
+}
+
+EncodeOutcome encodePcxWithPalette(const DecodedImage& image, const CropRect& rect,
+                                   const uint8_t* palette, std::vector<uint8_t>& out) {
+  EncodeOutcome outcome = encodePcxRegion(image, rect, out);
+  if (outcome != EncodeOutcome::kDone) return outcome;
+  if (out.size() < kPcxHeaderBytes + kPcxPaletteBytes + 1) return EncodeOutcome::kFailed;
+  std::copy(palette, palette + kPcxPaletteBytes,
+            out.end() - static_cast<std::ptrdiff_t>(kPcxPaletteBytes));
+  return EncodeOutcome::kDone;
 }
 
 }  // namespace celbind

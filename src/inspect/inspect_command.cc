@@ -1,5 +1,6 @@
 #include "inspect/inspect_command.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -25,19 +26,24 @@ constexpr int kTrouble = 2;
 constexpr char kUsage[] =
     "usage: celbind-inspect list [--csv] ARCHIVE\n"
     "       celbind-inspect verify ARCHIVE\n"
-    "       celbind-inspect extract [--force] ARCHIVE DIR\n"
+    "       celbind-inspect extract [--force] [--png] ARCHIVE DIR\n"
     "       celbind-inspect --help | --version\n";
 
-// The command's operands once its one optional flag has been taken out.
+// The command's operands once its optional flags have been taken out.
 struct Operands {
-  bool flag = false;
+  std::vector<std::string> flags;
   std::vector<std::string> names;
+
+  bool has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
 };
 
-bool splitOperands(const std::vector<std::string>& args, const std::string& flagName, Operands& operands) {
+bool splitOperands(const std::vector<std::string>& args, const std::vector<std::string>& flagNames,
+                   Operands& operands) {
   for (size_t i = 1; i < args.size(); ++i) {
-    if (!flagName.empty() && args[i] == flagName) {
-      operands.flag = true;
+    if (std::find(flagNames.begin(), flagNames.end(), args[i]) != flagNames.end()) {
+      operands.flags.push_back(args[i]);
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return false;
     } else {
@@ -63,7 +69,7 @@ bool load(const std::string& path, ArchiveContents& archive, std::ostream& err) 
 int list(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
   if (!load(operands.names[0], archive, err)) return kTrouble;
-  if (operands.flag) {
+  if (operands.has("--csv")) {
     writeCsv(archive, out);
   } else {
     writeListing(archive, out);
@@ -84,7 +90,10 @@ int extract(const Operands& operands, std::ostream& out, std::ostream& err) {
   ExtractReport report;
   report.note = [&out](const std::string& note) { out << "note: " << note << "\n"; };
   std::string error;
-  if (!extractArchive(archive, dir, operands.flag, &report, &error)) {
+  ExtractOptions options;
+  options.force = operands.has("--force");
+  options.png = operands.has("--png");
+  if (!extractArchive(archive, dir, options, &report, &error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
@@ -121,15 +130,15 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   const std::string& command = args[0];
   Operands operands;
   if (command == "list") {
-    if (!splitOperands(args, "--csv", operands) || operands.names.size() != 1) return usage(err);
+    if (!splitOperands(args, {"--csv"}, operands) || operands.names.size() != 1) return usage(err);
     return list(operands, out, err);
   }
   if (command == "verify") {
-    if (!splitOperands(args, "", operands) || operands.names.size() != 1) return usage(err);
+    if (!splitOperands(args, {}, operands) || operands.names.size() != 1) return usage(err);
     return verify(operands, out, err);
   }
   if (command == "extract") {
-    if (!splitOperands(args, "--force", operands) || operands.names.size() != 2) return usage(err);
+    if (!splitOperands(args, {"--force", "--png"}, operands) || operands.names.size() != 2) return usage(err);
     return extract(operands, out, err);
   }
   return usage(err);

@@ -4,7 +4,7 @@
 // The commands of celbind-inspect, runnable in-process:
 //   list [--csv] ARCHIVE
 //   verify ARCHIVE
-//   extract [--force] ARCHIVE DIR
+//   extract [--force] [--png] ARCHIVE DIR
 //   -h / --help (the usage, on `out`), --version
 // Returns the exit status: 0 done (verify: sound), 1 verify found the
 // archive unsound or unfinished, 2 bad usage, a file that is not an archive
