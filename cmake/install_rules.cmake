@@ -1,7 +1,7 @@
 # What `cmake --install BUILD --prefix P` puts where: the three programs in
 # P/bin, the manual pages in P/share/man/man1, the README and the example
-# (the sprites and the answer script, not an archive built from them) in
-# P/share/doc/celbind.
+# (the sprites, PCX and PNG, and the answer script, not an archive built
+# from them) in P/share/doc/celbind.
 include(GNUInstallDirs)
 
 install(TARGETS celbind celbind-inspect celbind-mkpcx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -25,4 +25,4 @@ install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        FILES_MATCHING PATTERN "*.pcx" PATTERN "answers.txt")
+        FILES_MATCHING PATTERN "*.pcx" PATTERN "*.png" PATTERN "answers.txt")
