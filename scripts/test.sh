@@ -13,3 +13,5 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCELBIND_SANITIZE=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$(nproc)")
+
+bash scripts/check-install.sh

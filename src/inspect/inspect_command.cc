@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "common/descriptor_output.h"
@@ -9,6 +10,8 @@
 #include "inspect/archive_extract.h"
 #include "inspect/archive_listing.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_kind.h"
+#include "common/version.h"
 #include "inspect/archive_verifier.h"
 #include "inspect/rebuild_script.h"
 #include "inspect/sheet_command.h"
@@ -25,7 +28,8 @@ constexpr char kUsage[] =
     "usage: celbind-inspect list [--csv] ARCHIVE\n"
     "       celbind-inspect verify ARCHIVE\n"
     "       celbind-inspect extract [--force] [--png] ARCHIVE DIR\n"
-    "       celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n";
+    "       celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n"
+    "       celbind-inspect --help | --version\n";
 
 // The command's operands once its optional flags have been taken out.
 struct Operands {
@@ -53,9 +57,15 @@ bool splitOperands(const std::vector<std::string>& args, const std::vector<std::
 
 bool load(const std::string& path, ArchiveContents& archive, std::ostream& err) {
   std::string error;
-  if (readArchiveFile(path, &archive, &error)) return true;
-  err << "celbind-inspect: " << error << "\n";
-  return false;
+  if (!readArchiveFile(path, &archive, &error)) {
+    err << "celbind-inspect: " << error << "\n";
+    return false;
+  }
+  if (!looksLikeArchive(*archive.source)) {
+    err << "celbind-inspect: not an archive: " << path << "\n";
+    return false;
+  }
+  return true;
 }
 
 int list(const Operands& operands, std::ostream& out, std::ostream& err) {
@@ -99,7 +109,25 @@ int usage(std::ostream& err) {
   return kTrouble;
 }
 
+bool asked(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
+  for (const std::string& arg : args) {
+    for (const char* name : names) {
+      if (arg == name) return true;
+    }
+  }
+  return false;
+}
+
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Asked for anywhere on the line, so that "list --help" helps too.
+  if (asked(args, {"-h", "--help"})) {
+    out << kUsage;
+    return kDone;
+  }
+  if (asked(args, {"--version"})) {
+    out << "celbind-inspect " CELBIND_VERSION "\n";
+    return kDone;
+  }
   if (args.empty()) return usage(err);
   const std::string& command = args[0];
   Operands operands;
