@@ -5,13 +5,13 @@
 #include <initializer_list>
 #include <new>
 
+#include "archive/archive_reader.h"
 #include "common/descriptor_output.h"
 #include "common/fatal_error.h"
+#include "common/version.h"
 #include "inspect/archive_extract.h"
 #include "inspect/archive_listing.h"
-#include "archive/archive_reader.h"
-#include "archive/archive_kind.h"
-#include "common/version.h"
+#include "inspect/archive_loading.h"
 #include "inspect/archive_verifier.h"
 #include "inspect/rebuild_script.h"
 #include "inspect/sheet_command.h"
@@ -55,22 +55,9 @@ bool splitOperands(const std::vector<std::string>& args, const std::vector<std::
   return true;
 }
 
-bool load(const std::string& path, ArchiveContents& archive, std::ostream& err) {
-  std::string error;
-  if (!readArchiveFile(path, &archive, &error)) {
-    err << "celbind-inspect: " << error << "\n";
-    return false;
-  }
-  if (!looksLikeArchive(*archive.source)) {
-    err << "celbind-inspect: not an archive: " << path << "\n";
-    return false;
-  }
-  return true;
-}
-
 int list(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!load(operands.names[0], archive, err)) return kTrouble;
+  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
   if (operands.has("--csv")) {
     writeCsv(archive, out);
   } else {
@@ -81,13 +68,13 @@ int list(const Operands& operands, std::ostream& out, std::ostream& err) {
 
 int verify(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!load(operands.names[0], archive, err)) return kTrouble;
+  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
   return writeVerification(archive, out).sound() ? kDone : kUnsound;
 }
 
 int extract(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!load(operands.names[0], archive, err)) return kTrouble;
+  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
   const std::string& dir = operands.names[1];
   ExtractReport report;
   report.note = [&out](const std::string& note) { out << "note: " << note << "\n"; };

@@ -15,6 +15,7 @@
 #include "common/format.h"
 #include "image/png_encoder.h"
 #include "image/text_image.h"
+#include "inspect/archive_loading.h"
 #include "inspect/archive_verifier.h"
 #include "inspect/sheet_layout.h"
 #include "inspect/sheet_picture.h"
@@ -288,11 +289,8 @@ int runSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kTrouble;
   }
   ArchiveContents archive;
+  if (!loadArchive(options.archive, archive, err)) return kTrouble;
   std::string error;
-  if (!readArchiveFile(options.archive, &archive, &error)) {
-    err << "celbind-inspect: " << error << "\n";
-    return kTrouble;
-  }
   // Only counted here: verify is the command that names the faults.
   const Verification verification = verifyArchive(archive, [](const ArchiveFault&) {});
   const SheetSprites sprites(archive);

@@ -7,13 +7,15 @@ printf 'hello' > short.txt
 head -c 100 /dev/zero > zeros.bin
 printf 'out.kpx\nsprite.pcx\n0\n0\n0\n0\nmissing.pcx\n' | celbind -s >/dev/null
 for file in sprite.pcx short.txt; do
-  for command in "list" "list --csv" "verify" "extract"; do
+  for command in "list" "list --csv" "verify" "extract" "sheet"; do
+    case $command in extract) target=out ;; sheet) target=sheet.png ;; *) target= ;; esac
     # shellcheck disable=SC2086
-    celbind-inspect $command $file $([ "$command" = extract ] && echo out) 2>&1
+    celbind-inspect $command $file $target 2>&1
     echo "$command $file: status $?"
   done
 done
 exists out
+exists sheet.png
 celbind-inspect verify zeros.bin
 echo "verify zeros.bin: status $?"
 celbind-inspect verify out.kpx
