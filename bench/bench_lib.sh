@@ -27,6 +27,46 @@ bench_need_time() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y time >/dev/null
 }
 
+# The Pillow peer's interpreter: Debian's, the one python3-pil installs into
+# (a python3 earlier on PATH, such as a pyenv shim, would not see it).
+# BENCH_PYTHON overrides.
+PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
+
+# Installs Pillow (Debian python3-pil) for the peer measurements when missing.
+bench_need_pillow() {
+  if "$PYTHON" -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
+  echo "Installing python3-pil (the peer measurement)..." >&2
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y python3-pil >/dev/null
+}
+
+# bench_pillow_script OUT: writes the Pillow peer. It reads file names on
+# standard input, each file once into memory, and saves each image as PCX
+# into memory: with the argument `crop` first cut to its non-zero pixels (an
+# empty image to its bottom-right pixel), with `convert` as it is.
+bench_pillow_script() {
+  cat >"$1" <<'PY'
+import io, sys
+from PIL import Image
+
+crop = sys.argv[1] == "crop"
+total = 0
+for name in sys.stdin.read().split():
+    with open(name, "rb") as f:
+        data = f.read()
+    image = Image.open(io.BytesIO(data))
+    if crop:
+        box = image.getbbox() or (image.width - 1, image.height - 1, image.width, image.height)
+        image = image.crop(box)
+    out = io.BytesIO()
+    image.save(out, format="PCX")
+    total += out.tell()
+print("bytes written", total)
+PY
+}
+
 # Builds celbind, celbind-inspect and celbind-mkpcx in Release (incremental,
 # so a no-op when up to date) and sets CELBIND, INSPECT and MKPCX.
 bench_build() {
@@ -114,6 +154,23 @@ best() {
     BEST_CPU[$key]=$cpu
   fi
 }
+
+# bench_check_stored N LOG...: ends the benchmark unless every celbind run
+# whose output is WORK/log-LOG stored N sprites.
+bench_check_stored() {
+  local n=$1 log
+  shift
+  for log in "$@"; do
+    if ! grep -q "Total number of images:  $n\$" "$WORK/log-$log"; then
+      echo "celbind ($log) did not store $n sprites:" >&2
+      tail -n 5 "$WORK/log-$log" >&2
+      exit 1
+    fi
+  done
+}
+
+# per_image_us NANOSECONDS N: microseconds an image, one decimal.
+per_image_us() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.1f", t / n / 1000 }'; }
 
 # ms NANOSECONDS: milliseconds with one decimal.
 ms() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }

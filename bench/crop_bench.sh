@@ -16,42 +16,9 @@ set -euo pipefail
 source "$(dirname "$0")/bench_lib.sh"
 
 n=${BENCH_CROP_SIZE:-20000}
-# Debian's interpreter, the one python3-pil installs into (a python3 earlier
-# on PATH, such as a pyenv shim, would not see it). BENCH_PYTHON overrides.
-PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
-
-# The peer measurement needs Pillow (Debian python3-pil).
-need_pillow() {
-  if "$PYTHON" -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
-  echo "Installing python3-pil (the peer measurement)..." >&2
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y python3-pil >/dev/null
-}
-
-write_pillow_script() {
-  cat >"$1" <<'PY'
-import io, sys
-from PIL import Image
-
-# Every file read once into memory, cropped to its non-zero pixels (an empty
-# image to its bottom-right pixel) and saved as PCX into memory.
-total = 0
-for name in sys.stdin.read().split():
-    with open(name, "rb") as f:
-        data = f.read()
-    image = Image.open(io.BytesIO(data))
-    box = image.getbbox() or (image.width - 1, image.height - 1, image.width, image.height)
-    out = io.BytesIO()
-    image.crop(box).save(out, format="PCX")
-    total += out.tell()
-print("bytes written", total)
-PY
-}
 
 bench_need_time
-need_pillow
+bench_need_pillow
 bench_build
 bench_scratch
 
@@ -59,7 +26,7 @@ data=$WORK/data
 bench_make_sprites "$data" "$n"
 bench_answers "$WORK/answers.txt" "$WORK/out.kpx" "$n"
 bench_list "$WORK/list.txt" "$n"
-write_pillow_script "$WORK/pillow_crop.py"
+bench_pillow_script "$WORK/pillow.py"
 
 echo "celbind: $CELBIND"
 echo "Pillow: $("$PYTHON" -c 'import PIL; print(PIL.__version__)')"
@@ -75,21 +42,14 @@ for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
     case $what in
       plain) timed "$WORK/answers.txt" "$WORK/log-plain" "$CELBIND" -s ;;
       crop) timed "$WORK/answers.txt" "$WORK/log-crop" "$CELBIND" -s -c ;;
-      pillow) timed "$WORK/list.txt" "$WORK/log-pillow" "$PYTHON" "$WORK/pillow_crop.py" ;;
+      pillow) timed "$WORK/list.txt" "$WORK/log-pillow" "$PYTHON" "$WORK/pillow.py" crop ;;
     esac
     best "$what" "$T_NS" "$RSS_KB"
   done
 done
-for log in plain crop; do
-  if ! grep -q "Total number of images:  $n\$" "$WORK/log-$log"; then
-    echo "celbind ($log) did not store $n sprites:" >&2
-    tail -n 5 "$WORK/log-$log" >&2
-    exit 1
-  fi
-done
+bench_check_stored "$n" plain crop
 rm -f "$WORK/out.kpx"
 
-per_image_us() { awk -v t="$1" -v n="$n" 'BEGIN { printf "%.1f", t / n / 1000 }'; }
 printf '%-28s %10s %12s %10s\n' "run" "total ms" "us / image" "peak MiB"
 for what in plain crop pillow; do
   case $what in
@@ -98,10 +58,10 @@ for what in plain crop pillow; do
     pillow) label="Pillow getbbox+crop+save" ;;
   esac
   printf '%-28s %10s %12s %10s\n' "$label" "$(ms "${BEST_NS[$what]}")" \
-    "$(per_image_us "${BEST_NS[$what]}")" "$(mib "${BEST_RSS[$what]}")"
+    "$(per_image_us "${BEST_NS[$what]}" "$n")" "$(mib "${BEST_RSS[$what]}")"
 done
 echo
 echo "crop / plain:  $(ratio "${BEST_NS[crop]}" "${BEST_NS[plain]}")   (target at most 6)"
 echo "crop / Pillow: $(ratio "${BEST_NS[crop]}" "${BEST_NS[pillow]}")   (target at most 0.7)"
-echo "crop per image: $(per_image_us "${BEST_NS[crop]}") us   (target at most 100)"
+echo "crop per image: $(per_image_us "${BEST_NS[crop]}" "$n") us   (target at most 100)"
 grep "saved by" "$WORK/log-crop" | sed 's/^ */crop run summary: /'

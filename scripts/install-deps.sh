@@ -2,7 +2,10 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgtest-dev)
+# man-db and groff-base check the manual pages; dpkg-dev (dpkg-shlibdeps) and
+# file let cpack work out the package's Depends.
+packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgtest-dev
+          man-db groff-base dpkg-dev file)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tool and builds the example archive
 # from the bundled sprites and answer script (examples/), with every size
-# reduction on. The archive is left at examples/example.kpx.
+# reduction on. The archive is left at examples/example.kpx, and its contact
+# sheet at examples/example-sheet.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,3 +12,4 @@ cd examples
 "$root/build/bin/celbind" -c -f -p < answers.txt
 echo
 echo "Archive written: $root/examples/example.kpx ($(wc -c < example.kpx) bytes)"
+"$root/build/bin/celbind-inspect" sheet --force example.kpx example-sheet.png

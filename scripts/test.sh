@@ -14,6 +14,8 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCELBIND_SANITIZE=ON
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$(nproc)")
 
+bash scripts/check-install.sh
+
 # --- Windows stage --------------------------------------------------------
 # Cross-builds the Windows executables and runs the tests under Wine (see the
 # README's "Windows executables"). Switch it on for CI by changing "off" to

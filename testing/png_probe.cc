@@ -26,7 +26,9 @@ PngPicture::Rgba PngPicture::at(uint32_t x, uint32_t y) const {
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-bool decodePng(const std::vector<uint8_t>& file, PngPicture& picture, std::string* error) {
+namespace {
+
+bool decode(const std::vector<uint8_t>& file, PngPicture& picture, bool pixels, std::string* error) {
   std::unique_ptr<spng_ctx, ContextRelease> context(spng_ctx_new(0));
   if (!context) return fail(error, SPNG_EMEM);
   int status = spng_set_png_buffer(context.get(), file.data(), file.size());
@@ -44,6 +46,8 @@ bool decodePng(const std::vector<uint8_t>& file, PngPicture& picture, std::strin
   if (spng_get_trns(context.get(), &trns) == 0) {
     picture.alphaTable.assign(trns.type3_alpha, trns.type3_alpha + trns.n_type3_entries);
   }
+  picture.rgba.clear();
+  if (!pixels) return true;
   size_t length = 0;
   status = spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &length);
   if (status != 0) return fail(error, status);
@@ -52,14 +56,23 @@ bool decodePng(const std::vector<uint8_t>& file, PngPicture& picture, std::strin
   return status == 0 || fail(error, status);
 }
 
-bool decodePngFile(const std::string& path, PngPicture& picture, std::string* error) {
+std::vector<uint8_t> readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error != nullptr) *error = "cannot open " + path;
-    return false;
-  }
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decodePng(file, picture, error);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+bool decodePng(const std::vector<uint8_t>& file, PngPicture& picture, std::string* error) {
+  return decode(file, picture, true, error);
+}
+
+bool decodePngFile(const std::string& path, PngPicture& picture, std::string* error) {
+  return decode(readWhole(path), picture, true, error);
+}
+
+bool readPngHeader(const std::string& path, PngPicture& picture, std::string* error) {
+  return decode(readWhole(path), picture, false, error);
 }
 
 }  // namespace celbind::fixture

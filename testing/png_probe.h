@@ -22,6 +22,7 @@ struct PngPicture {
   struct Rgba {
     uint8_t r, g, b, a;
     bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    bool operator!=(const Rgba& o) const { return !(*this == o); }
   };
   Rgba at(uint32_t x, uint32_t y) const;
 };
@@ -29,6 +30,8 @@ struct PngPicture {
 // Returns false, with the library's reason in *error, for a file it refuses.
 bool decodePng(const std::vector<uint8_t>& file, PngPicture& picture, std::string* error);
 bool decodePngFile(const std::string& path, PngPicture& picture, std::string* error);
+// Only the header's fields, the pixels left empty.
+bool readPngHeader(const std::string& path, PngPicture& picture, std::string* error);
 
 }  // namespace celbind::fixture
 

@@ -16,6 +16,7 @@
 #include "common/platform_files.h"
 #include "common/standard_streams.h"
 #include "testing/pcx_codec.h"
+#include "testing/png_fixture.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ using celbind::fixture::PcxImage;
 constexpr const char kUsage[] =
     "usage: celbind-mkpcx OUT.pcx WIDTHxHEIGHT [--depth 8|24 | --kind BxP] [--border N]\n"
     "                     [--box X,Y,W,H] [--seed S] [--palette-seed P] [--zero]\n"
+    "                     [--png KIND [--damage HOW]]\n"
     "       celbind-mkpcx --batch DIR COUNT MINSIDE MAXSIDE [--border N] [--seed S]\n"
-    "                     [--depth 8|24] [--palette-seed P]\n"
+    "                     [--depth 8|24] [--palette-seed P] [--png KIND]\n"
     "\n"
     "Writes a PCX version 5 file (RLE, 8-bit with a 256-colour palette, or\n"
     "24-bit as three planes). Every pixel of the content is non-zero (in 24-bit\n"
@@ -46,7 +48,17 @@ constexpr const char kUsage[] =
     "  --palette-seed P    palette derived from P; 0 (default) is the fixed\n"
     "                      palette: entry i = (i, 255-i, i*7 mod 256)\n"
     "  --zero              every pixel zero\n"
+    "  --png KIND          write the 8-bit image as a PNG instead: indexed1,\n"
+    "                      indexed2, indexed4, indexed8, grey1, grey2, grey4,\n"
+    "                      grey8 (indices folded into the depth's range, 0\n"
+    "                      kept), rgb (each index its colour), rgba (index 0\n"
+    "                      fully transparent), rgb16 (16 bits a channel)\n"
+    "  --damage HOW        damage the PNG: truncated (cut inside the image\n"
+    "                      data), bad-crc (wrong IDAT checksum), huge (header\n"
+    "                      says 20000x20000), bad-index (PLTE cut to 2 entries\n"
+    "                      under larger indices; indexed kinds), zero-width\n"
     "  --batch             write COUNT files DIR/s000000.pcx, s000001.pcx, ...\n"
+    "                      (.png with --png)\n"
     "                      (DIR is created), sizes chosen deterministically from\n"
     "                      the seed, square-ish, each side in MINSIDE..MAXSIDE\n"
     "\n"
@@ -114,6 +126,9 @@ struct Options {
   uint64_t seed = 1;
   uint64_t paletteSeed = 0;
   bool zero = false;
+  bool png = false;
+  celbind::fixture::PngKind pngKind = celbind::fixture::PngKind::kIndexed8;
+  celbind::fixture::PngDamage damage = celbind::fixture::PngDamage::kNone;
 };
 
 std::array<uint8_t, 768> paletteFor(uint64_t paletteSeed) {
@@ -188,8 +203,14 @@ void checkSize(long long width, long long height) {
          " has more than 67108864 pixels");
 }
 
-void writeImage(const std::string& path, const PcxImage& image) {
-  const std::vector<uint8_t> bytes = celbind::fixture::encodePcx(image);
+std::vector<uint8_t> encodeImage(const PcxImage& image, const Options& options) {
+  if (!options.png) return celbind::fixture::encodePcx(image);
+  return celbind::fixture::damagedPng(celbind::fixture::pngFromImage(image, options.pngKind),
+                                      options.damage);
+}
+
+void writeImage(const std::string& path, const PcxImage& image, const Options& options) {
+  const std::vector<uint8_t> bytes = encodeImage(image, options);
   if (bytes.empty()) fail("cannot encode " + path);
   // Through the tool's own file calls, which take UTF-8 names everywhere.
   celbind::FileInfo info;
@@ -259,6 +280,13 @@ void parseArgs(int argc, char** argv, int first, Options* options,
       options->hasBox = true;
       options->box = Rect{static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[0] + n[2]),
                           static_cast<int>(n[1] + n[3])};
+    } else if (arg == "--png") {
+      const std::string text = takeValue();
+      if (!celbind::fixture::parsePngKind(text, options->pngKind)) fail("--png: unknown kind '" + text + "'");
+      options->png = true;
+    } else if (arg == "--damage") {
+      const std::string text = takeValue();
+      if (!celbind::fixture::parsePngDamage(text, options->damage)) fail("--damage: unknown way '" + text + "'");
     } else if (arg == "--seed") {
       options->seed = parseSeed(arg, takeValue());
     } else if (arg == "--palette-seed") {
@@ -267,6 +295,13 @@ void parseArgs(int argc, char** argv, int first, Options* options,
       fail("unknown option " + arg);
     }
   }
+}
+
+void checkPngOptions(const Options& options) {
+  if (options.png && options.depth != 8) fail("--png is made from an 8-bit image: leave out --depth 24");
+  if (!options.png && options.damage != celbind::fixture::PngDamage::kNone) fail("--damage wants --png");
+  if (options.damage == celbind::fixture::PngDamage::kBadIndex && options.pngKind > celbind::fixture::PngKind::kIndexed8)
+    fail("--damage bad-index wants an indexed kind");
 }
 
 int runSingle(int argc, char** argv) {
@@ -284,7 +319,8 @@ int runSingle(int argc, char** argv) {
   checkSize(width, height);
   if (options.hasBox && (options.box.x1 > width || options.box.y1 > height))
     fail("--box does not fit in a " + size + " image");
-  writeImage(path, buildImage(static_cast<int>(width), static_cast<int>(height), options));
+  checkPngOptions(options);
+  writeImage(path, buildImage(static_cast<int>(width), static_cast<int>(height), options), options);
   return 0;
 }
 
@@ -295,6 +331,8 @@ int runBatch(int argc, char** argv) {
   if (positionals.size() != 4) fail("--batch wants DIR COUNT MINSIDE MAXSIDE");
   if (options.hasBox) fail("--box is not available with --batch");
   if (options.zero) fail("--zero is not available with --batch");
+  if (options.damage != celbind::fixture::PngDamage::kNone) fail("--damage is not available with --batch");
+  checkPngOptions(options);
   const std::string& dir = positionals[0];
   long long count = 0, minSide = 0, maxSide = 0;
   if (!parseInt(positionals[1], 0, 100000000, &count))
@@ -319,8 +357,9 @@ int runBatch(int argc, char** argv) {
     if (height < minSide) height = minSide;
     if (height > maxSide) height = maxSide;
     options.seed = rng.next();
-    std::snprintf(name, sizeof name, "s%06lld.pcx", i);
-    writeImage(dir + "/" + name, buildImage(static_cast<int>(width), static_cast<int>(height), options));
+    std::snprintf(name, sizeof name, options.png ? "s%06lld.png" : "s%06lld.pcx", i);
+    writeImage(dir + "/" + name, buildImage(static_cast<int>(width), static_cast<int>(height), options),
+               options);
   }
   return 0;
 }

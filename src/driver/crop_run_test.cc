@@ -16,15 +16,12 @@
 namespace celbind {
 namespace {
 
+using fixture::bytesTotalLine;
+using fixture::expectStoredImage;
+using fixture::kIndividualArchive;
+using fixture::kSharedArchive;
 using fixture::PcxImage;
-
-std::string sprite(const std::string& name, int x, int y, int group = 0, int image = 0) {
-  return name + "\n" + std::to_string(group) + "\n" + std::to_string(image) + "\n" +
-         std::to_string(x) + "\n" + std::to_string(y) + "\n";
-}
-
-const char kSharedArchive[] = "#\n1\n2\nout.kpx\n";
-const char kIndividualArchive[] = "out.kpx\n";
+using fixture::sprite;
 
 PcxImage piece(const PcxImage& source, int left, int top, int width, int height) {
   PcxImage cut = fixture::makeImage(width, height);
@@ -69,28 +66,7 @@ class CropRunTest : public fixture::ScratchRun {
     EXPECT_TRUE(fixture::writeFile(name, bytes));
     return bytes;
   }
-
-  ArchiveContents archive() {
-    ArchiveContents contents;
-    std::string error;
-    EXPECT_TRUE(readArchiveFile("out.kpx", &contents, &error)) << error;
-    return contents;
-  }
 };
-
-void expectStoredImage(const std::vector<uint8_t>& stored, const PcxImage& expected) {
-  PcxImage image;
-  ASSERT_TRUE(fixture::decodePcx(stored, &image));
-  ASSERT_EQ(image.width, expected.width);
-  ASSERT_EQ(image.height, expected.height);
-  EXPECT_EQ(image.pixels, expected.pixels);
-  EXPECT_EQ(image.palette, expected.palette);
-}
-
-std::string bytesTotalLine(int64_t total, int64_t saved) {
-  return "Bytes total:  " + std::to_string(total) + "   (" + std::to_string(saved) +
-         " saved by optimization)\n";
-}
 
 TEST_F(CropRunTest, HundredByEightyExampleShiftsLaterLinkedSprites) {
   PcxImage big = hundredByEighty();

@@ -13,9 +13,39 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_reader.h"
 #include "driver/run_frame.h"
+#include "testing/pcx_codec.h"
 
 namespace celbind::fixture {
+
+// The answers that open a new archive out.kpx: with individual palettes,
+// and through the archive options menu with a shared palette.
+inline constexpr char kIndividualArchive[] = "out.kpx\n";
+inline constexpr char kSharedArchive[] = "#\n1\n2\nout.kpx\n";
+
+// One sprite's answer block.
+inline std::string sprite(const std::string& name, int x, int y, int group = 0, int image = 0) {
+  return name + "\n" + std::to_string(group) + "\n" + std::to_string(image) + "\n" +
+         std::to_string(x) + "\n" + std::to_string(y) + "\n";
+}
+
+// The summary's line of bytes.
+inline std::string bytesTotalLine(int64_t total, int64_t saved) {
+  return "Bytes total:  " + std::to_string(total) + "   (" + std::to_string(saved) +
+         " saved by optimization)\n";
+}
+
+// Stored data that decode (with the project's own decoder) to `expected`,
+// pixels and palette.
+inline void expectStoredImage(const std::vector<uint8_t>& stored, const PcxImage& expected) {
+  PcxImage image;
+  ASSERT_TRUE(decodePcx(stored, &image));
+  ASSERT_EQ(image.width, expected.width);
+  ASSERT_EQ(image.height, expected.height);
+  EXPECT_EQ(image.pixels, expected.pixels);
+  EXPECT_EQ(image.palette, expected.palette);
+}
 
 class ScratchRun : public testing::Test {
  protected:
@@ -40,6 +70,13 @@ class ScratchRun : public testing::Test {
   }
   bool printedLine(const std::string& line) const {
     return printed_.find(line) != std::string::npos;
+  }
+  // The archive out.kpx as the run left it.
+  ArchiveContents archive() {
+    ArchiveContents contents;
+    std::string error;
+    EXPECT_TRUE(readArchiveFile("out.kpx", &contents, &error)) << error;
+    return contents;
   }
 
   int status_ = -1;

@@ -7,6 +7,7 @@
 #include "common/console.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
+#include "common/version.h"
 #include "driver/answer_reader.h"
 #include "driver/run_state.h"
 #include "driver/sprite_loop.h"
@@ -14,7 +15,7 @@
 
 namespace celbind {
 
-const char kBanner[] = "CelBind 1.0 - sprite archive builder\n";
+const char kBanner[] = "CelBind " CELBIND_VERSION_MAJOR_MINOR " - sprite archive builder\n";
 
 namespace {
 

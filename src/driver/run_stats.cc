@@ -19,7 +19,11 @@ void addMemoryEstimate(RunStats& stats, const uint8_t* data, size_t length) {
   int64_t yMin = windowField(data, length, 6);
   int64_t xMax = windowField(data, length, 8);
   int64_t yMax = windowField(data, length, 10);
-  stats.estimatedMemory += (xMax - xMin) * (yMax - yMin) + 52;
+  // An inverted window (many non-PCX or damaged files give one) holds no
+  // pixels; taken as it stands it would pull the estimate below zero.
+  const bool inverted = xMax < xMin || yMax < yMin;
+  const int64_t pixels = inverted ? 0 : (xMax - xMin) * (yMax - yMin);
+  stats.estimatedMemory += pixels + 52;
 }
 
 std::string sizeWithUnit(int64_t value, const char* kbFormat, const char* bytesFormat) {

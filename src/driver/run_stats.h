@@ -25,7 +25,8 @@ struct RunStats {
 
 // Adds (Xmax - Xmin) * (Ymax - Ymin) + 52 from the PCX window fields at
 // offsets 4..11 of the stored data; bytes past the end of short data count
-// as 0.
+// as 0, and an inverted window (Xmax < Xmin or Ymax < Ymin) as 0 pixels, so
+// the estimate never falls.
 void addMemoryEstimate(RunStats& stats, const uint8_t* data, size_t length);
 
 // "%d kb" style text for the last summary lines: above 102400 the value is

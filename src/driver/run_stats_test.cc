@@ -25,7 +25,11 @@ TEST(RunStats, MemoryEstimateUsesWindowDifferencesAsTheyStand) {
       {pcxWindow(0, 0, 9, 9), 9 * 9 + 52},
       {pcxWindow(10, 20, 10, 20), 52},
       {pcxWindow(0, 0, 65535, 65535), int64_t{65535} * 65535 + 52},  // no 32-bit wrap
-      {pcxWindow(5, 0, 0, 4), -5 * 4 + 52},
+      // An inverted window holds no pixels, whichever side is inverted.
+      {pcxWindow(5, 0, 0, 4), 52},
+      {pcxWindow(0, 7, 4, 6), 52},
+      {pcxWindow(65535, 65535, 0, 0), 52},     // both: the product would be positive
+      {{0, 0, 0, 0, 0, 0, 2, 0, 5, 0}, 52},    // Ymin 2, Ymax missing
       {{}, 52},                             // short data read as zeros
       {{0, 0, 0, 0, 0, 0, 0, 0, 3}, 52},    // Xmax 3, Ymax missing
       {{0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2}, 3 * 2 + 52},

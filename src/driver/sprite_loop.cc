@@ -8,7 +8,9 @@
 #include "common/coding.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
+#include "image/png_decoder.h"
 #include "reduce/auto_crop.h"
+#include "reduce/png_sprite.h"
 
 namespace celbind {
 
@@ -91,12 +93,30 @@ struct StoredData {
   bool ownPalette = true;
 };
 
-// Whether the graphic file ends with a palette the 768-byte rule and the
-// palette check may leave out; only its first bytes are read.
-bool fileHasPalette(GraphicData& data) {
-  if (data.loaded) return dataHavePalette(data.buffer.data(), static_cast<size_t>(data.size));
+// What the graphic file's first bytes tell: whether it is a PNG file, which
+// is stored as the PCX it converts to, and whether its data end with a
+// palette that the 768-byte rule and the palette check may leave out (the
+// converted PCX always does). Only those bytes are read.
+struct GraphicKind {
+  bool png = false;
+  bool hasPalette = true;
+};
+
+GraphicKind kindOf(GraphicData& data) {
+  static_assert(kPaletteKindBytes >= kPngSignatureBytes, "one read serves both checks");
   uint8_t head[kPaletteKindBytes];
-  return dataHavePalette(head, data.file.readFromStart(head, sizeof head));
+  const uint8_t* bytes = head;
+  size_t length;
+  if (data.loaded) {
+    bytes = data.buffer.data();
+    length = static_cast<size_t>(data.size);
+  } else {
+    length = data.file.readFromStart(head, sizeof head);
+  }
+  GraphicKind kind;
+  kind.png = hasPngSignature(bytes, length);
+  kind.hasPalette = kind.png || dataHavePalette(bytes, length);
+  return kind;
 }
 
 StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount,
@@ -122,6 +142,25 @@ StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imag
   return stored;
 }
 
+// The crop moves the axis, and the shift is kept for sprites that link to
+// the file later.
+void moveByCrop(RunState& run, SpriteSubheader& subheader, int64_t row, const CropResult& crop) {
+  subheader.axisX = add16(subheader.axisX, -static_cast<int64_t>(crop.left));
+  subheader.axisY = add16(subheader.axisY, -static_cast<int64_t>(crop.top));
+  FileEntry& entry = run.files.entries[static_cast<size_t>(row)];
+  entry.shiftX = -crop.left;
+  entry.shiftY = -crop.top;
+  run.stats.pixelsSavedByCropping += crop.pixelsSaved;
+}
+
+StoredData storedFrom(const CropResult& crop, bool ownPalette) {
+  StoredData stored;
+  stored.bytes = crop.data.data();
+  stored.storedLength = crop.storedLength;
+  stored.ownPalette = ownPalette;
+  return stored;
+}
+
 StoredData readCropped(RunState& run, const std::string& name, GraphicData& data,
                        SpriteSubheader& subheader, int64_t row, bool hasPalette, CropResult& crop,
                        Console& console) {
@@ -135,34 +174,44 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
   }
   subheader.dataLength = static_cast<int32_t>(crop.dataLength);
   if (crop.reencoded) {
-    subheader.axisX = add16(subheader.axisX, -static_cast<int64_t>(crop.left));
-    subheader.axisY = add16(subheader.axisY, -static_cast<int64_t>(crop.top));
-    FileEntry& entry = run.files.entries[static_cast<size_t>(row)];
-    entry.shiftX = -crop.left;
-    entry.shiftY = -crop.top;
-    run.stats.pixelsSavedByCropping += crop.pixelsSaved;
+    moveByCrop(run, subheader, row, crop);
     run.stats.bytesSavedByCropping += before.storedLength - crop.storedLength;
   }
-  StoredData stored;
-  stored.bytes = crop.data.data();
-  stored.storedLength = crop.storedLength;
-  stored.ownPalette = before.ownPalette;
-  return stored;
+  return storedFrom(crop, before.ownPalette);
+}
+
+// A PNG file is stored as the PCX it converts to, cropped under -c. Its
+// bytes saved by cropping are not counted: the uncropped PCX, which they
+// would be measured against, is never encoded.
+StoredData readConverted(RunState& run, const std::string& name, GraphicData& data,
+                         SpriteSubheader& subheader, int64_t row, CropResult& crop,
+                         Console& console) {
+  bool ownPalette =
+      applyPaletteRule(data.size, subheader.samePalette, run.stats.imageCount, true).ownPalette;
+  if (!convertPngSprite(name, data.load(), static_cast<size_t>(data.size), run.options.crop,
+                        !ownPalette, console, crop)) {
+    throw FatalError("Read and crop error\n\n");
+  }
+  subheader.dataLength = static_cast<int32_t>(crop.dataLength);
+  if (crop.reencoded) moveByCrop(run, subheader, row, crop);
+  return storedFrom(crop, ownPalette);
 }
 
 // Refuses, before the file is read into memory, a sprite that could not be
 // addressed by the archive's 32-bit offsets whatever the palette check does.
 // A file larger than any archive never fits: its full length would not fit
 // the 32-bit dataLength either, even with its palette left out. A crop may
-// shrink the data by any amount, so there only such a file is refused early.
+// shrink the data by any amount, and a PNG file's PCX may have any length,
+// so there only such a file is refused early; the converted data meet the
+// archive's limit when appended.
 void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePalette,
-                         bool hasPalette) {
+                         const GraphicKind& kind) {
   int64_t least = fileSize;
-  if (!run.options.crop) {
-    int64_t stored =
-        applyPaletteRule(fileSize, samePalette, run.stats.imageCount, hasPalette).storedLength;
+  if (!run.options.crop && !kind.png) {
+    int64_t stored = applyPaletteRule(fileSize, samePalette, run.stats.imageCount,
+                                      kind.hasPalette).storedLength;
     // Under -p the palette check may still drop 768 bytes.
-    if (run.options.dedupPalettes && hasPalette) stored = std::max<int64_t>(stored - kPaletteSize, 0);
+    if (run.options.dedupPalettes && kind.hasPalette) stored = std::max<int64_t>(stored - kPaletteSize, 0);
     least = std::max(least, run.archive.endOffset + static_cast<int64_t>(kSubheaderSize) + stored);
   }
   if (least > kMaxArchiveLength) {
@@ -173,18 +222,20 @@ void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePale
 void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                     SpriteSubheader& subheader, Console& console) {
   int64_t imageCount = run.stats.imageCount;
-  const bool hasPalette = fileHasPalette(data);
-  refuseWhatCannotFit(run, data.size, subheader.samePalette, hasPalette);
+  const GraphicKind kind = kindOf(data);
+  refuseWhatCannotFit(run, data.size, subheader.samePalette, kind);
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
                          data.digest, data.file.followedLink());
   CropResult crop;
-  StoredData stored = run.options.crop
-                          ? readCropped(run, name, data, subheader, row, hasPalette, crop, console)
-                          : readPlain(data, subheader, imageCount, hasPalette);
+  StoredData stored =
+      kind.png ? readConverted(run, name, data, subheader, row, crop, console)
+      : run.options.crop
+          ? readCropped(run, name, data, subheader, row, kind.hasPalette, crop, console)
+          : readPlain(data, subheader, imageCount, kind.hasPalette);
   PaletteCheck check =
       checkPalette(run.lastPalette, stored.bytes, stored.storedLength, stored.ownPalette,
-                   subheader.samePalette, run.options.dedupPalettes, imageCount, hasPalette);
+                   subheader.samePalette, run.options.dedupPalettes, imageCount, kind.hasPalette);
   if (check.eliminated) console.always("Duplicate pal eliminated\n");
   if (check.counted) ++run.stats.uniquePaletteCount;
   addMemoryEstimate(run.stats, stored.bytes, static_cast<size_t>(stored.storedLength));

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "image/image_library.h"
 #include "image/pcx_check.h"
 #include "image/pcx_image.h"
+#include "image/text_image.h"
 
 #include <allegro.h>
 
@@ -187,6 +189,26 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t
 
 }  // namespace
 
+bool createIndexedImage(int32_t width, int32_t height, DecodedImage& image) {
+  startImageLibrary();
+  std::unique_ptr<LibraryImage, LibraryImageRelease> library(new (std::nothrow) LibraryImage);
+  if (!library) return false;
+  library->bitmap = create_bitmap_ex(8, width, height);
+  if (library->bitmap == nullptr) return false;
+  image.width = width;
+  image.height = height;
+  image.depth = 8;
+  image.rows = library->bitmap->line;
+  image.library = std::move(library);
+  return true;
+}
+
+uint8_t* imageRow(DecodedImage& image, int32_t y) { return image.library->bitmap->line[y]; }
+
+void setImagePalette(DecodedImage& image, const uint8_t* palette) {
+  setPaletteFrom(palette, image.library->palette);
+}
+
 bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
                     DecodedImage& image) {
   startImageLibrary();
@@ -228,6 +250,70 @@ EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
   EncodeOutcome outcome = saveRegion(region, library.palette, out);
   destroy_bitmap(region);
   return outcome;
+}
+
+void copyRgbRow(const DecodedImage& image, int32_t y, uint8_t* rgb) {
+  BITMAP* bitmap = image.library->bitmap;
+  const int depth = bitmap_color_depth(bitmap);
+  for (int x = 0; x < bitmap->w; ++x, rgb += 3) {
+    const int pixel = getpixel(bitmap, x, y);
+    rgb[0] = static_cast<uint8_t>(getr_depth(depth, pixel));
+    rgb[1] = static_cast<uint8_t>(getg_depth(depth, pixel));
+    rgb[2] = static_cast<uint8_t>(getb_depth(depth, pixel));
+  }
+}
+
+namespace {
+
+// The library reads strings as UTF-8 by default; anything but printable
+// ASCII could be taken for part of a longer sequence.
+std::string printableAscii(const std::string& text) {
+  std::string safe = text;
+  for (char& c : safe) {
+    if (c < 0x20 || c > 0x7e) c = '?';
+  }
+  return safe;
+}
+
+}  // namespace
+
+int32_t textLineHeight() {
+  startImageLibrary();
+  return text_height(font);
+}
+
+int32_t textWidth(const std::string& text) {
+  startImageLibrary();
+  return text_length(font, printableAscii(text).c_str());
+}
+
+TextMask renderText(const std::string& text) {
+  TextMask mask;
+  const std::string safe = printableAscii(text);
+  mask.width = textWidth(safe);
+  mask.height = textLineHeight();
+  if (mask.width <= 0 || mask.height <= 0) return TextMask{};
+  BITMAP* bitmap = create_bitmap_ex(8, mask.width, mask.height);
+  if (bitmap == nullptr) throw std::bad_alloc();
+  clear_to_color(bitmap, 0);
+  textout_ex(bitmap, font, safe.c_str(), 0, 0, 1, -1);
+  mask.covered.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+  for (int y = 0; y < mask.height; ++y) {
+    std::memcpy(mask.covered.data() + static_cast<size_t>(y) * mask.width, bitmap->line[y],
+                static_cast<size_t>(mask.width));
+  }
+  destroy_bitmap(bitmap);
+  return mask;
+}
+
+EncodeOutcome encodePcxWithPalette(const DecodedImage& image, const CropRect& rect,
+                                   const uint8_t* palette, std::vector<uint8_t>& out) {
+  EncodeOutcome outcome = encodePcxRegion(image, rect, out);
+  if (outcome != EncodeOutcome::kDone) return outcome;
+  if (out.size() < kPcxHeaderBytes + kPcxPaletteBytes + 1) return EncodeOutcome::kFailed;
+  std::copy(palette, palette + kPcxPaletteBytes,
+            out.end() - static_cast<std::ptrdiff_t>(kPcxPaletteBytes));
+  return EncodeOutcome::kDone;
 }
 
 }  // namespace celbind

@@ -36,6 +36,24 @@ struct DecodedImage {
 bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
                     DecodedImage& image);
 
+// Row `y` of a decoded image deeper than 8 bits, as width r, g, b byte
+// triples in `rgb`.
+void copyRgbRow(const DecodedImage& image, int32_t y, uint8_t* rgb);
+
+// Makes an 8-bit image of width x height (each 1 .. kMaxPcxSide) for the
+// caller to fill through imageRow and give its palette with setImagePalette.
+// False when the library cannot make it.
+bool createIndexedImage(int32_t width, int32_t height, DecodedImage& image);
+
+// Row y of an 8-bit image made by createIndexedImage, width bytes to write.
+uint8_t* imageRow(DecodedImage& image, int32_t y);
+
+// Gives an image made by createIndexedImage its palette (768 bytes), in the
+// library's 6-bit form, as decodePcxImage gives a file's: the encoder writes
+// the first 16 colours of that form into the PCX header, so an image
+// encoded from either source has the same bytes.
+void setImagePalette(DecodedImage& image, const uint8_t* palette);
+
 enum class EncodeOutcome {
   kDone,
   kFailed,       // the library could not make or encode the region
@@ -46,6 +64,14 @@ enum class EncodeOutcome {
 // PCX file with the palette it was decoded with, into `out` (replaced).
 EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
                               std::vector<uint8_t>& out);
+
+// As encodePcxRegion, then the file's palette trailer becomes `palette`
+// (768 bytes) exactly. The library keeps palettes at 6 bits a channel, so
+// the palette its encoder writes is not the one the image came with; putting
+// the exact bytes back keeps the sprite's colours, and palettes compare as
+// they really are.
+EncodeOutcome encodePcxWithPalette(const DecodedImage& image, const CropRect& rect,
+                                   const uint8_t* palette, std::vector<uint8_t>& out);
 
 }  // namespace celbind
 

@@ -7,6 +7,7 @@
 #include "inspect/archive_verifier.h"
 #include "inspect/palette_sources.h"
 #include "inspect/rebuild_script.h"
+#include "inspect/sprite_png.h"
 #include "common/format.h"
 #include "archive/archive_records.h"
 #include "common/platform_files.h"
@@ -65,13 +66,16 @@ bool nameUsable(const std::string& path, bool force, std::string& error) {
   return true;
 }
 
-bool namesUsable(const ArchiveContents& archive, const std::string& dir, bool force, std::string& error) {
+bool namesUsable(const ArchiveContents& archive, const std::string& dir, const ExtractOptions& options,
+                 std::string& error) {
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (walk.next(sprite)) {
-    if (!sprite.isLinked() && !nameUsable(dir + "/" + spriteFileName(sprite.number), force, error)) return false;
+    if (sprite.isLinked()) continue;
+    if (!nameUsable(dir + "/" + spriteFileName(sprite.number), options.force, error)) return false;
+    if (options.png && !nameUsable(dir + "/" + spritePngName(sprite.number), options.force, error)) return false;
   }
-  return nameUsable(dir + "/" + kRebuildScriptName, force, error);
+  return nameUsable(dir + "/" + kRebuildScriptName, options.force, error);
 }
 
 // A file created anew inside the folder (NewFile): a hard or symbolic link
@@ -137,19 +141,52 @@ bool writeSpriteFile(const ArchiveContents& archive, const SpriteEntry& sprite, 
   return written && file.write(tail.data(), tail.size(), error) && file.close(error);
 }
 
-bool writeSpriteFiles(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport& report,
-                      std::string& error) {
+// The largest graphic file tried as PNG. It is held whole to be decoded;
+// an 8-bit PCX image within the size limits is far shorter unless its lines
+// carry long padding, and a longer sprite is written as PCX.
+constexpr int64_t kLargestPngSource = int64_t{256} << 20;
+
+// Writes the sprite as PNG when its graphic file is an 8-bit image that
+// decodes; `written` tells whether it was.
+bool writePngFile(const ArchiveContents& archive, const SpriteEntry& sprite, const SpriteEntry* carrier,
+                  const std::string& path, bool force, bool& written, std::string& error) {
+  written = false;
+  if (sprite.subheader.dataLength > kLargestPngSource) return true;
+  bool paletteMissing = false;
+  const std::vector<uint8_t> source = restoreGraphicFile(archive, sprite, carrier, &paletteMissing);
+  std::vector<uint8_t> png;
+  if (!spriteAsPng(source.data(), source.size(), png)) return true;
+  OutputFile file;
+  written = true;
+  return file.create(path, force, error) && file.write(png.data(), png.size(), error) && file.close(error);
+}
+
+bool writeSpriteFiles(const ArchiveContents& archive, const std::string& dir, const ExtractOptions& options,
+                      std::vector<bool>& writtenAsPng, ExtractReport& report, std::string& error) {
   return forEachStoredSprite(archive, [&](const SpriteEntry& sprite, const SpriteEntry* carrier) {
-    if (!writeSpriteFile(archive, sprite, carrier, dir + "/" + spriteFileName(sprite.number), force, error)) {
+    bool png = false;
+    if (options.png) {
+      if (!writePngFile(archive, sprite, carrier, dir + "/" + spritePngName(sprite.number), options.force, png,
+                        error)) {
+        return false;
+      }
+      if (!png) addNote(report, format("sprite %d: not an 8-bit image that decodes, written as PCX", sprite.number));
+    }
+    if (!png &&
+        !writeSpriteFile(archive, sprite, carrier, dir + "/" + spriteFileName(sprite.number), options.force, error)) {
       return false;
+    }
+    if (png) {
+      writtenAsPng.resize(static_cast<size_t>(sprite.number) + 1, false);
+      writtenAsPng[static_cast<size_t>(sprite.number)] = true;
     }
     ++report.filesWritten;
     return true;
   });
 }
 
-bool writeScript(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport& report,
-                 std::string& error) {
+bool writeScript(const ArchiveContents& archive, const std::string& dir, bool force,
+                 const std::vector<bool>& writtenAsPng, ExtractReport& report, std::string& error) {
   constexpr size_t kFlushAt = 65536;
   OutputFile file;
   if (!file.create(dir + "/" + kRebuildScriptName, force, error)) return false;
@@ -157,7 +194,7 @@ bool writeScript(const ArchiveContents& archive, const std::string& dir, bool fo
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (walk.next(sprite)) {
-    text += rebuildScriptSprite(archive, sprite);
+    text += rebuildScriptSprite(archive, sprite, &writtenAsPng);
     if (text.size() < kFlushAt) continue;
     if (!file.write(text, error)) return false;
     text.clear();
@@ -204,6 +241,13 @@ std::vector<uint8_t> restoreGraphicFile(const ArchiveContents& archive, const Sp
 
 bool extractArchive(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport* report,
                     std::string* error) {
+  ExtractOptions options;
+  options.force = force;
+  return extractArchive(archive, dir, options, report, error);
+}
+
+bool extractArchive(const ArchiveContents& archive, const std::string& dir, const ExtractOptions& options,
+                    ExtractReport* report, std::string* error) {
   const Verification verification = verifyArchive(archive, [](const ArchiveFault&) {});
   if (verification.faultCount > 0) {
     *error = format("the archive is not sound (%lld %s, verify names them); its sprites cannot be rebuilt",
@@ -216,9 +260,11 @@ bool extractArchive(const ArchiveContents& archive, const std::string& dir, bool
   }
   notePaletteGaps(archive, *report);
   if (!ensureFolder(dir, *error)) return false;
-  if (!namesUsable(archive, dir, force, *error)) return false;
-  return writeSpriteFiles(archive, dir, force, *report, *error) &&
-         writeScript(archive, dir, force, *report, *error);
+  if (!namesUsable(archive, dir, options, *error)) return false;
+  // One flag a sprite, for the script to name each linked sprite's file.
+  std::vector<bool> writtenAsPng;
+  return writeSpriteFiles(archive, dir, options, writtenAsPng, *report, *error) &&
+         writeScript(archive, dir, options.force, writtenAsPng, *report, *error);
 }
 
 }  // namespace celbind

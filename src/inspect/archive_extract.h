@@ -53,6 +53,18 @@ struct ExtractReport {
 bool extractArchive(const ArchiveContents& archive, const std::string& dir, bool force, ExtractReport* report,
                     std::string* error);
 
+struct ExtractOptions {
+  bool force = false;  // as above
+  // Every sprite whose graphic file is an 8-bit PCX image that decodes is
+  // written as sprite-NNNN.png instead (see spriteAsPng), and the rebuild
+  // script names it so; the others stay PCX, each with a note. A name taken
+  // by either kind of file stops the extraction without `force`.
+  bool png = false;
+};
+
+bool extractArchive(const ArchiveContents& archive, const std::string& dir, const ExtractOptions& options,
+                    ExtractReport* report, std::string* error);
+
 }  // namespace celbind
 
 #endif  // CELBIND_INSPECT_ARCHIVE_EXTRACT_H_

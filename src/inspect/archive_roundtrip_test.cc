@@ -242,6 +242,99 @@ TEST_P(ArchiveRoundTripTest, RebuildsTheSameArchiveFromWhatItExtracts) {
   EXPECT_EQ(fixture::readFile(folder + "/" + kRebuiltArchiveName), fixture::readFile(scratch_ + "/sprites.kpx"));
 }
 
+std::string readScript(const std::string& folder) {
+  std::ifstream script(folder + "/" + kRebuildScriptName);
+  std::stringstream answers;
+  answers << script.rdbuf();
+  return answers.str();
+}
+
+// The same trip through PNG files: every 8-bit sprite is extracted as PNG,
+// the others as PCX, and the rebuild gives the same sprites: the same
+// subheaders but for lengths, and, extracted again, the same images with
+// the same palettes. Where every 8-bit sprite's PCX was written by celbind's
+// own encoder (under -c), the archive is the same byte for byte, but for the
+// header colours of sprites stored without their palette.
+TEST_P(ArchiveRoundTripTest, RebuildsTheSameSpritesFromPng) {
+  const RoundTrip& trip = GetParam();
+  const ArchiveContents original = build(scratch_, trip.options, trip.answers, "sprites.kpx");
+  ExtractReport report;
+  std::vector<std::string> notes;
+  report.note = [&notes](const std::string& note) { notes.push_back(note); };
+  std::string error;
+  ExtractOptions asPng;
+  asPng.png = true;
+  const std::string pngFolder = scratch_ + "/png";
+  ASSERT_TRUE(extractArchive(original, pngFolder, asPng, &report, &error)) << error;
+  const std::string pcxFolder = scratch_ + "/pcx";
+  ASSERT_TRUE(extractArchive(original, pcxFolder, false, &report, &error)) << error;
+
+  const std::vector<SpriteEntry> sprites = allSprites(original);
+  size_t keptPcx = 0;
+  for (const SpriteEntry& sprite : sprites) {
+    if (sprite.isLinked()) continue;
+    const Shown& shown = trip.shown[static_cast<size_t>(sprite.number)];
+    const bool eightBit = sources_.at(shown.file).depth == 8;
+    EXPECT_EQ(std::filesystem::exists(pngFolder + "/" + spritePngName(sprite.number)), eightBit) << sprite.number;
+    EXPECT_EQ(std::filesystem::exists(pngFolder + "/" + spriteFileName(sprite.number)), !eightBit) << sprite.number;
+    keptPcx += eightBit ? 0 : 1;
+  }
+  EXPECT_EQ(notes.size(), keptPcx);
+
+  build(pngFolder, {}, readScript(pngFolder), kRebuiltArchiveName);
+  const std::vector<uint8_t> rebuiltBytes = fixture::readFile(pngFolder + "/" + kRebuiltArchiveName);
+  const ArchiveContents rebuilt = parseArchive(rebuiltBytes);
+  const std::vector<SpriteEntry> again = allSprites(rebuilt);
+  ASSERT_EQ(again.size(), sprites.size());
+  const bool cropped = std::find(trip.options.begin(), trip.options.end(), "-c") != trip.options.end();
+  if (cropped) {
+    // The encoder writes 16 colours of the image's palette into the PCX
+    // header; a sprite stored without its palette is rebuilt from the one
+    // that applies, so only those header bytes may differ, and only there.
+    const std::vector<uint8_t> originalBytes = fixture::readFile(scratch_ + "/sprites.kpx");
+    ASSERT_EQ(rebuiltBytes.size(), originalBytes.size());
+    for (const SpriteEntry& sprite : sprites) {
+      std::vector<uint8_t> before = original.storedBytes(sprite);
+      std::vector<uint8_t> after = rebuilt.storedBytes(sprite);
+      if (sprite.lacksPalette() && before.size() >= 64 && after.size() >= 64) {
+        std::fill(before.begin() + 16, before.begin() + 64, 0);
+        std::fill(after.begin() + 16, after.begin() + 64, 0);
+      }
+      EXPECT_EQ(before, after) << "sprite " << sprite.number;
+    }
+    EXPECT_TRUE(std::equal(rebuiltBytes.begin(), rebuiltBytes.begin() + 512, originalBytes.begin()));
+  }
+  const std::string againFolder = scratch_ + "/again";
+  ASSERT_TRUE(extractArchive(rebuilt, againFolder, false, &report, &error)) << error;
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    SCOPED_TRACE("sprite " + std::to_string(i));
+    SpriteSubheader before = sprites[i].subheader;
+    SpriteSubheader after = again[i].subheader;
+    before.nextOffset = after.nextOffset = 0;
+    before.dataLength = after.dataLength = 0;
+    uint8_t a[kSubheaderSize], b[kSubheaderSize];
+    encodeSubheader(before, a);
+    encodeSubheader(after, b);
+    EXPECT_EQ(std::vector<uint8_t>(a, a + kSubheaderSize), std::vector<uint8_t>(b, b + kSubheaderSize));
+    EXPECT_EQ(sprites[i].isLinked(), again[i].isLinked());
+    EXPECT_EQ(sprites[i].lacksPalette(), again[i].lacksPalette());
+    if (sprites[i].isLinked()) continue;
+    const std::string name = "/" + spriteFileName(sprites[i].number);
+    PcxImage first, second;
+    const std::vector<uint8_t> firstBytes = fixture::readFile(pcxFolder + name);
+    const std::vector<uint8_t> secondBytes = fixture::readFile(againFolder + name);
+    if (!fixture::decodePcx(firstBytes, &first) || first.depth != 8) {
+      EXPECT_EQ(firstBytes, secondBytes);
+      continue;
+    }
+    ASSERT_TRUE(fixture::decodePcx(secondBytes, &second));
+    EXPECT_EQ(second.width, first.width);
+    EXPECT_EQ(second.height, first.height);
+    EXPECT_EQ(second.pixels, first.pixels);
+    EXPECT_EQ(second.palette, first.palette);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Archives, ArchiveRoundTripTest, ::testing::ValuesIn(kRoundTrips));
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include "inspect/inspect_command.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
+#include "archive/archive_reader.h"
 #include "common/descriptor_output.h"
 #include "common/fatal_error.h"
+#include "common/version.h"
 #include "inspect/archive_extract.h"
 #include "inspect/archive_listing.h"
-#include "archive/archive_reader.h"
+#include "inspect/archive_loading.h"
 #include "inspect/archive_verifier.h"
 #include "inspect/rebuild_script.h"
+#include "inspect/sheet_command.h"
 
 namespace celbind {
 
@@ -22,18 +27,25 @@ constexpr int kTrouble = 2;
 constexpr char kUsage[] =
     "usage: celbind-inspect list [--csv] ARCHIVE\n"
     "       celbind-inspect verify ARCHIVE\n"
-    "       celbind-inspect extract [--force] ARCHIVE DIR\n";
+    "       celbind-inspect extract [--force] [--png] ARCHIVE DIR\n"
+    "       celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n"
+    "       celbind-inspect --help | --version\n";
 
-// The command's operands once its one optional flag has been taken out.
+// The command's operands once its optional flags have been taken out.
 struct Operands {
-  bool flag = false;
+  std::vector<std::string> flags;
   std::vector<std::string> names;
+
+  bool has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
 };
 
-bool splitOperands(const std::vector<std::string>& args, const std::string& flagName, Operands& operands) {
+bool splitOperands(const std::vector<std::string>& args, const std::vector<std::string>& flagNames,
+                   Operands& operands) {
   for (size_t i = 1; i < args.size(); ++i) {
-    if (!flagName.empty() && args[i] == flagName) {
-      operands.flag = true;
+    if (std::find(flagNames.begin(), flagNames.end(), args[i]) != flagNames.end()) {
+      operands.flags.push_back(args[i]);
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return false;
     } else {
@@ -43,17 +55,10 @@ bool splitOperands(const std::vector<std::string>& args, const std::string& flag
   return true;
 }
 
-bool load(const std::string& path, ArchiveContents& archive, std::ostream& err) {
-  std::string error;
-  if (readArchiveFile(path, &archive, &error)) return true;
-  err << "celbind-inspect: " << error << "\n";
-  return false;
-}
-
 int list(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!load(operands.names[0], archive, err)) return kTrouble;
-  if (operands.flag) {
+  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
+  if (operands.has("--csv")) {
     writeCsv(archive, out);
   } else {
     writeListing(archive, out);
@@ -63,18 +68,21 @@ int list(const Operands& operands, std::ostream& out, std::ostream& err) {
 
 int verify(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!load(operands.names[0], archive, err)) return kTrouble;
+  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
   return writeVerification(archive, out).sound() ? kDone : kUnsound;
 }
 
 int extract(const Operands& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!load(operands.names[0], archive, err)) return kTrouble;
+  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
   const std::string& dir = operands.names[1];
   ExtractReport report;
   report.note = [&out](const std::string& note) { out << "note: " << note << "\n"; };
   std::string error;
-  if (!extractArchive(archive, dir, operands.flag, &report, &error)) {
+  ExtractOptions options;
+  options.force = operands.has("--force");
+  options.png = operands.has("--png");
+  if (!extractArchive(archive, dir, options, &report, &error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
@@ -88,22 +96,41 @@ int usage(std::ostream& err) {
   return kTrouble;
 }
 
+bool asked(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
+  for (const std::string& arg : args) {
+    for (const char* name : names) {
+      if (arg == name) return true;
+    }
+  }
+  return false;
+}
+
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Asked for anywhere on the line, so that "list --help" helps too.
+  if (asked(args, {"-h", "--help"})) {
+    out << kUsage;
+    return kDone;
+  }
+  if (asked(args, {"--version"})) {
+    out << "celbind-inspect " CELBIND_VERSION "\n";
+    return kDone;
+  }
   if (args.empty()) return usage(err);
   const std::string& command = args[0];
   Operands operands;
   if (command == "list") {
-    if (!splitOperands(args, "--csv", operands) || operands.names.size() != 1) return usage(err);
+    if (!splitOperands(args, {"--csv"}, operands) || operands.names.size() != 1) return usage(err);
     return list(operands, out, err);
   }
   if (command == "verify") {
-    if (!splitOperands(args, "", operands) || operands.names.size() != 1) return usage(err);
+    if (!splitOperands(args, {}, operands) || operands.names.size() != 1) return usage(err);
     return verify(operands, out, err);
   }
   if (command == "extract") {
-    if (!splitOperands(args, "--force", operands) || operands.names.size() != 2) return usage(err);
+    if (!splitOperands(args, {"--force", "--png"}, operands) || operands.names.size() != 2) return usage(err);
     return extract(operands, out, err);
   }
+  if (command == "sheet") return runSheet(args, out, err);
   return usage(err);
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "archive/archive_fixture.h"
+#include "common/version.h"
 #include "testing/pcx_codec.h"
 
 namespace celbind {
@@ -87,6 +88,42 @@ TEST_F(InspectCommandTest, ListPrintsTheDumpAndCsvOneLinePerSprite) {
   const std::string csv = out_.str();
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
   EXPECT_TRUE(err_.str().empty());
+}
+
+TEST_F(InspectCommandTest, HelpAndVersionGoToStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+  };
+  const std::vector<Case> cases = {
+      {{"-h"}, "usage: celbind-inspect list [--csv] ARCHIVE"},
+      {{"--help"}, "usage: celbind-inspect list [--csv] ARCHIVE"},
+      {{"list", "--help"}, "usage: celbind-inspect list [--csv] ARCHIVE"},
+      {{"--version"}, "celbind-inspect " CELBIND_VERSION},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(run(c.args), 0);
+    const std::string out = out_.str();
+    EXPECT_EQ(out.substr(0, out.find('\n')), c.firstLine);
+    EXPECT_EQ(err_.str(), "");
+  }
+}
+
+// Every command refuses a file that is neither an archive nor the zero
+// placeholder of an unfinished one, instead of listing its bytes as sprites.
+TEST_F(InspectCommandTest, CommandsRefuseAFileThatIsNotAnArchive) {
+  const std::string other = scratch_ + "/sprite.pcx";
+  ASSERT_TRUE(fixture::writeFile(other, patternBytes(2000, 1)));
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", other}, {"list", "--csv", other}, {"verify", other}, {"extract", other, scratch_ + "/out"}};
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(run(args), 2);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str(), "celbind-inspect: not an archive: " + other + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch_ + "/out"));
 }
 
 TEST_F(InspectCommandTest, ExtractHonoursForce) {

@@ -54,7 +54,8 @@ std::string rebuildScriptHead(const ArchiveContents& archive) {
   return text;
 }
 
-std::string rebuildScriptSprite(const ArchiveContents& archive, const SpriteEntry& sprite) {
+std::string rebuildScriptSprite(const ArchiveContents& archive, const SpriteEntry& sprite,
+                                const std::vector<bool>* writtenAsPng) {
   const SpriteSubheader& sub = sprite.subheader;
   std::string text = spriteComment(sprite);
   const uint8_t samePalette = samePaletteToRebuild(archive, sprite);
@@ -62,12 +63,17 @@ std::string rebuildScriptSprite(const ArchiveContents& archive, const SpriteEntr
     text += std::string(kOpenOptions) + kPaletteEntry + (samePalette ? kChooseSharedOrPrevious : kChooseIndividual);
   }
   const int32_t fileOwner = sprite.isLinked() ? sub.linkIndex : sprite.number;
-  text += spriteFileName(fileOwner) + "\n";
+  const bool png = writtenAsPng != nullptr && fileOwner >= 0 &&
+                   static_cast<size_t>(fileOwner) < writtenAsPng->size() &&
+                   (*writtenAsPng)[static_cast<size_t>(fileOwner)];
+  text += (png ? spritePngName(fileOwner) : spriteFileName(fileOwner)) + "\n";
   text += format("%d\n%d\n%d\n%d\n", sub.group, sub.image, sub.axisX, sub.axisY);
   return text;
 }
 
 std::string spriteFileName(int32_t spriteNumber) { return format("sprite-%04d.pcx", spriteNumber); }
+
+std::string spritePngName(int32_t spriteNumber) { return format("sprite-%04d.png", spriteNumber); }
 
 std::string renderRebuildScript(const ArchiveContents& archive) {
   std::string text = rebuildScriptHead(archive);

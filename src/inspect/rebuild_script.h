@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/archive_reader.h"
 
@@ -18,8 +19,9 @@ namespace celbind {
 constexpr char kRebuildScriptName[] = "rebuild.txt";
 constexpr char kRebuiltArchiveName[] = "rebuilt.kpx";
 
-// The name under which a sprite's image is extracted.
+// The name under which a sprite's image is extracted: as PCX, or as PNG.
 std::string spriteFileName(int32_t spriteNumber);
+std::string spritePngName(int32_t spriteNumber);
 
 // Expects an archive whose links all point to earlier sprites with data.
 std::string renderRebuildScript(const ArchiveContents& archive);
@@ -27,7 +29,10 @@ std::string renderRebuildScript(const ArchiveContents& archive);
 // The script in its parts, for writing it as the chain is walked: the
 // archive's answers, then each sprite's in chain order.
 std::string rebuildScriptHead(const ArchiveContents& archive);
-std::string rebuildScriptSprite(const ArchiveContents& archive, const SpriteEntry& sprite);
+// `writtenAsPng` (indexed by sprite number, shorter when the last ones were
+// not) tells which sprites' files were written as PNG; null: none.
+std::string rebuildScriptSprite(const ArchiveContents& archive, const SpriteEntry& sprite,
+                                const std::vector<bool>* writtenAsPng = nullptr);
 
 }  // namespace celbind
 

@@ -51,18 +51,9 @@ void reportCrop(const std::string& name, const DecodedImage& image, const CropRe
                         image.height, rect.left, rect.top, rect.right, rect.bottom));
 }
 
-// The library keeps palettes at 6 bits per channel, so the palette its
-// encoder writes is not the file's. The file's own 768 bytes go back in, so
-// the sprite shows exactly its file's colours and palettes compare as they
-// really are.
-void restoreFilePalette(const uint8_t* file, size_t fileLength, std::vector<uint8_t>& encoded) {
-  std::copy(file + fileLength - kPcxPaletteBytes, file + fileLength,
-            encoded.end() - static_cast<std::ptrdiff_t>(kPcxPaletteBytes));
-}
-
-bool encodeCrop(const DecodedImage& image, const CropRect& rect, const uint8_t* file,
-                size_t fileLength, Console& console, std::vector<uint8_t>& encoded) {
-  switch (encodePcxRegion(image, rect, encoded)) {
+bool encodeCrop(const DecodedImage& image, const CropRect& rect, const uint8_t* palette,
+                Console& console, std::vector<uint8_t>& encoded) {
+  switch (encodePcxWithPalette(image, rect, palette, encoded)) {
     case EncodeOutcome::kFailed:
       return false;
     case EncodeOutcome::kOutOfMemory:
@@ -70,8 +61,6 @@ bool encodeCrop(const DecodedImage& image, const CropRect& rect, const uint8_t* 
     case EncodeOutcome::kDone:
       break;
   }
-  if (encoded.size() < kPcxHeaderBytes + kPcxPaletteBytes + 1) return false;
-  restoreFilePalette(file, fileLength, encoded);
   return true;
 }
 
@@ -88,13 +77,18 @@ bool autoCrop(const std::string& name, const uint8_t* file, size_t fileLength, b
   DecodedImage image;
   if (!decodePcxImage(file, fileLength, layout, image)) return reportUnloadable(name, console);
   if (image.depth != kCroppableDepth) return storeWhole(name, file, fileLength, console, result);
+  return cropIndexedImage(name, image, file + fileLength - kPcxPaletteBytes, dropPalette, console,
+                          result);
+}
 
+bool cropIndexedImage(const std::string& name, const DecodedImage& image, const uint8_t* palette,
+                      bool dropPalette, Console& console, CropResult& result) {
   CropRect rect = findContentBounds(image.rows, image.width, image.height);
   if (rect.width() != image.width || rect.height() != image.height) {
     result.pixelsSaved = int64_t{image.width} * image.height - int64_t{rect.width()} * rect.height();
     reportCrop(name, image, rect, console);
   }
-  if (!encodeCrop(image, rect, file, fileLength, console, result.data)) return false;
+  if (!encodeCrop(image, rect, palette, console, result.data)) return false;
   result.dataLength = static_cast<int64_t>(result.data.size());
   result.storedLength = storedLengthFor(result.dataLength, dropPalette);
   result.reencoded = true;

@@ -34,6 +34,14 @@ struct CropResult {
 bool autoCrop(const std::string& name, const uint8_t* file, size_t fileLength,
               bool dropPalette, Console& console, CropResult& result);
 
+struct DecodedImage;
+
+// The crop of an 8-bit image already decoded, from the bounds scan on: the
+// stored file's palette trailer is `palette` (768 bytes) exactly. Prints
+// the crop line; the result and failure are as for autoCrop.
+bool cropIndexedImage(const std::string& name, const DecodedImage& image, const uint8_t* palette,
+                      bool dropPalette, Console& console, CropResult& result);
+
 }  // namespace celbind
 
 #endif  // CELBIND_REDUCE_AUTO_CROP_H_

@@ -1,0 +1,28 @@
+# What `cmake --install BUILD --prefix P` puts where: the three programs in
+# P/bin, the manual pages in P/share/man/man1, the README and the example
+# (the sprites, PCX and PNG, and the answer script, not an archive built
+# from them) in P/share/doc/celbind.
+include(GNUInstallDirs)
+
+install(TARGETS celbind celbind-inspect celbind-mkpcx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The pages are written by hand in roff; the build only puts the project's
+# version into them and compresses them, as Debian ships manual pages.
+set(CELBIND_MAN_PAGES celbind.1 celbind-inspect.1)
+set(compressed_pages)
+foreach(page ${CELBIND_MAN_PAGES})
+  set(source ${PROJECT_SOURCE_DIR}/man/${page}.in)
+  set(page_file ${PROJECT_BINARY_DIR}/man/${page})
+  configure_file(${source} ${page_file} @ONLY)
+  add_custom_command(OUTPUT ${page_file}.gz
+                     COMMAND gzip -9 -n -f -k ${page_file}
+                     DEPENDS ${page_file}
+                     COMMENT "Compressing manual page ${page}")
+  list(APPEND compressed_pages ${page_file}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${compressed_pages})
+install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        FILES_MATCHING PATTERN "*.pcx" PATTERN "*.png" PATTERN "answers.txt")

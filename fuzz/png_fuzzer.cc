@@ -1,0 +1,162 @@
+// Feeds arbitrary bytes to the PNG path of a graphic file: signature check,
+// decoding and conversion to 8-bit indices, and the PCX encode the sprite
+// stores. A converted image is held against two references: the library's
+// own RGBA decoding of the same bytes (every pixel's palette colour) and the
+// project's PCX decoder reading the encoded file back (every index and the
+// exact palette). Nothing may crash, hang or leak on the files refused.
+#include <spng.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "image/crop_bounds.h"
+#include "image/pcx_image.h"
+#include "image/png_decoder.h"
+#include "testing/pcx_codec.h"
+
+namespace {
+
+using celbind::IndexedPng;
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "png_fuzzer: %s\n", what);
+  std::abort();
+}
+
+bool knownRefusal(const std::string& reason) {
+  return reason == celbind::kPngTooManyColours || reason == celbind::kPngPartlyTransparent ||
+         reason == celbind::kPngSixteenBits || reason == celbind::kPngTooLarge ||
+         reason.rfind(celbind::kPngDamagedPrefix, 0) == 0;
+}
+
+struct Reference {
+  spng_ihdr header{};
+  std::vector<uint8_t> rgba;
+};
+
+// The library's RGBA decoding, with the tRNS colour applied for RGB images
+// only, as the conversion reads them.
+bool decodeReference(const uint8_t* data, size_t size, Reference& reference) {
+  spng_ctx* context = spng_ctx_new(0);
+  if (context == nullptr) return false;
+  bool decoded = false;
+  size_t length = 0;
+  if (spng_set_png_buffer(context, data, size) == 0 &&
+      spng_get_ihdr(context, &reference.header) == 0 &&
+      spng_decoded_image_size(context, SPNG_FMT_RGBA8, &length) == 0) {
+    reference.rgba.resize(length);
+    int flags = reference.header.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? SPNG_DECODE_TRNS : 0;
+    decoded = spng_decode_image(context, reference.rgba.data(), length, SPNG_FMT_RGBA8, flags) == 0;
+  }
+  spng_ctx_free(context);
+  return decoded;
+}
+
+// Every pixel shows the library's colour; transparency only in index 0.
+void checkAgainstReference(const IndexedPng& png, const Reference& reference) {
+  const bool colourType = reference.header.color_type != SPNG_COLOR_TYPE_INDEXED &&
+                          reference.header.color_type != SPNG_COLOR_TYPE_GRAYSCALE;
+  bool used[256] = {};
+  for (int32_t y = 0; y < png.image.height; ++y) {
+    for (int32_t x = 0; x < png.image.width; ++x) {
+      const uint8_t index = png.image.rows[y][x];
+      used[index] = true;
+      const uint8_t* pixel =
+          reference.rgba.data() + (static_cast<size_t>(y) * png.image.width + x) * 4;
+      if (colourType && pixel[3] == 0) {
+        require(index == 0, "transparent pixel not at index 0");
+        continue;
+      }
+      require(!colourType || index != 0, "opaque pixel at index 0");
+      require(std::memcmp(&png.palette[3 * size_t{index}], pixel, 3) == 0,
+              "pixel's palette colour differs from the decoded colour");
+    }
+  }
+  require(png.colours == static_cast<int32_t>(std::count(used, used + 256, true)),
+          "colour count is not the number of indices used");
+}
+
+// The PCX encoded for the whole image reads back as the same indices and
+// exactly the converted palette.
+void checkEncodedPcx(const IndexedPng& png) {
+  celbind::CropRect whole{0, 0, png.image.width - 1, png.image.height - 1};
+  std::vector<uint8_t> encoded;
+  require(celbind::encodePcxWithPalette(png.image, whole, png.palette.data(), encoded) ==
+              celbind::EncodeOutcome::kDone,
+          "encode failed");
+  celbind::fixture::PcxImage stored;
+  require(celbind::fixture::decodePcx(encoded, &stored), "encoded PCX unreadable");
+  require(stored.depth == 8 && stored.width == png.image.width &&
+              stored.height == png.image.height,
+          "encoded PCX has the wrong size");
+  for (int32_t y = 0; y < stored.height; ++y) {
+    require(std::memcmp(stored.pixels.data() + static_cast<size_t>(y) * stored.width,
+                        png.image.rows[y], static_cast<size_t>(stored.width)) == 0,
+            "encoded PCX has the wrong pixels");
+  }
+  require(std::equal(stored.palette.begin(), stored.palette.end(), png.palette.begin()),
+          "encoded PCX lost the exact palette");
+}
+
+uint32_t bigEndian32(const uint8_t* bytes) {
+  return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+         bytes[3];
+}
+
+// Puts right the checksum of every whole chunk after the signature.
+void fixChunkChecksums(uint8_t* data, size_t size) {
+  size_t at = celbind::kPngSignatureBytes;
+  while (at + 12 <= size) {
+    uint32_t length = bigEndian32(data + at);
+    if (length > size - at - 12) return;
+    uLong crc = crc32(0, data + at + 4, 4 + length);
+    uint8_t* stored = data + at + 8 + length;
+    for (int i = 0; i < 4; ++i) stored[i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    at += 12 + size_t{length};
+  }
+}
+
+}  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// Nearly every mutation breaks a chunk's checksum, and the library refuses
+// such a file before reading further; so after mutating, the checksums are
+// put right, except now and then, so that the refusal stays visited too.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned int seed) {
+  size = LLVMFuzzerMutate(data, size, maxSize);
+  if (seed % 8 != 0) fixChunkChecksums(data, size);
+  return size;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!celbind::hasPngSignature(data, size)) return 0;
+  IndexedPng png;
+  std::string reason;
+  try {
+    reason = celbind::convertPng(data, size, png);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  if (!reason.empty()) {
+    require(knownRefusal(reason), "refused for an unknown reason");
+    return 0;
+  }
+  require(png.image.width >= 1 && png.image.height >= 1 &&
+              png.image.width <= celbind::kMaxPcxSide && png.image.height <= celbind::kMaxPcxSide &&
+              int64_t{png.image.width} * png.image.height <= celbind::kMaxPcxPixels,
+          "converted image outside the limits");
+  Reference reference;
+  require(decodeReference(data, size, reference), "converted a file the library cannot decode");
+  checkAgainstReference(png, reference);
+  checkEncodedPcx(png);
+  return 0;
+}

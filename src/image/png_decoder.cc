@@ -1,0 +1,220 @@
+#include "image/png_decoder.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <spng.h>
+
+namespace celbind {
+namespace {
+
+constexpr uint8_t kSignature[kPngSignatureBytes] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Text, profiles and other ancillary chunks are no part of a sprite; these
+// bound what the library may hold of them (inflated), so a small file cannot
+// make it allocate without limit.
+constexpr size_t kChunkSizeLimit = size_t{1} << 20;
+constexpr size_t kChunkCacheLimit = size_t{4} << 20;
+
+constexpr int kMostOpaqueColours = 255;
+
+struct ContextRelease {
+  void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextRelease>;
+
+std::string reasonFor(int code) {
+  switch (code) {
+    case SPNG_EUSER_WIDTH:
+    case SPNG_EUSER_HEIGHT:
+    case SPNG_ECHUNK_LIMITS:
+      return kPngTooLarge;
+    case SPNG_EMEM:
+      throw std::bad_alloc();
+    default:
+      return std::string(kPngDamagedPrefix) + spng_strerror(code);
+  }
+}
+
+// Decodes the whole image in the library's format `format` into `out`, then
+// reads the chunks after the image data up to IEND, so that a damaged
+// checksum on the last IDAT or a file cut short after the image is found.
+int decodeAll(spng_ctx* context, int format, int flags, std::vector<uint8_t>& out) {
+  size_t size = 0;
+  int code = spng_decoded_image_size(context, format, &size);
+  if (code != 0) return code;
+  out.resize(size);
+  code = spng_decode_image(context, out.data(), out.size(), format, flags);
+  if (code != 0) return code;
+  return spng_decode_chunks(context);
+}
+
+// Unpacks one row of `width` samples of `depth` bits (1, 2, 4 or 8, most
+// significant first) into one byte each.
+void unpackRow(const uint8_t* packed, int32_t width, int depth, uint8_t* out) {
+  if (depth == 8) {
+    std::memcpy(out, packed, static_cast<size_t>(width));
+    return;
+  }
+  const int perByte = 8 / depth;
+  const unsigned mask = (1u << depth) - 1;
+  for (int32_t x = 0; x < width; ++x) {
+    int shift = 8 - depth * (1 + x % perByte);
+    out[x] = static_cast<uint8_t>((packed[x / perByte] >> shift) & mask);
+  }
+}
+
+int32_t countUsed(const bool (&used)[256]) {
+  int32_t count = 0;
+  for (bool u : used) count += u ? 1 : 0;
+  return count;
+}
+
+// Indexed and grey images: the samples are the indices. `entries` is the
+// number of indices the palette defines.
+std::string convertSamples(spng_ctx* context, const spng_ihdr& header, int entries,
+                           IndexedPng& png) {
+  std::vector<uint8_t> packed;
+  int code = decodeAll(context, SPNG_FMT_PNG, 0, packed);
+  if (code != 0) return reasonFor(code);
+  const int32_t width = static_cast<int32_t>(header.width);
+  const int32_t height = static_cast<int32_t>(header.height);
+  const size_t rowBytes = packed.size() / static_cast<size_t>(height);
+  if (!createIndexedImage(width, height, png.image)) throw std::bad_alloc();
+  bool used[256] = {};
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = imageRow(png.image, y);
+    unpackRow(packed.data() + static_cast<size_t>(y) * rowBytes, width, header.bit_depth, row);
+    for (int32_t x = 0; x < width; ++x) used[row[x]] = true;
+  }
+  for (int index = entries; index < 256; ++index) {
+    if (used[index]) return reasonFor(SPNG_EPLTE_IDX);
+  }
+  png.colours = countUsed(used);
+  return {};
+}
+
+std::string convertIndexed(spng_ctx* context, const spng_ihdr& header, IndexedPng& png) {
+  spng_plte plte;
+  int code = spng_get_plte(context, &plte);
+  if (code != 0) return reasonFor(code);
+  for (uint32_t i = 0; i < plte.n_entries && i < 256; ++i) {
+    png.palette[3 * i] = plte.entries[i].red;
+    png.palette[3 * i + 1] = plte.entries[i].green;
+    png.palette[3 * i + 2] = plte.entries[i].blue;
+  }
+  return convertSamples(context, header, static_cast<int>(plte.n_entries), png);
+}
+
+std::string convertGrey(spng_ctx* context, const spng_ihdr& header, IndexedPng& png) {
+  const int levels = 1 << header.bit_depth;
+  for (int i = 0; i < levels; ++i) {
+    uint8_t grey = static_cast<uint8_t>(i * 255 / (levels - 1));
+    png.palette[3 * i] = png.palette[3 * i + 1] = png.palette[3 * i + 2] = grey;
+  }
+  return convertSamples(context, header, levels, png);
+}
+
+// The opaque colours met so far and their indices: open addressing over
+// twice as many slots as colours can be, keyed by the colour plus a marker
+// bit so that an empty slot (0) never matches.
+class ColourTable {
+ public:
+  // The colour's index, entering it (and its palette entry) when new; 0
+  // once more than kMostOpaqueColours colours have been met.
+  uint8_t indexOf(const uint8_t* rgb, std::array<uint8_t, kPcxPaletteBytes>& palette) {
+    uint32_t key = (1u << 24) | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+    uint32_t slot = (key * 2654435761u) >> (32 - kSlotBits);
+    while (keys_[slot] != 0) {
+      if (keys_[slot] == key) return indices_[slot];
+      slot = (slot + 1) & (kSlots - 1);
+    }
+    if (count_ == kMostOpaqueColours) return 0;
+    uint8_t index = static_cast<uint8_t>(++count_);
+    keys_[slot] = key;
+    indices_[slot] = index;
+    std::memcpy(&palette[3 * size_t{index}], rgb, 3);
+    return index;
+  }
+  int32_t count() const { return count_; }
+
+ private:
+  static constexpr int kSlotBits = 9;
+  static constexpr uint32_t kSlots = 1u << kSlotBits;
+  uint32_t keys_[kSlots] = {};
+  uint8_t indices_[kSlots] = {};
+  int32_t count_ = 0;
+};
+
+std::string convertColours(spng_ctx* context, const spng_ihdr& header, IndexedPng& png) {
+  std::vector<uint8_t> rgba;
+  int flags = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? SPNG_DECODE_TRNS : 0;
+  int code = decodeAll(context, SPNG_FMT_RGBA8, flags, rgba);
+  if (code != 0) return reasonFor(code);
+  const int32_t width = static_cast<int32_t>(header.width);
+  const int32_t height = static_cast<int32_t>(header.height);
+  if (!createIndexedImage(width, height, png.image)) throw std::bad_alloc();
+  ColourTable table;
+  bool transparent = false;
+  const uint8_t* pixel = rgba.data();
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = imageRow(png.image, y);
+    for (int32_t x = 0; x < width; ++x, pixel += 4) {
+      if (pixel[3] == 0) {
+        row[x] = 0;
+        transparent = true;
+        continue;
+      }
+      if (pixel[3] != 255) return kPngPartlyTransparent;
+      // Sprites are drawn in runs of one colour: the pixel before is the
+      // likeliest match.
+      if (x > 0 && std::memcmp(pixel, pixel - 4, 4) == 0) {
+        row[x] = row[x - 1];
+        continue;
+      }
+      row[x] = table.indexOf(pixel, png.palette);
+      if (row[x] == 0) return kPngTooManyColours;
+    }
+  }
+  png.colours = table.count() + (transparent ? 1 : 0);
+  return {};
+}
+
+}  // namespace
+
+bool hasPngSignature(const uint8_t* bytes, size_t length) {
+  return length >= kPngSignatureBytes && std::memcmp(bytes, kSignature, kPngSignatureBytes) == 0;
+}
+
+std::string convertPng(const uint8_t* file, size_t length, IndexedPng& png) {
+  png = IndexedPng{};
+  Context context(spng_ctx_new(0));
+  if (!context) throw std::bad_alloc();
+  spng_ctx* ctx = context.get();
+  spng_set_image_limits(ctx, kMaxPcxSide, kMaxPcxSide);
+  spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit);
+  int code = spng_set_png_buffer(ctx, file, length);
+  spng_ihdr header;
+  if (code == 0) code = spng_get_ihdr(ctx, &header);
+  if (code != 0) return reasonFor(code);
+  if (int64_t{header.width} * header.height > kMaxPcxPixels) return kPngTooLarge;
+  if (header.bit_depth == 16) return kPngSixteenBits;
+  std::string refusal;
+  switch (header.color_type) {
+    case SPNG_COLOR_TYPE_INDEXED:
+      refusal = convertIndexed(ctx, header, png);
+      break;
+    case SPNG_COLOR_TYPE_GRAYSCALE:
+      refusal = convertGrey(ctx, header, png);
+      break;
+    default:
+      refusal = convertColours(ctx, header, png);
+      break;
+  }
+  if (refusal.empty()) setImagePalette(png.image, png.palette.data());
+  return refusal;
+}
+
+}  // namespace celbind

@@ -1,0 +1,57 @@
+#ifndef CELBIND_IMAGE_PNG_DECODER_H_
+#define CELBIND_IMAGE_PNG_DECODER_H_
+
+// PNG reading through the PNG library, entirely in memory, and conversion to
+// the 8-bit palette images the archive stores. The only file that calls the
+// library's decoder.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "image/pcx_check.h"
+#include "image/pcx_image.h"
+
+namespace celbind {
+
+inline constexpr size_t kPngSignatureBytes = 8;
+
+// Whether `bytes` begin with the 8-byte PNG signature.
+bool hasPngSignature(const uint8_t* bytes, size_t length);
+
+// A PNG converted to 8-bit palette indices.
+struct IndexedPng {
+  DecodedImage image;                                 // the indices, one byte a pixel
+  std::array<uint8_t, kPcxPaletteBytes> palette{};  // exact colours, 8 bits a channel
+  int32_t colours = 0;                                // distinct indices the image uses
+};
+
+// The reasons a PNG is refused, in the words the run prints.
+inline constexpr char kPngTooManyColours[] = "more than 255 colours";
+inline constexpr char kPngPartlyTransparent[] = "partly transparent pixels";
+inline constexpr char kPngSixteenBits[] = "16 bits a channel";
+inline constexpr char kPngTooLarge[] = "too large";
+inline constexpr char kPngDamagedPrefix[] = "damaged: ";
+
+// Decodes the PNG file held in `file` and converts it:
+// - indexed (1, 2, 4, 8 bits): the indices as they are, the PLTE entries as
+//   the palette padded with zeros; tRNS is ignored; an index past the PLTE
+//   entries makes the file damaged;
+// - grey (1, 2, 4, 8 bits): index = sample, palette entry i = the grey of
+//   sample i scaled to 8 bits, the rest zeros; tRNS is ignored;
+// - RGB, RGBA, grey with alpha (8 bits): an exact palette of at most 255
+//   opaque colours at indices 1 upward in order of first appearance (row by
+//   row); pixels of alpha 0 (for RGB: of the tRNS colour) become index 0,
+//   whose entry stays black.
+// Sides are bounded by kMaxPcxSide and the area by kMaxPcxPixels, as for a
+// PCX file; ancillary chunks are bounded too. A damaged file is refused
+// after a bounded amount of work. Returns an empty string on success, or the
+// reason for refusing: one of the words above, or kPngDamagedPrefix followed
+// by the library's text for the fault. Throws std::bad_alloc when memory
+// runs out.
+std::string convertPng(const uint8_t* file, size_t length, IndexedPng& png);
+
+}  // namespace celbind
+
+#endif  // CELBIND_IMAGE_PNG_DECODER_H_
