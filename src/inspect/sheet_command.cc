@@ -1,6 +1,5 @@
 #include "inspect/sheet_command.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -240,11 +239,12 @@ bool refuseExisting(const std::vector<std::string>& names, bool force, std::stri
 // With --force, a picture written over the archive itself would destroy it
 // (and, read as it is written, damage the sheet too).
 bool namesTheArchive(const std::string& archive, const std::vector<std::string>& names, std::string& error) {
-  struct stat archiveInfo;
-  if (stat(archive.c_str(), &archiveInfo) != 0) return false;
+  FileInfo archiveInfo;
+  if (!describeName(archive, /*followLinks=*/true, archiveInfo)) return false;
   for (const std::string& name : names) {
-    struct stat info;
-    if (stat(name.c_str(), &info) == 0 && info.st_dev == archiveInfo.st_dev && info.st_ino == archiveInfo.st_ino) {
+    FileInfo info;
+    if (describeName(name, /*followLinks=*/true, info) && info.device == archiveInfo.device &&
+        info.index == archiveInfo.index) {
       error = name + " is the archive itself";
       return true;
     }
