@@ -62,9 +62,7 @@ PcxImage colourImage() {
 class CropRunTest : public fixture::ScratchRun {
  protected:
   std::vector<uint8_t> put(const std::string& name, const PcxImage& image) {
-    std::vector<uint8_t> bytes = fixture::encodePcx(image);
-    EXPECT_TRUE(fixture::writeFile(name, bytes));
-    return bytes;
+    return putFile(name, fixture::encodePcx(image));
   }
 };
 

@@ -71,9 +71,7 @@ PcxImage expectedImage(const PngFixture& png, const std::vector<uint8_t>& palett
 class PngRunTest : public fixture::ScratchRun {
  protected:
   std::vector<uint8_t> put(const std::string& name, const PngFixture& png) {
-    std::vector<uint8_t> bytes = fixture::encodePngFixture(png);
-    EXPECT_TRUE(fixture::writeFile(name, bytes));
-    return bytes;
+    return putFile(name, fixture::encodePngFixture(png));
   }
 };
 

@@ -68,6 +68,11 @@ class ScratchRun : public testing::Test {
     status_ = runCelBind(args, in, out);
     printed_ = out.str();
   }
+  // Writes a graphic file into the scratch folder; gives back its bytes.
+  std::vector<uint8_t> putFile(const std::string& name, std::vector<uint8_t> bytes) {
+    EXPECT_TRUE(writeFile(name, bytes));
+    return bytes;
+  }
   bool printedLine(const std::string& line) const {
     return printed_.find(line) != std::string::npos;
   }
