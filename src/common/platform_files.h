@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace celbind {
@@ -88,13 +89,22 @@ class NewFile {
   // errno tells why when the outcome is not Created.
   Outcome create(const std::string& name, bool replace);
   int fd() const { return fd_; }
+  // The file as a binary C stream for writing, made once (null on failure);
+  // finish() and discard() then close the stream, and the descriptor in it.
+  std::FILE* stream();
   // Closes the file and puts it under its name; false with errno set.
   bool finish();
+  // Closes an unfinished file and removes what was written: a file it was to
+  // replace is already gone on POSIX systems and stays on Windows.
+  void discard();
 
  private:
+  bool closeNow();
+
   int fd_ = -1;
+  std::FILE* stream_ = nullptr;
   std::string name_;
-  std::string writtenAs_;  // where the bytes go: the name or a fresh one
+  std::string writtenAs_;  // where the bytes go until finished: the name or a fresh one
 };
 
 }  // namespace celbind

@@ -130,21 +130,27 @@ int64_t writeSome(int fd, const void* from, size_t length) {
   return retried([&] { return ::write(fd, from, length); });
 }
 
-NewFile::~NewFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+NewFile::~NewFile() { closeNow(); }
 
 NewFile::Outcome NewFile::create(const std::string& name, bool replace) {
   name_ = name;
   if (replace && ::unlink(name.c_str()) != 0 && errno != ENOENT) return CannotReplace;
   fd_ = createNew(name);
-  return fd_ >= 0 ? Created : CannotCreate;
+  if (fd_ < 0) return CannotCreate;
+  writtenAs_ = name;
+  return Created;
 }
 
 bool NewFile::finish() {
-  const int fd = fd_;
-  fd_ = -1;
-  return ::close(fd) == 0;
+  if (!closeNow()) return false;
+  writtenAs_.clear();
+  return true;
+}
+
+void NewFile::discard() {
+  closeNow();
+  if (!writtenAs_.empty()) ::unlink(writtenAs_.c_str());
+  writtenAs_.clear();
 }
 
 bool writePieces(int fd, WritePiece* pieces, int count) {

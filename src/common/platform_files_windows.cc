@@ -276,39 +276,51 @@ int64_t writeSome(int fd, const void* from, size_t length) {
   return _write(fd, from, chunk);
 }
 
-NewFile::~NewFile() {
-  if (fd_ < 0) return;
-  _close(fd_);
+namespace {
+
+void removeName(const std::string& name) {
   std::wstring wide;
-  if (writtenAs_ != name_ && wideName(writtenAs_, wide)) DeleteFileW(wide.c_str());
+  if (wideName(name, wide)) DeleteFileW(wide.c_str());
+}
+
+}  // namespace
+
+NewFile::~NewFile() {
+  closeNow();
+  if (!writtenAs_.empty() && writtenAs_ != name_) removeName(writtenAs_);
 }
 
 // Deleting a name would, under Wine, delete the file behind a POSIX link
 // planted there; a rename replaces the link itself, there as on Windows.
 NewFile::Outcome NewFile::create(const std::string& name, bool replace) {
   name_ = name;
-  writtenAs_ = name;
+  writtenAs_.clear();
   if (!replace) {
     fd_ = createNew(name);
-    return fd_ >= 0 ? Created : CannotCreate;
+    if (fd_ < 0) return CannotCreate;
+    writtenAs_ = name;
+    return Created;
   }
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    writtenAs_ = name + ".new" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-    fd_ = createNew(writtenAs_);
-    if (fd_ >= 0) return Created;
+    const std::string fresh = name + ".new" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    fd_ = createNew(fresh);
+    if (fd_ >= 0) {
+      writtenAs_ = fresh;
+      return Created;
+    }
     if (errno != EEXIST) break;
   }
-  writtenAs_ = name;
   return CannotReplace;
 }
 
 bool NewFile::finish() {
-  const int fd = fd_;
-  fd_ = -1;
-  std::wstring from, to;
-  const bool closed = _close(fd) == 0;
-  if (writtenAs_ == name_) return closed;
+  const bool closed = closeNow();
+  if (writtenAs_ == name_) {
+    if (closed) writtenAs_.clear();
+    return closed;
+  }
   const int closeError = errno;
+  std::wstring from, to;
   bool moved = false;
   if (wideName(writtenAs_, from) && wideName(name_, to)) {
     moved = closed && MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
@@ -317,8 +329,15 @@ bool NewFile::finish() {
       DeleteFileW(from.c_str());
       errno = closed ? errnoOf(error) : closeError;
     }
+    writtenAs_.clear();
   }
   return moved;
+}
+
+void NewFile::discard() {
+  closeNow();
+  if (!writtenAs_.empty()) removeName(writtenAs_);
+  writtenAs_.clear();
 }
 
 bool writePieces(int fd, WritePiece* pieces, int count) {

@@ -96,24 +96,23 @@ class PartWriter {
       : name_(name), width_(width), times_(times), blank_(width, 1) {}
   // A part left unfinished (by a failure or by an error thrown while its
   // sprites were read) is removed rather than left looking like a picture.
-  ~PartWriter() { discard(); }
+  ~PartWriter() { file_.discard(); }
 
   // A name already there was checked by refuseExisting: with --force, a
-  // regular file or a link is removed and the picture created anew, so a
-  // link planted under the name never carries the write elsewhere.
+  // regular file or a link under it gives way to a file made anew, so a link
+  // planted under the name never carries the write elsewhere.
   bool open(bool force, int32_t height, std::string& error) {
-    if (force && std::remove(name_.c_str()) != 0 && errno != ENOENT) {
-      return failWith("cannot replace " + name_ + ": " + std::strerror(errno), error);
+    switch (file_.create(name_, force)) {
+      case NewFile::Created:
+        break;
+      case NewFile::CannotReplace:
+        return failWith("cannot replace " + name_ + ": " + std::strerror(errno), error);
+      case NewFile::CannotCreate:
+        return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
     }
-    const int fd = createNew(name_);
-    if (fd < 0) return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
-    file_ = fdopen(fd, "wb");
-    if (file_ == nullptr) {
-      closeFile(fd);
-      return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
-    }
-    created_ = true;
-    if (!png_.start(file_, width_, height, &error)) return failWith(name_ + ": " + error, error);
+    std::FILE* stream = file_.stream();
+    if (stream == nullptr) return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
+    if (!png_.start(stream, width_, height, &error)) return failWith(name_ + ": " + error, error);
     return true;
   }
 
@@ -134,24 +133,16 @@ class PartWriter {
 
   bool close(std::string& error) {
     if (!png_.finish(&error)) return failWith(name_ + ": " + error, error);
-    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-    const int closed = std::fclose(file_);
-    file_ = nullptr;
-    if (!flushed || closed != 0) return failWith("cannot write " + name_ + ": " + std::strerror(errno), error);
-    created_ = false;  // finished: kept
+    std::FILE* stream = file_.stream();
+    if (std::fflush(stream) != 0 || std::ferror(stream) || !file_.finish()) {
+      return failWith("cannot write " + name_ + ": " + std::strerror(errno), error);
+    }
     return true;
   }
 
   int32_t rows() const { return rows_; }
 
  private:
-  void discard() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-    if (created_) std::remove(name_.c_str());
-    created_ = false;
-  }
-
   bool writeRow(const uint8_t* rgb, std::string& error) {
     const std::clock_t start = std::clock();
     const bool written = png_.writeRow(rgb, &error);
@@ -170,8 +161,7 @@ class PartWriter {
   int32_t width_;
   SheetTimes& times_;
   SheetBand blank_;
-  std::FILE* file_ = nullptr;
-  bool created_ = false;
+  NewFile file_;
   PngRowWriter png_;
   int32_t rows_ = 0;
 };
