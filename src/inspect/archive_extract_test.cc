@@ -162,6 +162,9 @@ class ExtractArchiveTest : public ::testing::Test {
     return extractArchive(archive_, folder_, force, report ? report : &local, error);
   }
 
+  void expectForceReplacesAPlantedLink(int (*plant)(const char* target, const char* name));
+  void expectNeverReplaced(int (*make)(const char* path));
+
   const std::vector<uint8_t> first_ = patternBytes(1000, 1);
   const std::vector<uint8_t> second_ = patternBytes(900, 2);
   std::vector<uint8_t> bytes_;
@@ -200,60 +203,58 @@ TEST_F(ExtractArchiveTest, RefusesToOverwriteWithoutForce) {
 
 // A link planted under an output name is replaced by a new file: the file
 // it points to, outside the folder, keeps its bytes.
-TEST_F(ExtractArchiveTest, ForceReplacesPlantedLinksWithoutWritingThroughThem) {
-  struct Case {
-    const char* name;
-    int (*plant)(const char* target, const char* name);
-  };
-  const Case cases[] = {{"symbolic link", symlink}, {"hard link", link}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string error;
-    ASSERT_TRUE(extract(true, &error)) << error;
-    const std::string outside = scratch_ + "/outside";
-    ASSERT_TRUE(writeFile(outside, {7}));
-    const std::string planted = folder_ + "/sprite-0002.pcx";
-    ASSERT_EQ(unlink(planted.c_str()), 0);
-    ASSERT_EQ(c.plant(outside.c_str(), planted.c_str()), 0);
+void ExtractArchiveTest::expectForceReplacesAPlantedLink(int (*plant)(const char* target, const char* name)) {
+  std::string error;
+  ASSERT_TRUE(extract(true, &error)) << error;
+  const std::string outside = scratch_ + "/outside";
+  ASSERT_TRUE(writeFile(outside, {7}));
+  const std::string planted = folder_ + "/sprite-0002.pcx";
+  ASSERT_EQ(unlink(planted.c_str()), 0);
+  ASSERT_EQ(plant(outside.c_str(), planted.c_str()), 0);
 
-    ASSERT_TRUE(extract(true, &error)) << error;
-    EXPECT_EQ(readFile(outside), (std::vector<uint8_t>{7}));
-    struct stat info;
-    ASSERT_EQ(lstat(planted.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(info.st_nlink, 1u);
-    EXPECT_EQ(readFile(planted).size(), second_.size());
-  }
+  ASSERT_TRUE(extract(true, &error)) << error;
+  EXPECT_EQ(readFile(outside), (std::vector<uint8_t>{7}));
+  struct stat info;
+  ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_nlink, 1u);
+  EXPECT_EQ(readFile(planted).size(), second_.size());
+}
+
+TEST_F(ExtractArchiveTest, ForceReplacesAPlantedHardLinkWithoutWritingThroughIt) {
+  expectForceReplacesAPlantedLink(link);
+}
+
+TEST_F(ExtractArchiveTest, ForceReplacesAPlantedSymbolicLinkWithoutWritingThroughIt) {
+  expectForceReplacesAPlantedLink(symlink);
 }
 
 // A pipe, a folder: never opened (a pipe would block the extraction), never
 // removed, with or without --force, and nothing is written before the refusal.
-TEST_F(ExtractArchiveTest, NeverReplacesANameThatIsNotARegularFile) {
-  struct Case {
-    const char* name;
-    int (*make)(const char* path);
-  };
-  const Case cases[] = {
-      {"pipe", [](const char* path) { return mkfifo(path, 0666); }},
-      {"folder", [](const char* path) { return mkdir(path, 0777); }},
-  };
-  for (const Case& c : cases) {
-    for (const bool force : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (force ? " with force" : ""));
-      std::filesystem::remove_all(folder_);
-      ASSERT_EQ(mkdir(folder_.c_str(), 0777), 0);
-      ASSERT_TRUE(writeFile(folder_ + "/sprite-0000.pcx", {1, 2, 3}));
-      const std::string planted = folder_ + "/sprite-0002.pcx";
-      ASSERT_EQ(c.make(planted.c_str()), 0);
-      std::string error;
-      EXPECT_FALSE(extract(force, &error));
-      EXPECT_EQ(error, force ? planted + ": not a regular file, not replaced"
-                             : folder_ + "/sprite-0000.pcx exists; --force overwrites it");
-      EXPECT_EQ(readFile(folder_ + "/sprite-0000.pcx"), (std::vector<uint8_t>{1, 2, 3}));
-      EXPECT_TRUE(exists(planted));
-      EXPECT_FALSE(exists(folder_ + "/rebuild.txt"));
-    }
+void ExtractArchiveTest::expectNeverReplaced(int (*make)(const char* path)) {
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "with force" : "without force");
+    std::filesystem::remove_all(folder_);
+    ASSERT_EQ(mkdir(folder_.c_str(), 0777), 0);
+    ASSERT_TRUE(writeFile(folder_ + "/sprite-0000.pcx", {1, 2, 3}));
+    const std::string planted = folder_ + "/sprite-0002.pcx";
+    ASSERT_EQ(make(planted.c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(extract(force, &error));
+    EXPECT_EQ(error, force ? planted + ": not a regular file, not replaced"
+                           : folder_ + "/sprite-0000.pcx exists; --force overwrites it");
+    EXPECT_EQ(readFile(folder_ + "/sprite-0000.pcx"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(exists(planted));
+    EXPECT_FALSE(exists(folder_ + "/rebuild.txt"));
   }
+}
+
+TEST_F(ExtractArchiveTest, NeverReplacesAFolder) {
+  expectNeverReplaced([](const char* path) { return mkdir(path, 0777); });
+}
+
+TEST_F(ExtractArchiveTest, NeverReplacesAPipe) {
+  expectNeverReplaced([](const char* path) { return mkfifo(path, 0666); });
 }
 
 TEST_F(ExtractArchiveTest, RefusesAnArchiveWithFaults) {

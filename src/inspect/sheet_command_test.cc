@@ -287,9 +287,7 @@ TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) 
       {"sheet", archive, path("no-such-folder/u.png")},
       {"sheet", "--force", archive, archive},
       {"sheet", "--force", archive, dir_},
-      {"sheet", "--force", archive, path("pipe")},
   };
-  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   for (const std::vector<std::string>& args : cases) {
     const Outcome run = inspect(args);
     SCOPED_TRACE(args.back());
@@ -298,7 +296,6 @@ TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) 
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(exists(out));
-  EXPECT_TRUE(std::filesystem::is_fifo(path("pipe"))) << "never replaced";
   EXPECT_TRUE(fixture::readFile(archive) == builder.finished()) << "the archive is left as it was";
 
   ASSERT_EQ(inspect({"sheet", archive, out}).status, 0);
@@ -306,10 +303,25 @@ TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) 
   EXPECT_EQ(again.status, 2);
   EXPECT_EQ(again.err, "celbind-inspect: " + out + " exists; --force replaces it\n");
   EXPECT_EQ(inspect({"sheet", "--force", archive, out}).status, 0);
-  // A link planted under the name is replaced, never written through.
+}
+
+// --force replaces a regular file or a link, the link itself: a pipe stays
+// (opened, it would stall the command) and a link's target keeps its bytes.
+TEST_F(SheetTest, ForceNeverReplacesAPipeNorWritesThroughALink) {
+  ArchiveBuilder builder;
+  builder.addWhole(0, 0, fixture::encodePcx(spriteImage(4, 4, 1, 1, 3)));
+  const std::string archive = writeArchive(builder.finished());
+  const std::string pipe = path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const Outcome refused = inspect({"sheet", "--force", archive, pipe});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "celbind-inspect: " + pipe + " is not a regular file; it is never replaced\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+  const std::string out = path("u.png");
   const std::string elsewhere = path("elsewhere.txt");
   ASSERT_TRUE(fixture::writeFile(elsewhere, {1, 2, 3}));
-  ASSERT_EQ(std::remove(out.c_str()), 0);
   std::filesystem::create_symlink(elsewhere, out);
   EXPECT_EQ(inspect({"sheet", "--force", archive, out}).status, 0);
   EXPECT_EQ(fixture::readFile(elsewhere), (std::vector<uint8_t>{1, 2, 3}));

@@ -1,8 +1,9 @@
 // Included before every unit test source in the Windows build: the few POSIX
-// calls the tests use to set up their files, made of Windows calls. Tests of
-// guarantees that rest on POSIX alone (symbolic links made with symlink(),
-// named pipes) are left out by tests/windows/skipped.txt; their calls here
-// fail with ENOSYS so the sources still build.
+// calls the tests use to set up their files, made of Windows calls (hard
+// links too: Windows has them). Tests of guarantees that rest on POSIX alone
+// (symbolic links made with symlink(), named pipes) are left out by
+// tests/windows/skipped.txt; their calls here fail with ENOSYS so the
+// sources still build.
 #ifndef CELBIND_TESTS_WINDOWS_POSIX_SHIMS_H_
 #define CELBIND_TESTS_WINDOWS_POSIX_SHIMS_H_
 
@@ -19,6 +20,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifndef O_CLOEXEC
 #define O_CLOEXEC _O_NOINHERIT
@@ -53,8 +56,11 @@ inline int symlink(const char*, const char*) {
   return -1;
 }
 
-inline int link(const char*, const char*) {
-  errno = ENOSYS;
+inline int link(const char* target, const char* name) {
+  std::error_code failure;
+  std::filesystem::create_hard_link(target, name, failure);
+  if (!failure) return 0;
+  errno = EIO;  // the tests only ask whether the link was made
   return -1;
 }
 
