@@ -68,15 +68,16 @@ class ArchiveBuilder {
     header.imageCount = imageCount_;
     header.groupCount = static_cast<int32_t>(groups_.size());
     header.paletteType = paletteType_;
-    std::vector<uint8_t> bytes(kArchiveHeaderSize);
+    std::vector<uint8_t> bytes = unfinished();
     encodeArchiveHeader(header, bytes.data());
-    bytes.insert(bytes.end(), body_.begin(), body_.end());
     return bytes;
   }
 
   // As a failed run leaves it: the zero placeholder, then the sprites.
   std::vector<uint8_t> unfinished() const {
-    std::vector<uint8_t> bytes(kArchiveHeaderSize, 0);
+    std::vector<uint8_t> bytes;  // sized once: GCC 12 for Windows misreads a growing copy
+    bytes.reserve(kArchiveHeaderSize + body_.size());
+    bytes.resize(kArchiveHeaderSize);
     bytes.insert(bytes.end(), body_.begin(), body_.end());
     return bytes;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/socket.h>
@@ -51,7 +52,7 @@ TEST(ArchiveWriter, ChainsSpritesAndWritesHeaderLast) {
   EXPECT_EQ(bytes[512], 547 & 0xFF);
   EXPECT_EQ(bytes[544], 1);
   EXPECT_EQ(bytes[547], 579 & 0xFF);
-  std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+  std::filesystem::remove_all(pattern);
 }
 
 TEST(ArchiveWriter, FailuresCarryTheirLines) {
@@ -100,7 +101,7 @@ TEST(ArchiveWriter, RefusesWhatIsNeitherAFileNorACharacterDevice) {
   }
   ::close(listener);
   EXPECT_EQ(createFailure("/dev/null"), "");
-  std::system(("rm -rf '" + dir + "'").c_str());
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ArchiveWriter, RefusesToPassThe32BitOffsetsBeforeWriting) {
