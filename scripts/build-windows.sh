@@ -30,59 +30,12 @@ jobs=$(nproc)
 started=$SECONDS
 
 step() { echo "== $* ($((SECONDS - started)) s)"; }
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
-# --- Packages, and the Debian source lines apt-get source needs -------------
-packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-          wine64 wine cmake make pkg-config googletest zip)
-source_packages=(allegro4.4 libspng)
-# The tests compare the example archive with the native build's.
-if [ $run_tests -eq 1 ]; then
-  packages+=(g++ liballegro4-dev libspng-dev libgtest-dev)
-fi
-
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-need_sources=0
-for package in "${source_packages[@]}"; do
-  [ -f "$prefix/.built-$package" ] || need_sources=1
-done
-
-# A deb-src line for the release this machine runs, beside its deb lines.
-have_deb_src() {
-  grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
-}
-need_update=0
-if [ ${#missing[@]} -gt 0 ]; then need_update=1; fi
-if [ $need_sources -eq 1 ]; then
-  if ! have_deb_src; then
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    step "adding a deb-src line for $codename"
-    $sudo tee /etc/apt/sources.list.d/celbind-deb-src.sources >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-    need_update=1
-  elif [ -z "$(apt-cache showsrc "${source_packages[0]}" 2>/dev/null)" ]; then
-    need_update=1
-  fi
-fi
-if [ $need_update -eq 1 ]; then
-  step "apt-get update"
-  $sudo apt-get update
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  step "installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# --- Packages, and the deb-src line apt-get source needs --------------------
+# The native build's packages come too: --test compares the example archive
+# with the native build's.
+step "packages"
+bash "$root/scripts/install-deps.sh" --windows
 
 # --- Debian sources: the original tarball, checked against the .dsc ---------
 # Only the upstream tarball is used: Debian's patches (none of which touch PCX)

@@ -4,7 +4,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/install-deps.sh
+
+# The Windows stage (at the end) cross-builds the Windows executables and
+# runs the tests under Wine (see the README's "Windows executables");
+# windows_stage=off leaves it out, CELBIND_WINDOWS=1 runs it anyway.
+windows_stage=on
+if [ "${CELBIND_WINDOWS:-}" = 1 ]; then windows_stage=on; fi
+
+# Every package, the Windows stage's too, after one apt-get update at most.
+if [ "$windows_stage" = on ]; then
+  bash scripts/install-deps.sh --windows
+else
+  bash scripts/install-deps.sh
+fi
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest --output-on-failure -j "$(nproc)")
@@ -16,11 +28,6 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCELBIND_SANITIZE=ON
 
 bash scripts/check-install.sh
 
-# --- Windows stage --------------------------------------------------------
-# Cross-builds the Windows executables and runs the tests under Wine (see the
-# README's "Windows executables"). Switch it on for CI by changing "off" to
-# "on"; CELBIND_WINDOWS=1 runs it once from the command line.
-windows_stage=off
-if [ "$windows_stage" = on ] || [ "${CELBIND_WINDOWS:-}" = 1 ]; then
+if [ "$windows_stage" = on ]; then
   bash scripts/build-windows.sh --test
 fi
