@@ -91,6 +91,9 @@ struct StoredData {
   const uint8_t* bytes = nullptr;
   int64_t storedLength = 0;
   bool ownPalette = true;
+  // The bytes were not read: they go from the graphic file straight into
+  // the archive.
+  bool inFile = false;
 };
 
 // What the graphic file's first bytes tell: whether it is a PNG file, which
@@ -102,16 +105,22 @@ struct GraphicKind {
   bool hasPalette = true;
 };
 
-GraphicKind kindOf(GraphicData& data) {
+// The first bytes of a file not loaded, read once: they tell its kind and,
+// when the rest is never read, hold the header for the memory estimate.
+struct FileHead {
+  uint8_t bytes[kPaletteKindBytes];
+  size_t length = 0;
+};
+
+GraphicKind kindOf(GraphicData& data, FileHead& head) {
   static_assert(kPaletteKindBytes >= kPngSignatureBytes, "one read serves both checks");
-  uint8_t head[kPaletteKindBytes];
-  const uint8_t* bytes = head;
+  const uint8_t* bytes = head.bytes;
   size_t length;
   if (data.loaded) {
     bytes = data.buffer.data();
     length = static_cast<size_t>(data.size);
   } else {
-    length = data.file.readFromStart(head, sizeof head);
+    length = head.length = data.file.readFromStart(head.bytes, sizeof head.bytes);
   }
   GraphicKind kind;
   kind.png = hasPngSignature(bytes, length);
@@ -119,8 +128,10 @@ GraphicKind kindOf(GraphicData& data) {
   return kind;
 }
 
+// Only the palette check of -p reads a plain file's bytes; without it they
+// stay in the file unless the duplicate check has loaded them already.
 StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount,
-                     bool hasPalette) {
+                     bool hasPalette, bool needBytes) {
   StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
   subheader.dataLength = static_cast<int32_t>(lengths.dataLength);
   StoredData stored;
@@ -128,6 +139,10 @@ StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imag
   stored.ownPalette = lengths.ownPalette;
   if (data.loaded) {
     stored.bytes = data.buffer.data();
+    return stored;
+  }
+  if (!needBytes) {
+    stored.inFile = true;
     return stored;
   }
   size_t length = static_cast<size_t>(lengths.storedLength);
@@ -222,7 +237,8 @@ void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePale
 void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                     SpriteSubheader& subheader, Console& console) {
   int64_t imageCount = run.stats.imageCount;
-  const GraphicKind kind = kindOf(data);
+  FileHead head;
+  const GraphicKind kind = kindOf(data, head);
   refuseWhatCannotFit(run, data.size, subheader.samePalette, kind);
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
@@ -232,14 +248,20 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
       kind.png ? readConverted(run, name, data, subheader, row, crop, console)
       : run.options.crop
           ? readCropped(run, name, data, subheader, row, kind.hasPalette, crop, console)
-          : readPlain(data, subheader, imageCount, kind.hasPalette);
+          : readPlain(data, subheader, imageCount, kind.hasPalette, run.options.dedupPalettes);
   PaletteCheck check =
       checkPalette(run.lastPalette, stored.bytes, stored.storedLength, stored.ownPalette,
                    subheader.samePalette, run.options.dedupPalettes, imageCount, kind.hasPalette);
   if (check.eliminated) console.always("Duplicate pal eliminated\n");
   if (check.counted) ++run.stats.uniquePaletteCount;
-  addMemoryEstimate(run.stats, stored.bytes, static_cast<size_t>(stored.storedLength));
-  appendSprite(run.archive, subheader, stored.bytes, static_cast<size_t>(stored.storedLength));
+  const size_t storedLength = static_cast<size_t>(stored.storedLength);
+  if (stored.inFile) {
+    addMemoryEstimate(run.stats, head.bytes, std::min(head.length, storedLength));
+    appendSpriteFrom(run.archive, subheader, data.file, storedLength);
+  } else {
+    addMemoryEstimate(run.stats, stored.bytes, storedLength);
+    appendSprite(run.archive, subheader, stored.bytes, storedLength);
+  }
   run.stats.bytesTotal += static_cast<int64_t>(kSubheaderSize) + stored.storedLength;
 }
 
