@@ -30,10 +30,9 @@ int64_t placeSprite(const Archive& archive, SpriteSubheader& subheader, size_t s
   return next;
 }
 
-// The system's copy of the file's first `length` bytes to the archive's
-// end, as far as it goes; the count copied.
-size_t copyInSystem(const Archive& archive, const InputFile& file, size_t length) {
-  size_t done = 0;
+// The system's copy of the file's bytes from `done` to `length` to the
+// archive's end, as far as it goes; where it stopped.
+size_t copyInSystem(const Archive& archive, const InputFile& file, size_t done, size_t length) {
   while (archive.kernelCopy && done < length) {
     const int64_t moved = copyInKernel(file.descriptor(), static_cast<int64_t>(done), archive.fd,
                                        length - done);
@@ -83,13 +82,14 @@ void appendSprite(Archive& archive, SpriteSubheader& subheader, const uint8_t* d
   archive.endOffset = next;
 }
 
-void appendSpriteFrom(Archive& archive, SpriteSubheader& subheader, const InputFile& file,
-                      size_t storedLength) {
+void appendSpriteFrom(Archive& archive, SpriteSubheader& subheader, const uint8_t* head,
+                      size_t headLength, const InputFile& file, size_t storedLength) {
   uint8_t encoded[kSubheaderSize];
   const int64_t next = placeSprite(archive, subheader, storedLength, encoded);
-  WritePiece piece = {encoded, sizeof encoded};
-  writeAll(archive, &piece, 1);
-  copyThroughMemory(archive, file, copyInSystem(archive, file, storedLength), storedLength);
+  WritePiece pieces[2] = {{encoded, sizeof encoded}, {head, headLength}};
+  writeAll(archive, pieces, headLength > 0 ? 2 : 1);
+  copyThroughMemory(archive, file, copyInSystem(archive, file, headLength, storedLength),
+                    storedLength);
   archive.endOffset = next;
 }
 

@@ -37,14 +37,15 @@ void createArchive(Archive& archive, const std::string& name);
 void appendSprite(Archive& archive, SpriteSubheader& subheader, const uint8_t* data,
                   size_t storedLength);
 
-// appendSprite with the stored bytes taken from the first storedLength bytes
-// of `file`, copied by the system where it can (neither file's kind nor the
+// appendSprite for the first storedLength bytes of `file`, of which the
+// first headLength (at most storedLength) are at `head`, read already: the
+// rest is copied by the system where it can (neither file's kind nor the
 // system is asked beforehand: a refused copy goes on through memory from
 // where it stopped). Raises FatalError "Read error\n\n" when the file holds
 // fewer bytes (it shrank under the run; the subheader and part of the data
 // are written then); the other errors as appendSprite.
-void appendSpriteFrom(Archive& archive, SpriteSubheader& subheader, const InputFile& file,
-                      size_t storedLength);
+void appendSpriteFrom(Archive& archive, SpriteSubheader& subheader, const uint8_t* head,
+                      size_t headLength, const InputFile& file, size_t storedLength);
 
 // Writes the header over the placeholder and closes the file.
 void finishArchive(Archive& archive, const ArchiveHeader& header);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -133,7 +134,8 @@ TEST(ArchiveWriter, RefusesToPassThe32BitOffsetsBeforeWriting) {
 enum class CopyWay { System, Refused, Memory };
 
 // An archive of one sprite: the file's first storedLength bytes appended
-// from the file, or from memory when `from` is null. The fatal line, if any.
+// from the file (its first 100 bytes, or fewer, held in memory), or all
+// from memory when `from` is null. The fatal line, if any.
 std::string appendOne(const std::string& path, const InputFile* from,
                       const std::vector<uint8_t>& bytes, size_t storedLength, CopyWay way) {
   Archive archive;
@@ -144,7 +146,8 @@ std::string appendOne(const std::string& path, const InputFile* from,
   subheader.group = 7;
   try {
     if (from) {
-      appendSpriteFrom(archive, subheader, *from, storedLength);
+      appendSpriteFrom(archive, subheader, bytes.data(), std::min<size_t>(storedLength, 100),
+                       *from, storedLength);
     } else {
       appendSprite(archive, subheader, bytes.data(), storedLength);
     }

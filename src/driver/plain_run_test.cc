@@ -1,6 +1,7 @@
-// The plain run copies a file's bytes into the archive without reading
-// them; a run under -f reads every file whole first. With no duplicates
-// among the files both must leave the same archive and print the same.
+// The plain run reads a large file's head only and has the system copy the
+// rest into the archive; a run under -f reads every file whole first. With
+// no duplicates among the files both must leave the same archive and print
+// the same.
 #include <gtest/gtest.h>
 
 #include "driver/run_fixture.h"
@@ -16,7 +17,8 @@ using fixture::sprite;
 class PlainRun : public fixture::ScratchRun {};
 
 // A shared archive mixes every length rule: the first sprite keeps its
-// palette, later 8-bit sprites lose their last 768 bytes, a 24-bit file is
+// palette, later 8-bit sprites lose their last 768 bytes (a large one
+// copied past its head among them), a 24-bit file is
 // kept whole, one sprite picks its own palette through the menu, a file
 // just over 768 bytes keeps only 7 (its window fields past them count as 0
 // in the memory estimate), and empty and tiny files.
@@ -27,6 +29,14 @@ TEST_F(PlainRun, CopiedFilesGiveTheArchiveOfFilesReadWhole) {
   fixture::fillRect(second, 0, 1, 30, 9, 200);
   PcxImage own = fixture::makeImage(7, 40);
   fixture::fillRect(own, 1, 1, 5, 30, 9);
+  PcxImage noise = fixture::makeImage(300, 300);
+  uint32_t state = 1;
+  for (uint8_t& pixel : noise.pixels) {
+    state = state * 1103515245u + 12345u;
+    pixel = static_cast<uint8_t>(state >> 24);
+  }
+  const size_t noiseLength = putFile("noise.pcx", fixture::encodePcx(noise)).size();
+  ASSERT_GT(noiseLength, 100000u);
   putFile("first.pcx", fixture::encodePcx(first));
   putFile("second.pcx", fixture::encodePcx(second));
   putFile("deep.pcx", fixture::encodePcx(fixture::makeImage(16, 16, 24)));
@@ -38,7 +48,8 @@ TEST_F(PlainRun, CopiedFilesGiveTheArchiveOfFilesReadWhole) {
   putFile("empty.bin", {});
   putFile("tiny.bin", {1, 2, 3, 4, 5});
   const std::string script = std::string(kSharedArchive) + sprite("first.pcx", 1, 2) +
-                             sprite("second.pcx", 3, 4, 0, 1) + sprite("deep.pcx", 0, 0, 0, 2) +
+                             sprite("second.pcx", 3, 4, 0, 1) + sprite("noise.pcx", 0, 0, 0, 3) +
+                             sprite("deep.pcx", 0, 0, 0, 2) +
                              "#\n1\n1\n" + sprite("own.pcx", 0, 0, 1, 0) +
                              sprite("window.bin", 0, 0, 1, 1) + sprite("empty.bin", 0, 0, 1, 2) +
                              sprite("tiny.bin", 0, 0, 1, 3);
@@ -51,8 +62,9 @@ TEST_F(PlainRun, CopiedFilesGiveTheArchiveOfFilesReadWhole) {
   ASSERT_EQ(status_, 0) << printed_;
   EXPECT_EQ(copiedOutput, printed_);
   EXPECT_EQ(copied, fixture::readFile("out.kpx"));
-  EXPECT_EQ(copied.size(), 512u + 7 * 32 + fixture::readFile("first.pcx").size() +
+  EXPECT_EQ(copied.size(), 512u + 8 * 32 + fixture::readFile("first.pcx").size() +
                                fixture::readFile("second.pcx").size() - 768 +
+                               noiseLength - 768 +
                                fixture::readFile("deep.pcx").size() +
                                fixture::readFile("own.pcx").size() + 7 + 0 + 0);
 }

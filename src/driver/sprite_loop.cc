@@ -91,45 +91,48 @@ struct StoredData {
   const uint8_t* bytes = nullptr;
   int64_t storedLength = 0;
   bool ownPalette = true;
-  // The bytes were not read: they go from the graphic file straight into
-  // the archive.
+  // Only the file's head was read: the rest goes from the graphic file
+  // straight into the archive.
   bool inFile = false;
 };
 
 // What the graphic file's first bytes tell: whether it is a PNG file, which
 // is stored as the PCX it converts to, and whether its data end with a
 // palette that the 768-byte rule and the palette check may leave out (the
-// converted PCX always does). Only those bytes are read.
+// converted PCX always does).
 struct GraphicKind {
   bool png = false;
   bool hasPalette = true;
 };
 
-// The first bytes of a file not loaded, read once: they tell its kind and,
-// when the rest is never read, hold the header for the memory estimate.
+// Every new file starts with one read of its first bytes, the whole of a
+// file up to this length: a small file is then never read again, and a
+// larger one is copied by the system past them. A read of this size costs
+// hardly more than one of the header alone, and a copy through memory of
+// this much is as cheap as the system's copy.
+constexpr size_t kHeadBytes = 64 * 1024;
+
+// The first bytes of the file (all of it when data.loaded), in the run's
+// buffer: they tell its kind and hold the header for the memory estimate.
+// Valid until the buffer is filled again.
 struct FileHead {
-  uint8_t bytes[kPaletteKindBytes];
+  const uint8_t* bytes = nullptr;
   size_t length = 0;
 };
 
 GraphicKind kindOf(GraphicData& data, FileHead& head) {
-  static_assert(kPaletteKindBytes >= kPngSignatureBytes, "one read serves both checks");
-  const uint8_t* bytes = head.bytes;
-  size_t length;
-  if (data.loaded) {
-    bytes = data.buffer.data();
-    length = static_cast<size_t>(data.size);
-  } else {
-    length = head.length = data.file.readFromStart(head.bytes, sizeof head.bytes);
-  }
+  static_assert(kHeadBytes >= kPaletteKindBytes && kHeadBytes >= kPngSignatureBytes,
+                "one read serves every check");
+  head.length = data.loadHead(kHeadBytes);
+  head.bytes = data.buffer.data();
   GraphicKind kind;
-  kind.png = hasPngSignature(bytes, length);
-  kind.hasPalette = kind.png || dataHavePalette(bytes, length);
+  kind.png = hasPngSignature(head.bytes, head.length);
+  kind.hasPalette = kind.png || dataHavePalette(head.bytes, head.length);
   return kind;
 }
 
-// Only the palette check of -p reads a plain file's bytes; without it they
-// stay in the file unless the duplicate check has loaded them already.
+// Only the palette check of -p reads the rest of a plain file that was not
+// loaded whole; without it the rest stays in the file.
 StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount,
                      bool hasPalette, bool needBytes) {
   StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
@@ -256,8 +259,9 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
   if (check.counted) ++run.stats.uniquePaletteCount;
   const size_t storedLength = static_cast<size_t>(stored.storedLength);
   if (stored.inFile) {
-    addMemoryEstimate(run.stats, head.bytes, std::min(head.length, storedLength));
-    appendSpriteFrom(run.archive, subheader, data.file, storedLength);
+    const size_t held = std::min(head.length, storedLength);
+    addMemoryEstimate(run.stats, head.bytes, held);
+    appendSpriteFrom(run.archive, subheader, head.bytes, held, data.file, storedLength);
   } else {
     addMemoryEstimate(run.stats, stored.bytes, storedLength);
     appendSprite(run.archive, subheader, stored.bytes, storedLength);
