@@ -93,13 +93,35 @@ const PACKFILE_VTABLE kMemoryReaderTable = {
     readerWrite, readerSeek,  readerEof,    noError,
 };
 
-// A write-only memory file for the library's encoder, filling a buffer
-// sized in advance for the longest file the encoder can write, so that
-// nothing is allocated (or thrown) inside the library's C frames.
+// A write-only memory file for the library's encoder. It grows by doubling
+// with realloc, which reports failure instead of throwing, so nothing is
+// thrown inside the library's C frames; a failed growth marks the file as
+// out of memory and the encoder's status as failed. Starting near the
+// likely size spares zero-filling and mapping the worst case (two bytes a
+// pixel) for every image.
 struct MemoryWriter {
-  uint8_t* next;
-  uint8_t* end;
-  bool overflowed;
+  uint8_t* bytes = nullptr;
+  size_t used = 0;
+  size_t capacity = 0;
+  bool outOfMemory = false;
+
+  MemoryWriter() = default;
+  MemoryWriter(const MemoryWriter&) = delete;
+  MemoryWriter& operator=(const MemoryWriter&) = delete;
+  ~MemoryWriter() { std::free(bytes); }
+
+  bool reserve(size_t wanted) {
+    if (wanted <= capacity) return true;
+    size_t grown = std::max(wanted, capacity * 2);
+    void* moved = std::realloc(bytes, grown);
+    if (moved == nullptr) {
+      outOfMemory = true;
+      return false;
+    }
+    bytes = static_cast<uint8_t*>(moved);
+    capacity = grown;
+    return true;
+  }
 };
 
 MemoryWriter& writerOf(void* userdata) { return *static_cast<MemoryWriter*>(userdata); }
@@ -112,23 +134,17 @@ long writerRead(void*, long, void*) { return 0; }
 
 int writerPutc(int c, void* userdata) {
   MemoryWriter& writer = writerOf(userdata);
-  if (writer.next == writer.end) {
-    writer.overflowed = true;
-    return EOF;
-  }
-  *writer.next++ = static_cast<uint8_t>(c);
+  if (writer.used == writer.capacity && !writer.reserve(writer.used + 1)) return EOF;
+  writer.bytes[writer.used++] = static_cast<uint8_t>(c);
   return c;
 }
 
 long writerWrite(const void* p, long n, void* userdata) {
   MemoryWriter& writer = writerOf(userdata);
   if (n <= 0) return 0;
-  if (static_cast<size_t>(n) > static_cast<size_t>(writer.end - writer.next)) {
-    writer.overflowed = true;
-    return 0;
-  }
-  std::memcpy(writer.next, p, static_cast<size_t>(n));
-  writer.next += n;
+  if (!writer.reserve(writer.used + static_cast<size_t>(n))) return 0;
+  std::memcpy(writer.bytes + writer.used, p, static_cast<size_t>(n));
+  writer.used += static_cast<size_t>(n);
   return n;
 }
 
@@ -136,17 +152,19 @@ int writerSeek(void*, int) { return -1; }
 
 int writerEof(void*) { return 0; }
 
-int writerError(void* userdata) { return writerOf(userdata).overflowed; }
+int writerError(void* userdata) { return writerOf(userdata).outOfMemory; }
 
 const PACKFILE_VTABLE kMemoryWriterTable = {
     closeMemoryFile, writerGetc,  writerUngetc, writerRead,  writerPutc,
     writerWrite, writerSeek,  writerEof,    writerError,
 };
 
-// The longest file the encoder can write for a w x h 8-bit image: header,
-// every pixel as a two-byte run, palette marker and palette.
-size_t encodedSizeBound(int32_t width, int32_t height) {
-  return kPcxHeaderBytes + 2 * static_cast<size_t>(width) * static_cast<size_t>(height) + 1 +
+// A first guess at the encoded size of a w x h 8-bit image: header, one
+// byte a pixel, palette marker and palette. Sprites with runs of equal
+// pixels take far less; only scattered pixels of the top 64 values take
+// more, and the writer grows for those.
+size_t encodedSizeGuess(int32_t width, int32_t height) {
+  return kPcxHeaderBytes + static_cast<size_t>(width) * static_cast<size_t>(height) + 1 +
          kPcxPaletteBytes;
 }
 
@@ -164,10 +182,12 @@ void setPaletteFrom(const uint8_t* bytes, RGB* palette) {
 
 int readPixel8(BITMAP* bitmap, int x, int y) { return bitmap->line[y][x]; }
 
-// Runs the library's encoder over `region` into `out`, which is sized for
-// the longest possible result and trimmed to what was written.
-EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t>& out) {
-  MemoryWriter writer{out.data(), out.data() + out.size(), false};
+// Runs the library's encoder over `region` into `out` (replaced).
+// `ownPixelReader` swaps in the direct pixel reader below.
+EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader,
+                         std::vector<uint8_t>& out) {
+  MemoryWriter writer;
+  if (!writer.reserve(encodedSizeGuess(region->w, region->h))) return EncodeOutcome::kOutOfMemory;
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryWriterTable, &writer);
   if (packfile == nullptr) return EncodeOutcome::kOutOfMemory;
   // The encoder reads the region one pixel at a time through its drawing
@@ -178,13 +198,27 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t
   GFX_VTABLE directTable = *region->vtable;
   directTable.getpixel = readPixel8;
   GFX_VTABLE* ownTable = region->vtable;
-  region->vtable = &directTable;
+  if (ownPixelReader) region->vtable = &directTable;
   int status = save_pcx_pf(packfile, region, palette);
   region->vtable = ownTable;
   pack_fclose(packfile);
-  if (status != 0 || writer.overflowed) return EncodeOutcome::kFailed;
-  out.resize(static_cast<size_t>(writer.next - out.data()));
+  if (writer.outOfMemory) return EncodeOutcome::kOutOfMemory;
+  if (status != 0) return EncodeOutcome::kFailed;
+  try {
+    out.assign(writer.bytes, writer.bytes + writer.used);
+  } catch (const std::bad_alloc&) {
+    return EncodeOutcome::kOutOfMemory;
+  }
   return EncodeOutcome::kDone;
+}
+
+EncodeOutcome saveSubBitmap(BITMAP* bitmap, const RGB* palette, const CropRect& rect,
+                            bool ownPixelReader, std::vector<uint8_t>& out) {
+  BITMAP* region = create_sub_bitmap(bitmap, rect.left, rect.top, rect.width(), rect.height());
+  if (region == nullptr) return EncodeOutcome::kFailed;
+  EncodeOutcome outcome = saveRegion(region, palette, ownPixelReader, out);
+  destroy_bitmap(region);
+  return outcome;
 }
 
 }  // namespace
@@ -238,17 +272,23 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
 
 EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
                               std::vector<uint8_t>& out) {
-  try {
-    out.assign(encodedSizeBound(rect.width(), rect.height()), 0);
-  } catch (const std::bad_alloc&) {
-    return EncodeOutcome::kOutOfMemory;
-  }
   LibraryImage& library = *image.library;
-  BITMAP* region =
-      create_sub_bitmap(library.bitmap, rect.left, rect.top, rect.width(), rect.height());
-  if (region == nullptr) return EncodeOutcome::kFailed;
-  EncodeOutcome outcome = saveRegion(region, library.palette, out);
-  destroy_bitmap(region);
+  return saveSubBitmap(library.bitmap, library.palette, rect, true, out);
+}
+
+EncodeOutcome encodeCropPlainly(const uint8_t* file, size_t length, const CropRect& rect,
+                                std::vector<uint8_t>& out) {
+  startImageLibrary();
+  MemoryReader reader{file, length, 0};
+  PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
+  if (packfile == nullptr) return EncodeOutcome::kOutOfMemory;
+  set_color_conversion(COLORCONV_NONE);
+  PALETTE palette;
+  BITMAP* bitmap = load_pcx_pf(packfile, palette);
+  pack_fclose(packfile);
+  if (bitmap == nullptr) return EncodeOutcome::kFailed;
+  EncodeOutcome outcome = saveSubBitmap(bitmap, palette, rect, false, out);
+  destroy_bitmap(bitmap);
   return outcome;
 }
 
