@@ -1,8 +1,5 @@
 #include "image/pcx_check.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "common/coding.h"
 
 namespace celbind {
@@ -50,22 +47,6 @@ bool isPcxWithoutPalette(const uint8_t* file, size_t length) {
 
 namespace {
 
-// How many of the first `limit` bytes are literals (one pixel each, any
-// byte but a run code), up to the first run code. Sprites' noise and edges
-// are mostly literals; eight are tested at a time: a byte is a run code
-// when its top two bits are set.
-size_t leadingLiterals(const uint8_t* bytes, size_t limit) {
-  constexpr uint64_t kTopBits = 0x8080808080808080ull;
-  size_t count = 0;
-  for (; limit - count >= 8; count += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + count, sizeof word);
-    if ((word & (word << 1) & kTopBits) != 0) break;
-  }
-  while (count < limit && (bytes[count] & kRunFlags) != kRunFlags) ++count;
-  return count;
-}
-
 // Walks the run-length data from the end of the header to `end` exactly as
 // the decoder reads them: every scanline (all planes) must be complete
 // before `end`, and no run may reach into the next scanline, which the
@@ -76,12 +57,6 @@ PcxFault checkRuns(const uint8_t* file, size_t end, PcxLayout& layout) {
   for (int32_t y = 0; y < layout.height; ++y) {
     int64_t remaining = scanlineBytes;
     while (remaining > 0) {
-      if (position >= end) return PcxFault::kBadRle;
-      size_t literals = leadingLiterals(
-          file + position, static_cast<size_t>(std::min<int64_t>(remaining, end - position)));
-      position += literals;
-      remaining -= static_cast<int64_t>(literals);
-      if (remaining == 0) break;
       if (position >= end) return PcxFault::kBadRle;
       uint8_t code = file[position++];
       int64_t count = 1;

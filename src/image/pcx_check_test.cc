@@ -75,19 +75,6 @@ struct FaultCase {
   PcxFault expected;
 };
 
-// An image 20 pixels wide and two rows high whose data are literal bytes
-// (values 1 .. 0xBF), `counts` of them in turn: a count of 0 adds a 0x01
-// to be turned into a run code by the case; the next byte is its value.
-void wideLiterals(RawPcx& raw, std::initializer_list<int> counts) {
-  raw.xMax = 19;
-  raw.bytesPerLine = 20;
-  raw.runs.clear();
-  for (int count : counts) {
-    if (count == 0) raw.runs.push_back(0x01);
-    for (int i = 0; i < count; ++i) raw.runs.push_back(static_cast<uint8_t>(1 + (i * 37) % 0xBF));
-  }
-}
-
 TEST(CheckPcxTest, EachHeaderAndDataFault) {
   const FaultCase cases[] = {
       {"valid", [](RawPcx&) {}, PcxFault::kNone},
@@ -131,16 +118,6 @@ TEST(CheckPcxTest, EachHeaderAndDataFault) {
        PcxFault::kNone},
       {"padding beyond the width", [](RawPcx& r) { r.bytesPerLine = 6; r.runs = {0xC6, 0, 0xC6, 1}; },
        PcxFault::kNone},
-      // Long stretches of literals are walked several bytes at a time; the
-      // row ends and the file's end must still be found exactly.
-      {"rows of literals", [](RawPcx& r) { wideLiterals(r, {20, 20}); }, PcxFault::kNone},
-      {"literals, then a run past the row end",
-       [](RawPcx& r) { wideLiterals(r, {17, 0, 21}); r.runs[17] = 0xC4; },
-       PcxFault::kBadRle},
-      {"literals, then a run that ends the row",
-       [](RawPcx& r) { wideLiterals(r, {17, 0, 21}); r.runs[17] = 0xC3; }, PcxFault::kNone},
-      {"data end inside literals", [](RawPcx& r) { wideLiterals(r, {20, 13}); },
-       PcxFault::kBadRle},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
