@@ -100,26 +100,41 @@ const PACKFILE_VTABLE kMemoryReaderTable = {
 // likely size spares zero-filling and mapping the worst case (two bytes a
 // pixel) for every image.
 struct MemoryWriter {
-  uint8_t* bytes = nullptr;
-  size_t used = 0;
-  size_t capacity = 0;
+  uint8_t* begin = nullptr;
+  uint8_t* next = nullptr;
+  uint8_t* end = nullptr;
   bool outOfMemory = false;
 
   MemoryWriter() = default;
   MemoryWriter(const MemoryWriter&) = delete;
   MemoryWriter& operator=(const MemoryWriter&) = delete;
-  ~MemoryWriter() { std::free(bytes); }
+  ~MemoryWriter() { std::free(begin); }
 
-  bool reserve(size_t wanted) {
-    if (wanted <= capacity) return true;
-    size_t grown = std::max(wanted, capacity * 2);
-    void* moved = std::realloc(bytes, grown);
+  size_t used() const { return static_cast<size_t>(next - begin); }
+
+  // Room for `more` bytes after those written.
+  bool makeRoom(size_t more) {
+    return more <= static_cast<size_t>(end - next) || grow(more);
+  }
+
+  // Out of line: the per-byte path tail-calls it and saves no registers.
+  [[gnu::noinline]] int putGrowing(int c) {
+    if (!grow(1)) return EOF;
+    *next++ = static_cast<uint8_t>(c);
+    return c;
+  }
+
+  bool grow(size_t more) {
+    const size_t used = this->used(), capacity = static_cast<size_t>(end - begin);
+    const size_t grown = std::max(used + more, capacity * 2);
+    void* moved = std::realloc(begin, grown);
     if (moved == nullptr) {
       outOfMemory = true;
       return false;
     }
-    bytes = static_cast<uint8_t*>(moved);
-    capacity = grown;
+    begin = static_cast<uint8_t*>(moved);
+    next = begin + used;
+    end = begin + grown;
     return true;
   }
 };
@@ -132,19 +147,21 @@ int writerUngetc(int, void*) { return EOF; }
 
 long writerRead(void*, long, void*) { return 0; }
 
+// Called for nearly every byte the encoder writes: a compare and a store,
+// with the rare growth a tail call, so the common path saves no registers.
 int writerPutc(int c, void* userdata) {
   MemoryWriter& writer = writerOf(userdata);
-  if (writer.used == writer.capacity && !writer.reserve(writer.used + 1)) return EOF;
-  writer.bytes[writer.used++] = static_cast<uint8_t>(c);
+  if (writer.next == writer.end) return writer.putGrowing(c);
+  *writer.next++ = static_cast<uint8_t>(c);
   return c;
 }
 
 long writerWrite(const void* p, long n, void* userdata) {
   MemoryWriter& writer = writerOf(userdata);
   if (n <= 0) return 0;
-  if (!writer.reserve(writer.used + static_cast<size_t>(n))) return 0;
-  std::memcpy(writer.bytes + writer.used, p, static_cast<size_t>(n));
-  writer.used += static_cast<size_t>(n);
+  if (!writer.makeRoom(static_cast<size_t>(n))) return 0;
+  std::memcpy(writer.next, p, static_cast<size_t>(n));
+  writer.next += n;
   return n;
 }
 
@@ -187,7 +204,7 @@ int readPixel8(BITMAP* bitmap, int x, int y) { return bitmap->line[y][x]; }
 EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader,
                          std::vector<uint8_t>& out) {
   MemoryWriter writer;
-  if (!writer.reserve(encodedSizeGuess(region->w, region->h))) return EncodeOutcome::kOutOfMemory;
+  if (!writer.makeRoom(encodedSizeGuess(region->w, region->h))) return EncodeOutcome::kOutOfMemory;
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryWriterTable, &writer);
   if (packfile == nullptr) return EncodeOutcome::kOutOfMemory;
   // The encoder reads the region one pixel at a time through its drawing
@@ -205,7 +222,7 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader
   if (writer.outOfMemory) return EncodeOutcome::kOutOfMemory;
   if (status != 0) return EncodeOutcome::kFailed;
   try {
-    out.assign(writer.bytes, writer.bytes + writer.used);
+    out.assign(writer.begin, writer.next);
   } catch (const std::bad_alloc&) {
     return EncodeOutcome::kOutOfMemory;
   }

@@ -256,14 +256,16 @@ TEST(AutoCropTest, BytesEqualTheLibraryPlainPath) {
     int width, height;
     int border;        // rows and columns of zeros round the content
     int longestRun;    // 1: noise, every pixel drawn anew
+    bool topValues;    // only values of 0xC0 and up: two bytes a lone pixel
   };
   const Case cases[] = {
-      {"one pixel", 1, 1, 0, 1},
-      {"all zero", 9, 4, 9, 1},
-      {"small noise, odd width", 33, 31, 2, 1},
-      {"runs past 63 pixels", 300, 40, 5, 200},
-      {"sprite with border", 256, 256, 30, 12},
-      {"frame", 640, 480, 0, 40},
+      {"one pixel", 1, 1, 0, 1, false},
+      {"all zero", 9, 4, 9, 1, false},
+      {"small noise, odd width", 33, 31, 2, 1, false},
+      {"encoded larger than its pixels", 101, 50, 0, 1, true},
+      {"runs past 63 pixels", 300, 40, 5, 200, false},
+      {"sprite with border", 256, 256, 30, 12, false},
+      {"frame", 640, 480, 0, 40, false},
   };
   std::mt19937 random(1024);
   for (const Case& c : cases) {
@@ -274,6 +276,7 @@ TEST(AutoCropTest, BytesEqualTheLibraryPlainPath) {
       for (int x = c.border; x < c.width - c.border;) {
         int run = 1 + static_cast<int>(random() % static_cast<unsigned>(c.longestRun));
         uint8_t value = static_cast<uint8_t>(random());  // top values need escapes
+        if (c.topValues) value |= 0xC0;
         for (; run > 0 && x < c.width - c.border; --run, ++x) {
           source.pixels[static_cast<size_t>(y) * c.width + x] = value;
         }
