@@ -39,34 +39,39 @@ namespace {
 // A read-only memory file for the library's decoder. Reading past the end
 // gives EOF, as a real file would.
 struct MemoryReader {
-  const uint8_t* bytes;
-  size_t length;
-  size_t position;
+  const uint8_t* begin;
+  const uint8_t* next;
+  const uint8_t* end;
+
+  MemoryReader(const uint8_t* bytes, size_t length)
+      : begin(bytes), next(bytes), end(bytes + length) {}
+  size_t left() const { return static_cast<size_t>(end - next); }
 };
 
 MemoryReader& readerOf(void* userdata) { return *static_cast<MemoryReader*>(userdata); }
 
 int closeMemoryFile(void*) { return 0; }
 
+// Called for every byte the decoder reads: a compare and a load.
 int readerGetc(void* userdata) {
   MemoryReader& reader = readerOf(userdata);
-  if (reader.position >= reader.length) return EOF;
-  return reader.bytes[reader.position++];
+  if (reader.next == reader.end) return EOF;
+  return *reader.next++;
 }
 
 int readerUngetc(int c, void* userdata) {
   MemoryReader& reader = readerOf(userdata);
-  if (reader.position == 0) return EOF;
-  --reader.position;
+  if (reader.next == reader.begin) return EOF;
+  --reader.next;
   return c;
 }
 
 long readerRead(void* p, long n, void* userdata) {
   MemoryReader& reader = readerOf(userdata);
   if (n <= 0) return 0;
-  size_t count = std::min(static_cast<size_t>(n), reader.length - reader.position);
-  std::memcpy(p, reader.bytes + reader.position, count);
-  reader.position += count;
+  size_t count = std::min(static_cast<size_t>(n), reader.left());
+  std::memcpy(p, reader.next, count);
+  reader.next += count;
   return static_cast<long>(count);
 }
 
@@ -76,15 +81,12 @@ long readerWrite(const void*, long, void*) { return 0; }
 
 int readerSeek(void* userdata, int offset) {
   MemoryReader& reader = readerOf(userdata);
-  if (offset < 0 || static_cast<size_t>(offset) > reader.length - reader.position) return -1;
-  reader.position += static_cast<size_t>(offset);
+  if (offset < 0 || static_cast<size_t>(offset) > reader.left()) return -1;
+  reader.next += offset;
   return 0;
 }
 
-int readerEof(void* userdata) {
-  MemoryReader& reader = readerOf(userdata);
-  return reader.position >= reader.length;
-}
+int readerEof(void* userdata) { return readerOf(userdata).next == readerOf(userdata).end; }
 
 int noError(void*) { return 0; }
 
@@ -267,7 +269,7 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
   if (!library) return false;
   // The decoder sees the file only up to the end of the image data: it then
   // finds no palette marker and leaves the palette to setPaletteFrom.
-  MemoryReader reader{file, layout.dataEnd, 0};
+  MemoryReader reader(file, layout.dataEnd);
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
   if (packfile == nullptr) return false;
   // Set on every call: an 8-bit file must stay 8-bit whatever the library
@@ -296,7 +298,7 @@ EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
 EncodeOutcome encodeCropPlainly(const uint8_t* file, size_t length, const CropRect& rect,
                                 std::vector<uint8_t>& out) {
   startImageLibrary();
-  MemoryReader reader{file, length, 0};
+  MemoryReader reader(file, length);
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
   if (packfile == nullptr) return EncodeOutcome::kOutOfMemory;
   set_color_conversion(COLORCONV_NONE);
