@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "common/process_memory.h"
 #include "image/crop_bounds.h"
 #include "image/pcx_check.h"
 #include "image/pcx_image.h"
@@ -111,6 +112,8 @@ Totals runRound(const std::vector<std::vector<uint8_t>>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As celbind does, so the stages see memory as they do there.
+  celbind::keepFreedMemoryForReuse();
   int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
   if (rounds < 1) fail("ROUNDS must be at least 1");
   std::vector<std::vector<uint8_t>> files;
