@@ -77,7 +77,7 @@ for n in "${sizes[@]}"; do
     "$(mib "${BEST_RSS[plain-$n]}")"
 done
 echo
-echo "Targets: celbind at most 1.20 x cat at 20000 files; t(100000) at most 5.5 x t(20000);"
+echo "Targets: celbind at most 1.00 x cat at 20000 and 100000 files; t(100000) at most 5.5 x t(20000);"
 echo "peak memory independent of N apart from the names kept; -p about 1.00 x plain."
 echo "(cat here is GNU cat through xargs, which copies with copy_file_range when it can.)"
 echo "(The batch shares one palette, so under -p every palette after the first is"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,9 @@ using celbind::fixture::PcxImage;
 constexpr const char kUsage[] =
     "usage: celbind-mkpcx OUT.pcx WIDTHxHEIGHT [--depth 8|24 | --kind BxP] [--border N]\n"
     "                     [--box X,Y,W,H] [--seed S] [--palette-seed P] [--zero]\n"
-    "                     [--png KIND [--damage HOW]]\n"
-    "       celbind-mkpcx --batch DIR COUNT MINSIDE MAXSIDE [--border N] [--seed S]\n"
+    "                     [--png KIND [--damage HOW]] [--shape]\n"
+    "       celbind-mkpcx --batch DIR COUNT (MINSIDE MAXSIDE | WIDTHxHEIGHT)\n"
+    "                     [--border N] [--seed S]\n"
     "                     [--depth 8|24] [--palette-seed P] [--png KIND]\n"
     "\n"
     "Writes a PCX version 5 file (RLE, 8-bit with a 256-colour palette, or\n"
@@ -48,6 +50,9 @@ constexpr const char kUsage[] =
     "  --palette-seed P    palette derived from P; 0 (default) is the fixed\n"
     "                      palette: entry i = (i, 255-i, i*7 mod 256)\n"
     "  --zero              every pixel zero\n"
+    "  --shape             content as a sprite's: only inside the ellipse that\n"
+    "                      fills the content rectangle, with about one pixel in\n"
+    "                      sixteen of noise (8-bit only)\n"
     "  --png KIND          write the 8-bit image as a PNG instead: indexed1,\n"
     "                      indexed2, indexed4, indexed8, grey1, grey2, grey4,\n"
     "                      grey8 (indices folded into the depth's range, 0\n"
@@ -60,7 +65,8 @@ constexpr const char kUsage[] =
     "  --batch             write COUNT files DIR/s000000.pcx, s000001.pcx, ...\n"
     "                      (.png with --png)\n"
     "                      (DIR is created), sizes chosen deterministically from\n"
-    "                      the seed, square-ish, each side in MINSIDE..MAXSIDE\n"
+    "                      the seed, square-ish, each side in MINSIDE..MAXSIDE,\n"
+    "                      or every one WIDTHxHEIGHT\n"
     "\n"
     "Width is 1..65534, height 1..65535, at most 67108864 pixels in all.\n"
     "Errors: a message on stderr and exit status 2.\n";
@@ -126,6 +132,7 @@ struct Options {
   uint64_t seed = 1;
   uint64_t paletteSeed = 0;
   bool zero = false;
+  bool shape = false;
   bool png = false;
   celbind::fixture::PngKind pngKind = celbind::fixture::PngKind::kIndexed8;
   celbind::fixture::PngDamage damage = celbind::fixture::PngDamage::kNone;
@@ -180,6 +187,29 @@ void drawContent(PcxImage& image, const Rect& area, uint64_t seed) {
   }
 }
 
+// Makes the content look like a drawn sprite rather than a full block:
+// zero outside the ellipse inscribed in `area`, and inside it about one
+// pixel in sixteen replaced by a random non-zero value (shading, dithering).
+void shapeContent(PcxImage& image, const Rect& area, uint64_t seed) {
+  if (area.empty()) return;
+  Rng rng(mix(seed, 0x5BA7Eull));
+  const double cx = (area.x0 + area.x1) / 2.0, cy = (area.y0 + area.y1) / 2.0;
+  const double rx = (area.x1 - area.x0) / 2.0, ry = (area.y1 - area.y0) / 2.0;
+  for (int y = area.y0; y < area.y1; ++y) {
+    uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width);
+    const double dy = (y + 0.5 - cy) / ry;
+    const double half = dy * dy < 1 ? rx * std::sqrt(1 - dy * dy) : 0;
+    for (int x = area.x0; x < area.x1; ++x) {
+      const double dx = x + 0.5 - cx;
+      if (dx * dx > half * half) {
+        row[x] = 0;
+      } else if (rng.below(16) == 0) {
+        row[x] = static_cast<uint8_t>(1 + rng.below(255));
+      }
+    }
+  }
+}
+
 PcxImage buildImage(int width, int height, const Options& options) {
   PcxImage image = options.kindBits != 0
                        ? celbind::fixture::makeKindImage(width, height, options.kindBits, options.kindPlanes)
@@ -194,6 +224,7 @@ PcxImage buildImage(int width, int height, const Options& options) {
     area.y1 = std::min(area.y1, options.box.y1);
   }
   drawContent(image, area, options.seed);
+  if (options.shape) shapeContent(image, area, options.seed);
   return image;
 }
 
@@ -247,6 +278,9 @@ void parseArgs(int argc, char** argv, int first, Options* options,
     if (arg == "--zero") {
       if (inlineValue) fail("--zero takes no value");
       options->zero = true;
+    } else if (arg == "--shape") {
+      if (inlineValue) fail("--shape takes no value");
+      options->shape = true;
     } else if (arg == "--depth") {
       const std::string text = takeValue();
       if (!parseInt(text, 8, 24, &v) || (v != 8 && v != 24)) fail("--depth wants 8 or 24, got '" + text + "'");
@@ -298,10 +332,18 @@ void parseArgs(int argc, char** argv, int first, Options* options,
 }
 
 void checkPngOptions(const Options& options) {
+  if (options.shape && (options.depth != 8 || options.kindBits != 0)) fail("--shape wants an 8-bit image");
   if (options.png && options.depth != 8) fail("--png is made from an 8-bit image: leave out --depth 24");
   if (!options.png && options.damage != celbind::fixture::PngDamage::kNone) fail("--damage wants --png");
   if (options.damage == celbind::fixture::PngDamage::kBadIndex && options.pngKind > celbind::fixture::PngKind::kIndexed8)
     fail("--damage bad-index wants an indexed kind");
+}
+
+void parseSize(const std::string& size, long long* width, long long* height) {
+  const size_t x = size.find_first_of("xX");
+  if (x == std::string::npos || !parseInt(size.substr(0, x), 1, 65534, width) ||
+      !parseInt(size.substr(x + 1), 1, 65535, height))
+    fail("size wants WIDTHxHEIGHT with WIDTH 1..65534 and HEIGHT 1..65535, got '" + size + "'");
 }
 
 int runSingle(int argc, char** argv) {
@@ -311,11 +353,8 @@ int runSingle(int argc, char** argv) {
   if (positionals.size() != 2) fail("want OUT.pcx and WIDTHxHEIGHT");
   const std::string& path = positionals[0];
   const std::string& size = positionals[1];
-  const size_t x = size.find_first_of("xX");
   long long width = 0, height = 0;
-  if (x == std::string::npos || !parseInt(size.substr(0, x), 1, 65534, &width) ||
-      !parseInt(size.substr(x + 1), 1, 65535, &height))
-    fail("size wants WIDTHxHEIGHT with WIDTH 1..65534 and HEIGHT 1..65535, got '" + size + "'");
+  parseSize(size, &width, &height);
   checkSize(width, height);
   if (options.hasBox && (options.box.x1 > width || options.box.y1 > height))
     fail("--box does not fit in a " + size + " image");
@@ -328,20 +367,27 @@ int runBatch(int argc, char** argv) {
   Options options;
   std::vector<std::string> positionals;
   parseArgs(argc, argv, 2, &options, &positionals);
-  if (positionals.size() != 4) fail("--batch wants DIR COUNT MINSIDE MAXSIDE");
+  if (positionals.size() != 3 && positionals.size() != 4)
+    fail("--batch wants DIR COUNT MINSIDE MAXSIDE or DIR COUNT WIDTHxHEIGHT");
   if (options.hasBox) fail("--box is not available with --batch");
   if (options.zero) fail("--zero is not available with --batch");
   if (options.damage != celbind::fixture::PngDamage::kNone) fail("--damage is not available with --batch");
   checkPngOptions(options);
   const std::string& dir = positionals[0];
-  long long count = 0, minSide = 0, maxSide = 0;
+  long long count = 0, minSide = 0, maxSide = 0, fixedWidth = 0, fixedHeight = 0;
   if (!parseInt(positionals[1], 0, 100000000, &count))
     fail("COUNT wants 0..100000000, got '" + positionals[1] + "'");
-  if (!parseInt(positionals[2], 1, 65534, &minSide))
-    fail("MINSIDE wants 1..65534, got '" + positionals[2] + "'");
-  if (!parseInt(positionals[3], minSide, 65534, &maxSide))
-    fail("MAXSIDE wants MINSIDE..65534, got '" + positionals[3] + "'");
-  checkSize(maxSide, maxSide);
+  if (positionals.size() == 3) {
+    parseSize(positionals[2], &fixedWidth, &fixedHeight);
+    minSide = maxSide = 1;
+    checkSize(fixedWidth, fixedHeight);
+  } else {
+    if (!parseInt(positionals[2], 1, 65534, &minSide))
+      fail("MINSIDE wants 1..65534, got '" + positionals[2] + "'");
+    if (!parseInt(positionals[3], minSide, 65534, &maxSide))
+      fail("MAXSIDE wants MINSIDE..65534, got '" + positionals[3] + "'");
+    checkSize(maxSide, maxSide);
+  }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) fail("cannot create directory " + dir);
@@ -351,11 +397,15 @@ int runBatch(int argc, char** argv) {
   char name[32];
   for (long long i = 0; i < count; ++i) {
     Rng rng(mix(batchSeed, static_cast<uint64_t>(i)));
-    const long long width = minSide + rng.below(span);
+    long long width = minSide + rng.below(span);
     // Height within about -25%..+33% of width, kept in range.
     long long height = width * (75 + rng.below(59)) / 100;
     if (height < minSide) height = minSide;
     if (height > maxSide) height = maxSide;
+    if (fixedWidth > 0) {
+      width = fixedWidth;
+      height = fixedHeight;
+    }
     options.seed = rng.next();
     std::snprintf(name, sizeof name, options.png ? "s%06lld.png" : "s%06lld.pcx", i);
     writeImage(dir + "/" + name, buildImage(static_cast<int>(width), static_cast<int>(height), options),

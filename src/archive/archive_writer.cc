@@ -16,6 +16,49 @@ void writeAll(const Archive& archive, WritePiece* pieces, int count) {
   if (!writePieces(archive.fd, pieces, count)) writeError(archive);
 }
 
+// Sets subheader.nextOffset for a sprite of storedLength bytes at the end
+// and encodes it; the new end of the archive.
+int64_t placeSprite(const Archive& archive, SpriteSubheader& subheader, size_t storedLength,
+                    uint8_t (&encoded)[kSubheaderSize]) {
+  int64_t next = archive.endOffset + static_cast<int64_t>(kSubheaderSize) +
+                 static_cast<int64_t>(storedLength);
+  if (next > kMaxArchiveLength) {
+    throw FatalError(format("\nArchive too large: %s\n", archive.name.c_str()));
+  }
+  subheader.nextOffset = static_cast<int32_t>(next);
+  encodeSubheader(subheader, encoded);
+  return next;
+}
+
+// The system's copy of the file's bytes from `done` to `length` to the
+// archive's end, as far as it goes; where it stopped.
+size_t copyInSystem(const Archive& archive, const InputFile& file, size_t done, size_t length) {
+  while (archive.kernelCopy && done < length) {
+    const int64_t moved = copyInKernel(file.descriptor(), static_cast<int64_t>(done), archive.fd,
+                                       length - done);
+    // Refused, failed or ended early: the copy through memory goes on from
+    // here and tells a short file from a failed write.
+    if (moved <= 0) break;
+    done += static_cast<size_t>(moved);
+  }
+  return done;
+}
+
+void copyThroughMemory(const Archive& archive, const InputFile& file, size_t done,
+                       size_t length) {
+  uint8_t chunk[1 << 16];
+  while (done < length) {
+    const size_t wanted = length - done < sizeof chunk ? length - done : sizeof chunk;
+    if (readAt(file.descriptor(), chunk, wanted, static_cast<int64_t>(done)) !=
+        static_cast<int64_t>(wanted)) {
+      throw FatalError("Read error\n\n");
+    }
+    WritePiece piece = {chunk, wanted};
+    writeAll(archive, &piece, 1);
+    done += wanted;
+  }
+}
+
 }  // namespace
 
 void createArchive(Archive& archive, const std::string& name) {
@@ -32,16 +75,21 @@ void createArchive(Archive& archive, const std::string& name) {
 
 void appendSprite(Archive& archive, SpriteSubheader& subheader, const uint8_t* data,
                   size_t storedLength) {
-  int64_t next = archive.endOffset + static_cast<int64_t>(kSubheaderSize) +
-                 static_cast<int64_t>(storedLength);
-  if (next > kMaxArchiveLength) {
-    throw FatalError(format("\nArchive too large: %s\n", archive.name.c_str()));
-  }
-  subheader.nextOffset = static_cast<int32_t>(next);
   uint8_t encoded[kSubheaderSize];
-  encodeSubheader(subheader, encoded);
+  const int64_t next = placeSprite(archive, subheader, storedLength, encoded);
   WritePiece pieces[2] = {{encoded, sizeof encoded}, {data, storedLength}};
   writeAll(archive, pieces, storedLength > 0 ? 2 : 1);
+  archive.endOffset = next;
+}
+
+void appendSpriteFrom(Archive& archive, SpriteSubheader& subheader, const uint8_t* head,
+                      size_t headLength, const InputFile& file, size_t storedLength) {
+  uint8_t encoded[kSubheaderSize];
+  const int64_t next = placeSprite(archive, subheader, storedLength, encoded);
+  WritePiece pieces[2] = {{encoded, sizeof encoded}, {head, headLength}};
+  writeAll(archive, pieces, headLength > 0 ? 2 : 1);
+  copyThroughMemory(archive, file, copyInSystem(archive, file, headLength, storedLength),
+                    storedLength);
   archive.endOffset = next;
 }
 

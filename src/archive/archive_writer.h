@@ -7,6 +7,7 @@
 
 #include "archive/archive_records.h"
 #include "common/file_identity.h"
+#include "common/input_file.h"
 
 namespace celbind {
 
@@ -17,6 +18,9 @@ struct Archive {
   int fd = -1;
   int64_t endOffset = 0;  // where the next subheader goes
   FileIdentity identity;  // so that it is never taken for a graphic file
+  // appendSpriteFrom lets the system copy the bytes where it can; off, they
+  // always pass through memory (both ways write the same bytes).
+  bool kernelCopy = true;
 };
 
 // Creates or empties the file and writes the 512-byte placeholder. Only a
@@ -32,6 +36,16 @@ void createArchive(Archive& archive, const std::string& name);
 // and "\nWrite error: %s\n" when the write fails.
 void appendSprite(Archive& archive, SpriteSubheader& subheader, const uint8_t* data,
                   size_t storedLength);
+
+// appendSprite for the first storedLength bytes of `file`, of which the
+// first headLength (at most storedLength) are at `head`, read already: the
+// rest is copied by the system where it can (neither file's kind nor the
+// system is asked beforehand: a refused copy goes on through memory from
+// where it stopped). Raises FatalError "Read error\n\n" when the file holds
+// fewer bytes (it shrank under the run; the subheader and part of the data
+// are written then); the other errors as appendSprite.
+void appendSpriteFrom(Archive& archive, SpriteSubheader& subheader, const uint8_t* head,
+                      size_t headLength, const InputFile& file, size_t storedLength);
 
 // Writes the header over the placeholder and closes the file.
 void finishArchive(Archive& archive, const ArchiveHeader& header);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include "common/fatal_error.h"
+#include "common/input_file.h"
 
 namespace celbind {
 namespace {
@@ -123,6 +127,66 @@ TEST(ArchiveWriter, RefusesToPassThe32BitOffsetsBeforeWriting) {
   } catch (const FatalError& error) {
     EXPECT_EQ(std::string(error.what()), "\nWrite error: big.kpx\n");
   }
+}
+
+// How appendSpriteFrom's bytes travel: copied by the system, refused by
+// the system at the first call (an archive open for appending cannot be a
+// copy's target) and so copied through memory, or through memory outright.
+enum class CopyWay { System, Refused, Memory };
+
+// An archive of one sprite: the file's first storedLength bytes appended
+// from the file (its first 100 bytes, or fewer, held in memory), or all
+// from memory when `from` is null. The fatal line, if any.
+std::string appendOne(const std::string& path, const InputFile* from,
+                      const std::vector<uint8_t>& bytes, size_t storedLength, CopyWay way) {
+  Archive archive;
+  createArchive(archive, path);
+  archive.kernelCopy = way != CopyWay::Memory;
+  if (way == CopyWay::Refused) ::fcntl(archive.fd, F_SETFL, O_APPEND);
+  SpriteSubheader subheader;
+  subheader.group = 7;
+  try {
+    if (from) {
+      appendSpriteFrom(archive, subheader, bytes.data(), std::min<size_t>(storedLength, 100),
+                       *from, storedLength);
+    } else {
+      appendSprite(archive, subheader, bytes.data(), storedLength);
+    }
+  } catch (const FatalError& error) {
+    abandonArchive(archive);
+    return error.what();
+  }
+  ::fcntl(archive.fd, F_SETFL, 0);  // the header goes over the placeholder
+  finishArchive(archive, ArchiveHeader{1, 1, PaletteType::Individual});
+  return "";
+}
+
+// Every way writes what the in-memory append writes, for a file that spans
+// several chunks of the copy through memory, for its first bytes only (a
+// palette left out) and for none; a file shorter than the stored length
+// (cut under the run) is a read error every way.
+TEST(ArchiveWriter, AppendFromAFileWritesWhatAppendFromMemoryWrites) {
+  char pattern[] = "/tmp/celbind-writer-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::vector<uint8_t> bytes(150001);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + i / 256);
+  {
+    std::ofstream(dir + "/sprite.pcx", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  InputFile file;
+  ASSERT_TRUE(file.open(dir + "/sprite.pcx"));
+  for (CopyWay way : {CopyWay::System, CopyWay::Refused, CopyWay::Memory}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    for (size_t length : {bytes.size(), bytes.size() - 768, size_t{0}}) {
+      ASSERT_EQ(appendOne(dir + "/expected.kpx", nullptr, bytes, length, CopyWay::Memory), "");
+      ASSERT_EQ(appendOne(dir + "/copied.kpx", &file, bytes, length, way), "");
+      EXPECT_EQ(readAll(dir + "/copied.kpx"), readAll(dir + "/expected.kpx")) << length;
+    }
+    EXPECT_EQ(appendOne(dir + "/copied.kpx", &file, bytes, bytes.size() + 1, way), "Read error\n\n");
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

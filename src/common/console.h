@@ -24,6 +24,10 @@ struct Console {
   void prompt(const std::string& text) {
     if (quietLevel == 0) write(text);
   }
+  // The same for fixed text, which becomes a string only when it is shown.
+  void prompt(const char* text) {
+    if (quietLevel == 0) write(text);
+  }
   // Errors, the banner and the few lines every level shows.
   void always(const std::string& text) { write(text); }
   // The summary: levels 0 and 2.

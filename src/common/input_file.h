@@ -26,6 +26,8 @@ class InputFile {
   void close();
 
   const FileIdentity& identity() const { return identity_; }
+  // The open descriptor (-1 when closed), for copies made by the system.
+  int descriptor() const { return fd_; }
 
   // Length in bytes; the read position is not involved.
   int64_t size() const { return fd_ >= 0 ? size_ : 0; }

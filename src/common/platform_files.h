@@ -62,6 +62,14 @@ int64_t writeAt(int fd, const void* from, size_t length, int64_t offset);
 int64_t readSome(int fd, void* into, size_t length);
 int64_t writeSome(int fd, const void* from, size_t length);
 
+// Copies up to `length` bytes of `from`, starting at `fromOffset`, to `to`
+// at its position (which moves on), without passing them through the
+// process. Returns the count copied, which may be short: 0 at the end of
+// `from` (or where the system gives up without an error); -1 with errno set
+// where the two files cannot be copied between this way (ENOSYS on a system
+// without such a copy), where the caller copies through memory instead.
+int64_t copyInKernel(int from, int64_t fromOffset, int to, size_t length);
+
 // Writes every piece in order at the descriptor's position, resuming after
 // short writes (one system call for all of them where the system has one).
 // False with errno set when a write fails.

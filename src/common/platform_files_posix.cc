@@ -130,6 +130,11 @@ int64_t writeSome(int fd, const void* from, size_t length) {
   return retried([&] { return ::write(fd, from, length); });
 }
 
+int64_t copyInKernel(int from, int64_t fromOffset, int to, size_t length) {
+  loff_t at = static_cast<loff_t>(fromOffset);
+  return retried([&] { return ::copy_file_range(from, &at, to, nullptr, length, 0); });
+}
+
 NewFile::~NewFile() { closeNow(); }
 
 NewFile::Outcome NewFile::create(const std::string& name, bool replace) {

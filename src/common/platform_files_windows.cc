@@ -276,6 +276,13 @@ int64_t writeSome(int fd, const void* from, size_t length) {
   return _write(fd, from, chunk);
 }
 
+// No copy between descriptors inside the system: the caller's read and
+// write do it.
+int64_t copyInKernel(int, int64_t, int, size_t) {
+  errno = ENOSYS;
+  return -1;
+}
+
 namespace {
 
 void removeName(const std::string& name) {

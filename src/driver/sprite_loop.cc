@@ -91,36 +91,50 @@ struct StoredData {
   const uint8_t* bytes = nullptr;
   int64_t storedLength = 0;
   bool ownPalette = true;
+  // Only the file's head was read: the rest goes from the graphic file
+  // straight into the archive.
+  bool inFile = false;
 };
 
 // What the graphic file's first bytes tell: whether it is a PNG file, which
 // is stored as the PCX it converts to, and whether its data end with a
 // palette that the 768-byte rule and the palette check may leave out (the
-// converted PCX always does). Only those bytes are read.
+// converted PCX always does).
 struct GraphicKind {
   bool png = false;
   bool hasPalette = true;
 };
 
-GraphicKind kindOf(GraphicData& data) {
-  static_assert(kPaletteKindBytes >= kPngSignatureBytes, "one read serves both checks");
-  uint8_t head[kPaletteKindBytes];
-  const uint8_t* bytes = head;
-  size_t length;
-  if (data.loaded) {
-    bytes = data.buffer.data();
-    length = static_cast<size_t>(data.size);
-  } else {
-    length = data.file.readFromStart(head, sizeof head);
-  }
+// Every new file starts with one read of its first bytes, the whole of a
+// file up to this length: a small file is then never read again, and a
+// larger one is copied by the system past them. A read of this size costs
+// hardly more than one of the header alone, and a copy through memory of
+// this much is as cheap as the system's copy.
+constexpr size_t kHeadBytes = 64 * 1024;
+
+// The first bytes of the file (all of it when data.loaded), in the run's
+// buffer: they tell its kind and hold the header for the memory estimate.
+// Valid until the buffer is filled again.
+struct FileHead {
+  const uint8_t* bytes = nullptr;
+  size_t length = 0;
+};
+
+GraphicKind kindOf(GraphicData& data, FileHead& head) {
+  static_assert(kHeadBytes >= kPaletteKindBytes && kHeadBytes >= kPngSignatureBytes,
+                "one read serves every check");
+  head.length = data.loadHead(kHeadBytes);
+  head.bytes = data.buffer.data();
   GraphicKind kind;
-  kind.png = hasPngSignature(bytes, length);
-  kind.hasPalette = kind.png || dataHavePalette(bytes, length);
+  kind.png = hasPngSignature(head.bytes, head.length);
+  kind.hasPalette = kind.png || dataHavePalette(head.bytes, head.length);
   return kind;
 }
 
+// Only the palette check of -p reads the rest of a plain file that was not
+// loaded whole; without it the rest stays in the file.
 StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount,
-                     bool hasPalette) {
+                     bool hasPalette, bool needBytes) {
   StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
   subheader.dataLength = static_cast<int32_t>(lengths.dataLength);
   StoredData stored;
@@ -128,6 +142,10 @@ StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imag
   stored.ownPalette = lengths.ownPalette;
   if (data.loaded) {
     stored.bytes = data.buffer.data();
+    return stored;
+  }
+  if (!needBytes) {
+    stored.inFile = true;
     return stored;
   }
   size_t length = static_cast<size_t>(lengths.storedLength);
@@ -222,7 +240,8 @@ void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePale
 void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                     SpriteSubheader& subheader, Console& console) {
   int64_t imageCount = run.stats.imageCount;
-  const GraphicKind kind = kindOf(data);
+  FileHead head;
+  const GraphicKind kind = kindOf(data, head);
   refuseWhatCannotFit(run, data.size, subheader.samePalette, kind);
   if (run.options.dedupFiles) data.loadDigest();
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
@@ -232,14 +251,21 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
       kind.png ? readConverted(run, name, data, subheader, row, crop, console)
       : run.options.crop
           ? readCropped(run, name, data, subheader, row, kind.hasPalette, crop, console)
-          : readPlain(data, subheader, imageCount, kind.hasPalette);
+          : readPlain(data, subheader, imageCount, kind.hasPalette, run.options.dedupPalettes);
   PaletteCheck check =
       checkPalette(run.lastPalette, stored.bytes, stored.storedLength, stored.ownPalette,
                    subheader.samePalette, run.options.dedupPalettes, imageCount, kind.hasPalette);
   if (check.eliminated) console.always("Duplicate pal eliminated\n");
   if (check.counted) ++run.stats.uniquePaletteCount;
-  addMemoryEstimate(run.stats, stored.bytes, static_cast<size_t>(stored.storedLength));
-  appendSprite(run.archive, subheader, stored.bytes, static_cast<size_t>(stored.storedLength));
+  const size_t storedLength = static_cast<size_t>(stored.storedLength);
+  if (stored.inFile) {
+    const size_t held = std::min(head.length, storedLength);
+    addMemoryEstimate(run.stats, head.bytes, held);
+    appendSpriteFrom(run.archive, subheader, head.bytes, held, data.file, storedLength);
+  } else {
+    addMemoryEstimate(run.stats, stored.bytes, storedLength);
+    appendSprite(run.archive, subheader, stored.bytes, storedLength);
+  }
   run.stats.bytesTotal += static_cast<int64_t>(kSubheaderSize) + stored.storedLength;
 }
 

@@ -39,34 +39,39 @@ namespace {
 // A read-only memory file for the library's decoder. Reading past the end
 // gives EOF, as a real file would.
 struct MemoryReader {
-  const uint8_t* bytes;
-  size_t length;
-  size_t position;
+  const uint8_t* begin;
+  const uint8_t* next;
+  const uint8_t* end;
+
+  MemoryReader(const uint8_t* bytes, size_t length)
+      : begin(bytes), next(bytes), end(bytes + length) {}
+  size_t left() const { return static_cast<size_t>(end - next); }
 };
 
 MemoryReader& readerOf(void* userdata) { return *static_cast<MemoryReader*>(userdata); }
 
 int closeMemoryFile(void*) { return 0; }
 
+// Called for every byte the decoder reads: a compare and a load.
 int readerGetc(void* userdata) {
   MemoryReader& reader = readerOf(userdata);
-  if (reader.position >= reader.length) return EOF;
-  return reader.bytes[reader.position++];
+  if (reader.next == reader.end) return EOF;
+  return *reader.next++;
 }
 
 int readerUngetc(int c, void* userdata) {
   MemoryReader& reader = readerOf(userdata);
-  if (reader.position == 0) return EOF;
-  --reader.position;
+  if (reader.next == reader.begin) return EOF;
+  --reader.next;
   return c;
 }
 
 long readerRead(void* p, long n, void* userdata) {
   MemoryReader& reader = readerOf(userdata);
   if (n <= 0) return 0;
-  size_t count = std::min(static_cast<size_t>(n), reader.length - reader.position);
-  std::memcpy(p, reader.bytes + reader.position, count);
-  reader.position += count;
+  size_t count = std::min(static_cast<size_t>(n), reader.left());
+  std::memcpy(p, reader.next, count);
+  reader.next += count;
   return static_cast<long>(count);
 }
 
@@ -76,15 +81,12 @@ long readerWrite(const void*, long, void*) { return 0; }
 
 int readerSeek(void* userdata, int offset) {
   MemoryReader& reader = readerOf(userdata);
-  if (offset < 0 || static_cast<size_t>(offset) > reader.length - reader.position) return -1;
-  reader.position += static_cast<size_t>(offset);
+  if (offset < 0 || static_cast<size_t>(offset) > reader.left()) return -1;
+  reader.next += offset;
   return 0;
 }
 
-int readerEof(void* userdata) {
-  MemoryReader& reader = readerOf(userdata);
-  return reader.position >= reader.length;
-}
+int readerEof(void* userdata) { return readerOf(userdata).next == readerOf(userdata).end; }
 
 int noError(void*) { return 0; }
 
@@ -93,13 +95,50 @@ const PACKFILE_VTABLE kMemoryReaderTable = {
     readerWrite, readerSeek,  readerEof,    noError,
 };
 
-// A write-only memory file for the library's encoder, filling a buffer
-// sized in advance for the longest file the encoder can write, so that
-// nothing is allocated (or thrown) inside the library's C frames.
+// A write-only memory file for the library's encoder. It grows by doubling
+// with realloc, which reports failure instead of throwing, so nothing is
+// thrown inside the library's C frames; a failed growth marks the file as
+// out of memory and the encoder's status as failed. Starting near the
+// likely size spares zero-filling and mapping the worst case (two bytes a
+// pixel) for every image.
 struct MemoryWriter {
-  uint8_t* next;
-  uint8_t* end;
-  bool overflowed;
+  uint8_t* begin = nullptr;
+  uint8_t* next = nullptr;
+  uint8_t* end = nullptr;
+  bool outOfMemory = false;
+
+  MemoryWriter() = default;
+  MemoryWriter(const MemoryWriter&) = delete;
+  MemoryWriter& operator=(const MemoryWriter&) = delete;
+  ~MemoryWriter() { std::free(begin); }
+
+  size_t used() const { return static_cast<size_t>(next - begin); }
+
+  // Room for `more` bytes after those written.
+  bool makeRoom(size_t more) {
+    return more <= static_cast<size_t>(end - next) || grow(more);
+  }
+
+  // Out of line: the per-byte path tail-calls it and saves no registers.
+  [[gnu::noinline]] int putGrowing(int c) {
+    if (!grow(1)) return EOF;
+    *next++ = static_cast<uint8_t>(c);
+    return c;
+  }
+
+  bool grow(size_t more) {
+    const size_t used = this->used(), capacity = static_cast<size_t>(end - begin);
+    const size_t grown = std::max(used + more, capacity * 2);
+    void* moved = std::realloc(begin, grown);
+    if (moved == nullptr) {
+      outOfMemory = true;
+      return false;
+    }
+    begin = static_cast<uint8_t*>(moved);
+    next = begin + used;
+    end = begin + grown;
+    return true;
+  }
 };
 
 MemoryWriter& writerOf(void* userdata) { return *static_cast<MemoryWriter*>(userdata); }
@@ -110,12 +149,11 @@ int writerUngetc(int, void*) { return EOF; }
 
 long writerRead(void*, long, void*) { return 0; }
 
+// Called for nearly every byte the encoder writes: a compare and a store,
+// with the rare growth a tail call, so the common path saves no registers.
 int writerPutc(int c, void* userdata) {
   MemoryWriter& writer = writerOf(userdata);
-  if (writer.next == writer.end) {
-    writer.overflowed = true;
-    return EOF;
-  }
+  if (writer.next == writer.end) return writer.putGrowing(c);
   *writer.next++ = static_cast<uint8_t>(c);
   return c;
 }
@@ -123,10 +161,7 @@ int writerPutc(int c, void* userdata) {
 long writerWrite(const void* p, long n, void* userdata) {
   MemoryWriter& writer = writerOf(userdata);
   if (n <= 0) return 0;
-  if (static_cast<size_t>(n) > static_cast<size_t>(writer.end - writer.next)) {
-    writer.overflowed = true;
-    return 0;
-  }
+  if (!writer.makeRoom(static_cast<size_t>(n))) return 0;
   std::memcpy(writer.next, p, static_cast<size_t>(n));
   writer.next += n;
   return n;
@@ -136,17 +171,19 @@ int writerSeek(void*, int) { return -1; }
 
 int writerEof(void*) { return 0; }
 
-int writerError(void* userdata) { return writerOf(userdata).overflowed; }
+int writerError(void* userdata) { return writerOf(userdata).outOfMemory; }
 
 const PACKFILE_VTABLE kMemoryWriterTable = {
     closeMemoryFile, writerGetc,  writerUngetc, writerRead,  writerPutc,
     writerWrite, writerSeek,  writerEof,    writerError,
 };
 
-// The longest file the encoder can write for a w x h 8-bit image: header,
-// every pixel as a two-byte run, palette marker and palette.
-size_t encodedSizeBound(int32_t width, int32_t height) {
-  return kPcxHeaderBytes + 2 * static_cast<size_t>(width) * static_cast<size_t>(height) + 1 +
+// A first guess at the encoded size of a w x h 8-bit image: header, one
+// byte a pixel, palette marker and palette. Sprites with runs of equal
+// pixels take far less; only scattered pixels of the top 64 values take
+// more, and the writer grows for those.
+size_t encodedSizeGuess(int32_t width, int32_t height) {
+  return kPcxHeaderBytes + static_cast<size_t>(width) * static_cast<size_t>(height) + 1 +
          kPcxPaletteBytes;
 }
 
@@ -164,10 +201,12 @@ void setPaletteFrom(const uint8_t* bytes, RGB* palette) {
 
 int readPixel8(BITMAP* bitmap, int x, int y) { return bitmap->line[y][x]; }
 
-// Runs the library's encoder over `region` into `out`, which is sized for
-// the longest possible result and trimmed to what was written.
-EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t>& out) {
-  MemoryWriter writer{out.data(), out.data() + out.size(), false};
+// Runs the library's encoder over `region` into `out` (replaced).
+// `ownPixelReader` swaps in the direct pixel reader below.
+EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader,
+                         std::vector<uint8_t>& out) {
+  MemoryWriter writer;
+  if (!writer.makeRoom(encodedSizeGuess(region->w, region->h))) return EncodeOutcome::kOutOfMemory;
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryWriterTable, &writer);
   if (packfile == nullptr) return EncodeOutcome::kOutOfMemory;
   // The encoder reads the region one pixel at a time through its drawing
@@ -178,13 +217,27 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t
   GFX_VTABLE directTable = *region->vtable;
   directTable.getpixel = readPixel8;
   GFX_VTABLE* ownTable = region->vtable;
-  region->vtable = &directTable;
+  if (ownPixelReader) region->vtable = &directTable;
   int status = save_pcx_pf(packfile, region, palette);
   region->vtable = ownTable;
   pack_fclose(packfile);
-  if (status != 0 || writer.overflowed) return EncodeOutcome::kFailed;
-  out.resize(static_cast<size_t>(writer.next - out.data()));
+  if (writer.outOfMemory) return EncodeOutcome::kOutOfMemory;
+  if (status != 0) return EncodeOutcome::kFailed;
+  try {
+    out.assign(writer.begin, writer.next);
+  } catch (const std::bad_alloc&) {
+    return EncodeOutcome::kOutOfMemory;
+  }
   return EncodeOutcome::kDone;
+}
+
+EncodeOutcome saveSubBitmap(BITMAP* bitmap, const RGB* palette, const CropRect& rect,
+                            bool ownPixelReader, std::vector<uint8_t>& out) {
+  BITMAP* region = create_sub_bitmap(bitmap, rect.left, rect.top, rect.width(), rect.height());
+  if (region == nullptr) return EncodeOutcome::kFailed;
+  EncodeOutcome outcome = saveRegion(region, palette, ownPixelReader, out);
+  destroy_bitmap(region);
+  return outcome;
 }
 
 }  // namespace
@@ -216,7 +269,7 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
   if (!library) return false;
   // The decoder sees the file only up to the end of the image data: it then
   // finds no palette marker and leaves the palette to setPaletteFrom.
-  MemoryReader reader{file, layout.dataEnd, 0};
+  MemoryReader reader(file, layout.dataEnd);
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
   if (packfile == nullptr) return false;
   // Set on every call: an 8-bit file must stay 8-bit whatever the library
@@ -238,17 +291,23 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
 
 EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
                               std::vector<uint8_t>& out) {
-  try {
-    out.assign(encodedSizeBound(rect.width(), rect.height()), 0);
-  } catch (const std::bad_alloc&) {
-    return EncodeOutcome::kOutOfMemory;
-  }
   LibraryImage& library = *image.library;
-  BITMAP* region =
-      create_sub_bitmap(library.bitmap, rect.left, rect.top, rect.width(), rect.height());
-  if (region == nullptr) return EncodeOutcome::kFailed;
-  EncodeOutcome outcome = saveRegion(region, library.palette, out);
-  destroy_bitmap(region);
+  return saveSubBitmap(library.bitmap, library.palette, rect, true, out);
+}
+
+EncodeOutcome encodeCropPlainly(const uint8_t* file, size_t length, const CropRect& rect,
+                                std::vector<uint8_t>& out) {
+  startImageLibrary();
+  MemoryReader reader(file, length);
+  PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
+  if (packfile == nullptr) return EncodeOutcome::kOutOfMemory;
+  set_color_conversion(COLORCONV_NONE);
+  PALETTE palette;
+  BITMAP* bitmap = load_pcx_pf(packfile, palette);
+  pack_fclose(packfile);
+  if (bitmap == nullptr) return EncodeOutcome::kFailed;
+  EncodeOutcome outcome = saveSubBitmap(bitmap, palette, rect, false, out);
+  destroy_bitmap(bitmap);
   return outcome;
 }
 

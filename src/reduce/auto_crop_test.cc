@@ -8,6 +8,7 @@
 
 #include "common/coding.h"
 #include "image/crop_bounds.h"
+#include "image/pcx_image.h"
 #include "testing/pcx_codec.h"
 
 namespace celbind {
@@ -241,6 +242,60 @@ TEST(AutoCropTest, RandomImagesCropToTheirContent) {
     EXPECT_EQ(run.result.left, expected.left);
     EXPECT_EQ(run.result.top, expected.top);
     expectStored(run.result, cut(source, expected));
+  }
+}
+
+
+// No shortcut of the crop may change an archive: for images of various
+// sizes and contents, the stored bytes are exactly what the image library
+// writes through its own plain path (load, sub-bitmap, save) for the same
+// rectangle, the file's own palette bytes put back as its trailer.
+TEST(AutoCropTest, BytesEqualTheLibraryPlainPath) {
+  struct Case {
+    const char* what;
+    int width, height;
+    int border;        // rows and columns of zeros round the content
+    int longestRun;    // 1: noise, every pixel drawn anew
+    bool topValues;    // only values of 0xC0 and up: two bytes a lone pixel
+  };
+  const Case cases[] = {
+      {"one pixel", 1, 1, 0, 1, false},
+      {"all zero", 9, 4, 9, 1, false},
+      {"small noise, odd width", 33, 31, 2, 1, false},
+      {"encoded larger than its pixels", 101, 50, 0, 1, true},
+      {"runs past 63 pixels", 300, 40, 5, 200, false},
+      {"sprite with border", 256, 256, 30, 12, false},
+      {"frame", 640, 480, 0, 40, false},
+  };
+  std::mt19937 random(1024);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PcxImage source = fixture::makeImage(c.width, c.height);
+    for (uint8_t& b : source.palette) b = static_cast<uint8_t>(random());
+    for (int y = c.border; y < c.height - c.border; ++y) {
+      for (int x = c.border; x < c.width - c.border;) {
+        int run = 1 + static_cast<int>(random() % static_cast<unsigned>(c.longestRun));
+        uint8_t value = static_cast<uint8_t>(random());  // top values need escapes
+        if (c.topValues) value |= 0xC0;
+        for (; run > 0 && x < c.width - c.border; --run, ++x) {
+          source.pixels[static_cast<size_t>(y) * c.width + x] = value;
+        }
+      }
+    }
+    std::vector<uint8_t> file = fixture::encodePcx(source);
+    CropRun run = crop(file, 1);
+    ASSERT_TRUE(run.ok);
+    const std::vector<uint8_t>& stored = run.result.data;
+    ASSERT_GT(stored.size(), size_t{128 + 769});
+    CropRect rect{run.result.left, run.result.top,
+                  run.result.left + decodeFixed16(&stored[8]),
+                  run.result.top + decodeFixed16(&stored[10])};
+
+    std::vector<uint8_t> plain;
+    ASSERT_EQ(encodeCropPlainly(file.data(), file.size(), rect, plain), EncodeOutcome::kDone);
+    ASSERT_EQ(plain.size(), stored.size());
+    std::copy(file.end() - 768, file.end(), plain.end() - 768);
+    EXPECT_TRUE(plain == stored);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "reduce/file_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "archive/archive_records.h"
@@ -16,6 +17,14 @@ const uint8_t* GraphicData::load() {
     loaded = true;
   }
   return buffer.data();
+}
+
+size_t GraphicData::loadHead(size_t limit) {
+  if (loaded) return static_cast<size_t>(size);
+  const size_t length = std::min(static_cast<size_t>(size), limit);
+  const size_t got = file.readFromStart(buffer.reserve(length), length);
+  loaded = got == static_cast<size_t>(size);
+  return got;
 }
 
 const FileDigest& GraphicData::loadDigest() {

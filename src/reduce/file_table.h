@@ -71,6 +71,10 @@ struct GraphicData {
 
   // The whole file; raises FatalError "Read error\n\n" on a short read.
   const uint8_t* load();
+  // The file's first `limit` bytes, or all of a smaller file (which then
+  // counts as loaded), in one read; the count that arrived, fewer only at
+  // an early end of the file. The bytes are at buffer.data().
+  size_t loadHead(size_t limit);
   const FileDigest& loadDigest();
 };
 

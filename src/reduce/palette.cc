@@ -45,9 +45,10 @@ PaletteCheck checkPalette(LastPalette& last, const uint8_t* data, int64_t& store
     check.counted = true;
     return check;
   }
-  if (!hasPalette) {
-    // Its last 768 bytes are image data: a later sprite compared with them
-    // would be told to use a palette that is nowhere in the archive.
+  if (!hasPalette || data == nullptr) {
+    // Without a palette its last 768 bytes are image data: a later sprite
+    // compared with them would be told to use a palette that is nowhere in
+    // the archive. Data not held leave nothing to compare with.
     last.stored = false;
     check.counted = true;
     return check;

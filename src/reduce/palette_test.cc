@@ -156,6 +156,23 @@ TEST(Palette, DataWithoutPaletteAreNeverCut) {
   EXPECT_TRUE(last.stored);
 }
 
+// Without -p a sprite's bytes may stay in its file: it is counted as one
+// with them, and the palette it would have left behind is none to compare
+// with, so a later check can never match bytes it did not see.
+TEST(Palette, DataNotHeldAreCountedAndLeaveNoPalette) {
+  CheckRun run;
+  run.check(dataWithPalette(900, 1), 0);
+  ASSERT_TRUE(run.last.stored);
+  int64_t stored = 900;
+  bool own = true;
+  uint8_t same = 0;
+  PaletteCheck check = checkPalette(run.last, nullptr, stored, own, same, false, 1);
+  EXPECT_TRUE(check.counted);
+  EXPECT_FALSE(check.eliminated);
+  EXPECT_EQ(stored, 900);
+  EXPECT_FALSE(run.last.stored);
+}
+
 TEST(Palette, OnlyPcxFilesOfOtherKindsThan8BitLackAPalette) {
   std::vector<uint8_t> head(128, 0);
   head[0] = 10, head[2] = 1, head[3] = 8, head[65] = 3;

@@ -71,4 +71,11 @@ inline int mkfifo(const char*, unsigned) {
   return -1;
 }
 
+// Descriptor flags: the tests set them only to have the system refuse a
+// copy between descriptors, which Windows never makes anyway.
+#ifndef F_SETFL
+#define F_SETFL 4
+#endif
+inline int fcntl(int, int, int) { return 0; }
+
 #endif  // CELBIND_TESTS_WINDOWS_POSIX_SHIMS_H_
