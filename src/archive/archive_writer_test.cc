@@ -186,7 +186,7 @@ TEST(ArchiveWriter, AppendFromAFileWritesWhatAppendFromMemoryWrites) {
     }
     EXPECT_EQ(appendOne(dir + "/copied.kpx", &file, bytes, bytes.size() + 1, way), "Read error\n\n");
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
