@@ -186,6 +186,7 @@ TEST(ArchiveWriter, AppendFromAFileWritesWhatAppendFromMemoryWrites) {
     }
     EXPECT_EQ(appendOne(dir + "/copied.kpx", &file, bytes, bytes.size() + 1, way), "Read error\n\n");
   }
+  file.close();  // Windows removes no file that is open
   std::filesystem::remove_all(dir);
 }
 
