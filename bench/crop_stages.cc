@@ -5,10 +5,11 @@
 // the crop over all of them, best of ROUNDS rounds (default 3):
 //
 //   check   the file's soundness check before the library sees it
-//   load    the library's decoder, through the memory file
+//   load    the library's decoder, with the memory file it reads through
 //   bounds  the scan for the non-zero rectangle
-//   save    the library's encoder over the rectangle, through the memory
-//           file, the file's palette put back
+//   save    the library's encoder over the rectangle, with the memory file
+//           it writes through and the pixel reader it calls, the file's
+//           palette put back
 //   crop    the whole crop as celbind runs it (all of the above and the
 //           glue between them)
 //   floor   the library alone: the whole file loaded, the rectangle taken
