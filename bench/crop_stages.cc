@@ -5,10 +5,11 @@
 // the crop over all of them, best of ROUNDS rounds (default 3):
 //
 //   check   the file's soundness check before the library sees it
-//   load    the library's decoder, through the memory file
+//   load    the library's decoder, with the memory file it reads through
 //   bounds  the scan for the non-zero rectangle
-//   save    the library's encoder over the rectangle, through the memory
-//           file, the file's palette put back
+//   save    the library's encoder over the rectangle, with the memory file
+//           it writes through and the pixel reader it calls, the file's
+//           palette put back
 //   crop    the whole crop as celbind runs it (all of the above and the
 //           glue between them)
 //   floor   the library alone: the whole file loaded, the rectangle taken
@@ -142,9 +143,14 @@ int main(int argc, char** argv) {
   std::printf("ns/pixel:");
   for (int s = 0; s < kStageCount; ++s) std::printf("  %s %.3f", kStageNames[s], best.ns[s] / pixels);
   std::printf("\n");
-  // The glue between the stages is what the whole crop takes beyond them.
-  const double library = best.ns[kLoad] + best.ns[kSave];
-  const double outside = std::max(0.0, best.ns[kCrop] - library);
+  // Outside the library: the check, the bounds scan, and the glue between
+  // the stages, which is what the whole crop takes beyond the stages timed
+  // one by one (nothing when the timings of the stages, each with its own
+  // clock reads, add up to more).
+  const double stages =
+      best.ns[kCheck] + best.ns[kLoad] + best.ns[kBounds] + best.ns[kSave];
+  const double outside =
+      best.ns[kCheck] + best.ns[kBounds] + std::max(0.0, best.ns[kCrop] - stages);
   std::printf("outside the library's load and save: %.1f%% of the crop\n",
               100.0 * outside / best.ns[kCrop]);
   std::printf("crop / floor: %.2f\n", best.ns[kCrop] / best.ns[kFloor]);

@@ -58,17 +58,18 @@ PcxFault checkRuns(const uint8_t* file, size_t end, PcxLayout& layout) {
     int64_t remaining = scanlineBytes;
     while (remaining > 0) {
       if (position >= end) return PcxFault::kBadRle;
-      uint8_t code = file[position++];
-      int64_t count = 1;
-      if ((code & kRunFlags) == kRunFlags) {
-        count = code & kRunCountMask;
-        if (position >= end) return PcxFault::kBadRle;
-        ++position;
-      }
+      // Runs and literals come mixed in no pattern a branch could guess;
+      // both are counted by selection rather than by a branch.
+      const uint8_t code = file[position];
+      const int64_t run = (code & kRunFlags) == kRunFlags;  // 1 or 0
+      const int64_t count = 1 + run * ((code & kRunCountMask) - 1);
+      position += static_cast<size_t>(1 + run);
       if (count > remaining) return PcxFault::kBadRle;
       remaining -= count;
     }
   }
+  // The last run's value byte must lie inside the data too.
+  if (position > end) return PcxFault::kBadRle;
   layout.dataEnd = position;
   return PcxFault::kNone;
 }
