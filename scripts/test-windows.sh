@@ -25,9 +25,15 @@ trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "making the Wine prefix $WINEPREFIX"
   /usr/lib/wine/wine64 wineboot.exe -i </dev/null >/dev/null 2>&1
-  # The start above may return before the prefix is ready; this waits for it.
-  /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
 fi
+# The first Wine program of a session starts Wine's own background services,
+# which inherit its standard streams and outlive it. Started here, with
+# /dev/null, they hold none of ctest's pipes: started by a test, they would
+# keep its output open and ctest would wait for it forever. This also waits
+# for a prefix just made to be ready.
+/usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# A test that still hangs under Wine fails after 15 minutes instead of
+# holding the run.
+ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"
