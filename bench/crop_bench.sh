@@ -61,12 +61,12 @@ echo
 declare -A ROW=()
 declare -A STAGE_LINE=()
 for set in "${sets[@]}"; do
-  read -r -a spec <<<"$(set_files "$set")"
-  n=$((spec[0] * scale / 100))
+  read -r -a making <<<"$(set_files "$set")"
+  n=$((making[0] * scale / 100))
   [ "$n" -ge 1 ] || n=1
   data=$WORK/$set
   bench_log "$set: making $n files"
-  "$MKPCX" --batch "$data" "$n" "${spec[@]:1}" >/dev/null
+  "$MKPCX" --batch "$data" "$n" "${making[@]:1}" >/dev/null
   bench_answers "$WORK/answers-$set.txt" "$WORK/out.kpx" "$n"
   bench_list "$WORK/list-$set.txt" "$n"
 
