@@ -36,7 +36,7 @@
 #include "image/crop_bounds.h"
 #include "image/pcx_check.h"
 #include "image/pcx_image.h"
-#include "reduce/auto_crop.h"
+#include "reencode/auto_crop.h"
 #include "testing/pcx_codec.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "common/coding.h"
-#include "reduce/auto_crop.h"
+#include "reencode/auto_crop.h"
 #include "image/crop_bounds.h"
 #include "image/pcx_check.h"
 #include "testing/pcx_codec.h"

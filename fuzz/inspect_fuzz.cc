@@ -14,13 +14,14 @@
 
 #include "archive/archive_reader.h"
 #include "inspect/archive_extract.h"
+#include "archive/restored_sprite.h"
 #include "inspect/archive_listing.h"
-#include "inspect/archive_verifier.h"
+#include "archive/archive_verifier.h"
 #include "inspect/inspect_command.h"
-#include "inspect/palette_sources.h"
+#include "archive/palette_sources.h"
 #include "inspect/rebuild_script.h"
-#include "inspect/sheet_layout.h"
-#include "inspect/sheet_sprites.h"
+#include "pictures/sheet_layout.h"
+#include "pictures/sheet_sprites.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "driver/group_register.h"
 #include "driver/run_options.h"
 #include "driver/run_stats.h"
-#include "reduce/file_table.h"
-#include "reduce/palette.h"
+#include "linking/file_table.h"
+#include "palette/palette.h"
 
 namespace celbind {
 

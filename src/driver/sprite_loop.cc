@@ -9,8 +9,8 @@
 #include "common/fatal_error.h"
 #include "common/format.h"
 #include "image/png_decoder.h"
-#include "reduce/auto_crop.h"
-#include "reduce/png_sprite.h"
+#include "reencode/auto_crop.h"
+#include "reencode/png_sprite.h"
 
 namespace celbind {
 

@@ -1,4 +1,5 @@
 #include "inspect/archive_extract.h"
+#include "archive/restored_sprite.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +9,7 @@
 #include <filesystem>
 
 #include "archive/archive_fixture.h"
-#include "inspect/palette_sources.h"
+#include "archive/palette_sources.h"
 #include "inspect/rebuild_script.h"
 #include "testing/pcx_codec.h"
 

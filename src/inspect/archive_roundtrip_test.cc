@@ -17,7 +17,7 @@
 #include "inspect/archive_extract.h"
 #include "archive/archive_fixture.h"
 #include "archive/archive_reader.h"
-#include "inspect/archive_verifier.h"
+#include "archive/archive_verifier.h"
 #include "inspect/rebuild_script.h"
 #include "driver/run_frame.h"
 #include "testing/pcx_codec.h"

@@ -11,10 +11,11 @@
 #include "common/version.h"
 #include "inspect/archive_extract.h"
 #include "inspect/archive_listing.h"
-#include "inspect/archive_loading.h"
-#include "inspect/archive_verifier.h"
+#include "common/command_line.h"
+#include "archive/archive_loading.h"
+#include "archive/archive_verifier.h"
 #include "inspect/rebuild_script.h"
-#include "inspect/sheet_command.h"
+#include "pictures/sheet_command.h"
 
 namespace celbind {
 
@@ -31,33 +32,9 @@ constexpr char kUsage[] =
     "       celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n"
     "       celbind-inspect --help | --version\n";
 
-// The command's operands once its optional flags have been taken out.
-struct Operands {
-  std::vector<std::string> flags;
-  std::vector<std::string> names;
-
-  bool has(const std::string& flag) const {
-    return std::find(flags.begin(), flags.end(), flag) != flags.end();
-  }
-};
-
-bool splitOperands(const std::vector<std::string>& args, const std::vector<std::string>& flagNames,
-                   Operands& operands) {
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (std::find(flagNames.begin(), flagNames.end(), args[i]) != flagNames.end()) {
-      operands.flags.push_back(args[i]);
-    } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return false;
-    } else {
-      operands.names.push_back(args[i]);
-    }
-  }
-  return true;
-}
-
-int list(const Operands& operands, std::ostream& out, std::ostream& err) {
+int list(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
+  if (!loadArchive(operands.operands[0], archive, err)) return kTrouble;
   if (operands.has("--csv")) {
     writeCsv(archive, out);
   } else {
@@ -66,16 +43,16 @@ int list(const Operands& operands, std::ostream& out, std::ostream& err) {
   return kDone;
 }
 
-int verify(const Operands& operands, std::ostream& out, std::ostream& err) {
+int verify(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
+  if (!loadArchive(operands.operands[0], archive, err)) return kTrouble;
   return writeVerification(archive, out).sound() ? kDone : kUnsound;
 }
 
-int extract(const Operands& operands, std::ostream& out, std::ostream& err) {
+int extract(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!loadArchive(operands.names[0], archive, err)) return kTrouble;
-  const std::string& dir = operands.names[1];
+  if (!loadArchive(operands.operands[0], archive, err)) return kTrouble;
+  const std::string& dir = operands.operands[1];
   ExtractReport report;
   report.note = [&out](const std::string& note) { out << "note: " << note << "\n"; };
   std::string error;
@@ -105,6 +82,23 @@ bool asked(const std::vector<std::string>& args, std::initializer_list<const cha
   return false;
 }
 
+// A command: its line, and what runs it once the line is parsed.
+struct Command {
+  CommandSpec spec;
+  int (*run)(const ParsedCommand&, std::ostream&, std::ostream&);
+  const char* usage;  // shown on a bad line; null: the whole usage
+};
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {
+      {{"list", {{"--csv"}}, 1}, list, nullptr},
+      {{"verify", {}, 1}, verify, nullptr},
+      {{"extract", {{"--force"}, {"--png"}}, 2}, extract, nullptr},
+      {{"sheet", {{"--force"}, {"--scale", true}}, 2}, runSheet, kSheetUsage},
+  };
+  return table;
+}
+
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // Asked for anywhere on the line, so that "list --help" helps too.
   if (asked(args, {"-h", "--help"})) {
@@ -116,21 +110,16 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   if (args.empty()) return usage(err);
-  const std::string& command = args[0];
-  Operands operands;
-  if (command == "list") {
-    if (!splitOperands(args, {"--csv"}, operands) || operands.names.size() != 1) return usage(err);
-    return list(operands, out, err);
+  for (const Command& command : commands()) {
+    if (command.spec.name != args[0]) continue;
+    ParsedCommand parsed;
+    if (!parseCommandLine(command.spec, args, parsed)) {
+      err << (command.usage != nullptr ? command.usage : kUsage);
+      return kTrouble;
+    }
+    return command.run(parsed, out, err);
   }
-  if (command == "verify") {
-    if (!splitOperands(args, {}, operands) || operands.names.size() != 1) return usage(err);
-    return verify(operands, out, err);
-  }
-  if (command == "extract") {
-    if (!splitOperands(args, {"--force", "--png"}, operands) || operands.names.size() != 2) return usage(err);
-    return extract(operands, out, err);
-  }
-  if (command == "sheet") return runSheet(args, out, err);
+  err << "celbind-inspect: unknown command: " << args[0] << "\n";
   return usage(err);
 }
 

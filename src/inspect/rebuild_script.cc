@@ -1,7 +1,7 @@
 #include "inspect/rebuild_script.h"
 
 #include "common/format.h"
-#include "inspect/palette_sources.h"
+#include "archive/palette_sources.h"
 
 namespace celbind {
 

@@ -1,0 +1,39 @@
+#include "common/command_line.h"
+
+namespace celbind {
+
+namespace {
+
+const OptionSpec* findOption(const CommandSpec& spec, const std::string& arg) {
+  for (const OptionSpec& option : spec.options) {
+    if (option.name == arg) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ParsedCommand::value(const std::string& option, const std::string& fallback) const {
+  auto found = options.find(option);
+  return found == options.end() ? fallback : found->second;
+}
+
+bool parseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, ParsedCommand& parsed) {
+  parsed = ParsedCommand{};
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const OptionSpec* option = findOption(spec, arg);
+    if (option == nullptr) {
+      if (arg.size() > 1 && arg[0] == '-') return false;
+      parsed.operands.push_back(arg);
+    } else if (option->takesValue) {
+      if (++i == args.size()) return false;
+      parsed.options[arg] = args[i];
+    } else {
+      parsed.options[arg] = "";
+    }
+  }
+  return parsed.operands.size() == spec.operands;
+}
+
+}  // namespace celbind

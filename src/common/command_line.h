@@ -1,0 +1,41 @@
+#ifndef CELBIND_COMMON_COMMAND_LINE_H_
+#define CELBIND_COMMON_COMMAND_LINE_H_
+
+// The one parser of the tools' command lines: every command states
+// its options and how many names it takes, and gets them back checked.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace celbind {
+
+struct OptionSpec {
+  std::string name;         // "--force"
+  bool takesValue = false;  // "--scale N": the next argument is its value
+};
+
+struct CommandSpec {
+  std::string name;  // "sheet"
+  std::vector<OptionSpec> options;
+  size_t operands = 0;  // how many names follow, options aside
+};
+
+struct ParsedCommand {
+  std::map<std::string, std::string> options;  // given options, with their values ("" for a flag)
+  std::vector<std::string> operands;
+
+  bool has(const std::string& option) const { return options.count(option) != 0; }
+  // The option's value, or `fallback` when it was not given.
+  std::string value(const std::string& option, const std::string& fallback = "") const;
+};
+
+// `args` begins with the command's name. False when an argument beginning
+// with '-' is no option of the command, an option's value is missing, or the
+// number of names is not the command's. A lone "-" is a name.
+bool parseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, ParsedCommand& parsed);
+
+}  // namespace celbind
+
+#endif  // CELBIND_COMMON_COMMAND_LINE_H_
