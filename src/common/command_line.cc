@@ -4,8 +4,8 @@ namespace celbind {
 
 namespace {
 
-const OptionSpec* findOption(const CommandSpec& spec, const std::string& arg) {
-  for (const OptionSpec& option : spec.options) {
+const OptionSyntax* findOption(const CommandSyntax& syntax, const std::string& arg) {
+  for (const OptionSyntax& option : syntax.options) {
     if (option.name == arg) return &option;
   }
   return nullptr;
@@ -18,11 +18,11 @@ std::string ParsedCommand::value(const std::string& option, const std::string& f
   return found == options.end() ? fallback : found->second;
 }
 
-bool parseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, ParsedCommand& parsed) {
+bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedCommand& parsed) {
   parsed = ParsedCommand{};
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const OptionSpec* option = findOption(spec, arg);
+    const OptionSyntax* option = findOption(syntax, arg);
     if (option == nullptr) {
       if (arg.size() > 1 && arg[0] == '-') return false;
       parsed.operands.push_back(arg);
@@ -33,7 +33,7 @@ bool parseCommandLine(const CommandSpec& spec, const std::vector<std::string>& a
       parsed.options[arg] = "";
     }
   }
-  return parsed.operands.size() == spec.operands;
+  return parsed.operands.size() == syntax.operands;
 }
 
 }  // namespace celbind

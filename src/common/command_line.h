@@ -11,14 +11,14 @@
 
 namespace celbind {
 
-struct OptionSpec {
+struct OptionSyntax {
   std::string name;         // "--force"
   bool takesValue = false;  // "--scale N": the next argument is its value
 };
 
-struct CommandSpec {
+struct CommandSyntax {
   std::string name;  // "sheet"
-  std::vector<OptionSpec> options;
+  std::vector<OptionSyntax> options;
   size_t operands = 0;  // how many names follow, options aside
 };
 
@@ -34,7 +34,7 @@ struct ParsedCommand {
 // `args` begins with the command's name. False when an argument beginning
 // with '-' is no option of the command, an option's value is missing, or the
 // number of names is not the command's. A lone "-" is a name.
-bool parseCommandLine(const CommandSpec& spec, const std::vector<std::string>& args, ParsedCommand& parsed);
+bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedCommand& parsed);
 
 }  // namespace celbind
 

@@ -5,11 +5,11 @@
 namespace celbind {
 namespace {
 
-const CommandSpec kSpec{"sheet", {{"--force", false}, {"--scale", true}}, 2};
+const CommandSyntax kSheetLine{"sheet", {{"--force", false}, {"--scale", true}}, 2};
 
 TEST(CommandLineTest, TakesFlagsValuesAndNamesInAnyOrder) {
   ParsedCommand parsed;
-  ASSERT_TRUE(parseCommandLine(kSpec, {"sheet", "a.kpx", "--scale", "3", "-", "--force"}, parsed));
+  ASSERT_TRUE(parseCommandLine(kSheetLine, {"sheet", "a.kpx", "--scale", "3", "-", "--force"}, parsed));
   EXPECT_TRUE(parsed.has("--force"));
   EXPECT_EQ(parsed.value("--scale"), "3");
   EXPECT_EQ(parsed.value("--missing", "x"), "x");
@@ -25,7 +25,7 @@ TEST(CommandLineTest, RefusesWhatTheCommandDoesNotTake) {
   };
   for (const auto& args : refused) {
     ParsedCommand parsed;
-    EXPECT_FALSE(parseCommandLine(kSpec, args, parsed)) << args.back();
+    EXPECT_FALSE(parseCommandLine(kSheetLine, args, parsed)) << args.back();
   }
 }
 

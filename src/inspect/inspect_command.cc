@@ -84,7 +84,7 @@ bool asked(const std::vector<std::string>& args, std::initializer_list<const cha
 
 // A command: its line, and what runs it once the line is parsed.
 struct Command {
-  CommandSpec spec;
+  CommandSyntax syntax;
   int (*run)(const ParsedCommand&, std::ostream&, std::ostream&);
   const char* usage;  // shown on a bad line; null: the whole usage
 };
@@ -111,9 +111,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (args.empty()) return usage(err);
   for (const Command& command : commands()) {
-    if (command.spec.name != args[0]) continue;
+    if (command.syntax.name != args[0]) continue;
     ParsedCommand parsed;
-    if (!parseCommandLine(command.spec, args, parsed)) {
+    if (!parseCommandLine(command.syntax, args, parsed)) {
       err << (command.usage != nullptr ? command.usage : kUsage);
       return kTrouble;
     }
