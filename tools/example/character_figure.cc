@@ -20,6 +20,8 @@ constexpr int kShoulderY = -26;
 constexpr int kTorsoTop = -28;
 constexpr int kHeadTop = -39;
 
+// The drawings are kept one text row to a pixel row.
+// clang-format off
 const std::vector<std::string> kHead = {
     "...hhhhh...",
     ".hhhHHHHh..",
@@ -63,11 +65,12 @@ const std::vector<std::string> kBoot = {
     "BBBBB",
 };
 
+// clang-format on
+
 const std::vector<GridColour> kLegend = {
-    {'h', colour::kHair},       {'H', colour::kHairLight},   {'s', colour::kSkin},
-    {'S', colour::kSkinShade},  {'w', colour::kEyeWhite},    {'e', colour::kOutline},
-    {'r', colour::kScarf},      {'R', colour::kScarfShade},  {'t', colour::kTunicShade},
-    {'T', colour::kTunic},      {'L', colour::kTunicLight},  {'y', colour::kBelt},
+    {'h', colour::kHair},       {'H', colour::kHairLight}, {'s', colour::kSkin},       {'S', colour::kSkinShade},
+    {'w', colour::kEyeWhite},   {'e', colour::kOutline},   {'r', colour::kScarf},      {'R', colour::kScarfShade},
+    {'t', colour::kTunicShade}, {'T', colour::kTunic},     {'L', colour::kTunicLight}, {'y', colour::kBelt},
 };
 
 // The middle joint of a two-part limb from `root` to `end`: the knee bends
@@ -107,8 +110,7 @@ class FigurePainter {
     const uint8_t cloth = front ? colour::kTrousers : colour::kTrousersShade;
     stroke(layer, limb.root, limb.joint, 1.2, cloth);
     stroke(layer, limb.joint, limb.end, 1.0, cloth);
-    const std::vector<GridColour> boot = {{'b', front ? colour::kBoot : colour::kBootShade},
-                                          {'B', colour::kBootShade}};
+    const std::vector<GridColour> boot = {{'b', front ? colour::kBoot : colour::kBootShade}, {'B', colour::kBootShade}};
     drawGrid(layer, x(limb.end.x) - 1, y(limb.end.y) + 1, kBoot, boot);
     paintOutlined(canvas_, layer, colour::kOutline);
   }

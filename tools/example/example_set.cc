@@ -15,43 +15,31 @@ namespace celbind::example {
 
 namespace {
 
-enum class Saved { kPcx, kPngReordered, kPcxCopy };
-
-struct Frame {
-  const char* name;
-  int group, image;
-  int width, height;  // the canvas, borders included
-  int axisX, axisY;
-  bool spark;  // else the character
-  Pose pose;
-  int sparkStage;
-  Saved saved;
-  const char* copyOf;  // for kPcxCopy: the frame whose file is saved again
-};
-
 Pose pose(int drop, Point frontAnkle, Point backAnkle, Point frontHand, Point backHand, int scarf) {
   return Pose{drop, frontAnkle, backAnkle, frontHand, backHand, scarf};
 }
 
+}  // namespace
+
 // The character stands on the axis, between its feet; the spark is centred
 // on it. The canvases differ as an artist's would, so the borders -c cuts
 // away differ from frame to frame.
-const std::vector<Frame>& frames() {
-  static const std::vector<Frame> kFrames = {
-      {"stand.pcx", 0, 0, 32, 48, 15, 45, false, pose(0, {1, -4}, {-3, -4}, {3, -16}, {-2, -16}, 0), 0,
-       Saved::kPcx, nullptr},
+const std::vector<ExampleFrame>& exampleFrames() {
+  static const std::vector<ExampleFrame> kFrames = {
+      {"stand.pcx", 0, 0, 32, 48, 15, 45, false, pose(0, {1, -4}, {-3, -4}, {3, -16}, {-2, -16}, 0), 0, Saved::kPcx,
+       nullptr},
       // The walk: a contact (front leg ahead), a pass, the other contact, the other pass.
-      {"walk1.pcx", 1, 0, 40, 48, 20, 46, false, pose(1, {4, -4}, {-6, -4}, {-3, -17}, {5, -18}, 1), 0,
-       Saved::kPcx, nullptr},
-      {"walk2.pcx", 1, 1, 40, 48, 20, 46, false, pose(-1, {-1, -4}, {-2, -8}, {1, -16}, {-1, -16}, 2), 0,
-       Saved::kPcx, nullptr},
-      {"walk3.pcx", 1, 2, 40, 48, 20, 46, false, pose(1, {-6, -4}, {4, -4}, {5, -18}, {-3, -17}, 1), 0,
-       Saved::kPcx, nullptr},
-      {"walk4.pcx", 1, 3, 40, 48, 20, 46, false, pose(-1, {-2, -8}, {-1, -4}, {-1, -16}, {1, -16}, 2), 0,
-       Saved::kPcx, nullptr},
+      {"walk1.pcx", 1, 0, 40, 48, 20, 46, false, pose(1, {4, -4}, {-6, -4}, {-3, -17}, {5, -18}, 1), 0, Saved::kPcx,
+       nullptr},
+      {"walk2.pcx", 1, 1, 40, 48, 20, 46, false, pose(-1, {-1, -4}, {-2, -8}, {1, -16}, {-1, -16}, 2), 0, Saved::kPcx,
+       nullptr},
+      {"walk3.pcx", 1, 2, 40, 48, 20, 46, false, pose(1, {-6, -4}, {4, -4}, {5, -18}, {-3, -17}, 1), 0, Saved::kPcx,
+       nullptr},
+      {"walk4.pcx", 1, 3, 40, 48, 20, 46, false, pose(-1, {-2, -8}, {-1, -4}, {-1, -16}, {1, -16}, 2), 0, Saved::kPcx,
+       nullptr},
       // The jump: crouch, rise, fall, and the crouch again on landing.
-      {"crouch.pcx", 2, 0, 36, 44, 16, 42, false, pose(6, {3, -4}, {-3, -4}, {-4, -18}, {-5, -19}, 0), 0,
-       Saved::kPcx, nullptr},
+      {"crouch.pcx", 2, 0, 36, 44, 16, 42, false, pose(6, {3, -4}, {-3, -4}, {-4, -18}, {-5, -19}, 0), 0, Saved::kPcx,
+       nullptr},
       {"jump_up.png", 2, 1, 40, 60, 18, 56, false, pose(-2, {2, -8}, {-3, -4}, {-5, -19}, {9, -30}, 2), 0,
        Saved::kPngReordered, nullptr},
       {"jump_fall.pcx", 2, 2, 40, 60, 20, 54, false, pose(-1, {4, -8}, {-3, -4}, {9, -24}, {-8, -23}, 1), 0,
@@ -65,7 +53,7 @@ const std::vector<Frame>& frames() {
   return kFrames;
 }
 
-IndexedCanvas drawFrame(const Frame& frame) {
+IndexedCanvas drawFrame(const ExampleFrame& frame) {
   IndexedCanvas canvas(frame.width, frame.height);
   if (frame.spark) {
     drawSpark(canvas, frame.axisX, frame.axisY, frame.sparkStage);
@@ -74,6 +62,8 @@ IndexedCanvas drawFrame(const Frame& frame) {
   }
   return canvas;
 }
+
+namespace {
 
 std::vector<uint8_t> savePcx(const IndexedCanvas& canvas) {
   fixture::PcxImage image = fixture::makeImage(canvas.width, canvas.height);
@@ -139,15 +129,15 @@ std::string answerScript() {
       "; (every sprite after the first uses the palette before it).\n"
       "#\n1\n2\nexample.kpx\n";
   int lastGroup = -1;
-  for (const Frame& frame : frames()) {
+  for (const ExampleFrame& frame : exampleFrames()) {
     if (frame.group != lastGroup) {
       for (const GroupNote& note : kGroupNotes) {
         if (note.group == frame.group) text += std::string(note.comment) + note.menu;
       }
       lastGroup = frame.group;
     }
-    text += std::string(frame.name) + "\n" + std::to_string(frame.group) + "\n" + std::to_string(frame.image) +
-            "\n" + std::to_string(frame.axisX) + "\n" + std::to_string(frame.axisY) + "\n";
+    text += std::string(frame.name) + "\n" + std::to_string(frame.group) + "\n" + std::to_string(frame.image) + "\n" +
+            std::to_string(frame.axisX) + "\n" + std::to_string(frame.axisY) + "\n";
   }
   return text;
 }
@@ -156,7 +146,7 @@ std::string answerScript() {
 
 std::vector<ExampleFile> exampleFiles() {
   std::vector<ExampleFile> files;
-  for (const Frame& frame : frames()) {
+  for (const ExampleFrame& frame : exampleFrames()) {
     ExampleFile file{frame.name, {}};
     switch (frame.saved) {
       case Saved::kPcx:

@@ -10,7 +10,33 @@
 #include <string>
 #include <vector>
 
+#include "character_figure.h"
+#include "indexed_canvas.h"
+
 namespace celbind::example {
+
+// How a frame's file is saved.
+enum class Saved { kPcx, kPngReordered, kPcxCopy };
+
+// One sprite of the example: its file, its place in the archive, and what
+// is drawn on a canvas of its size.
+struct ExampleFrame {
+  const char* name;
+  int group, image;
+  int width, height;  // the canvas, borders included
+  int axisX, axisY;
+  bool spark;  // else the character
+  Pose pose;
+  int sparkStage;
+  Saved saved;
+  const char* copyOf;  // for kPcxCopy: the frame whose file is saved again
+};
+
+// In the order the answer script names them.
+const std::vector<ExampleFrame>& exampleFrames();
+
+// The frame's picture in the example's palette (kPcxCopy frames: nothing).
+IndexedCanvas drawFrame(const ExampleFrame& frame);
 
 struct ExampleFile {
   std::string name;

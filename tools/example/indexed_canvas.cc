@@ -44,8 +44,7 @@ double distanceToSegment(double px, double py, double x0, double y0, double x1, 
 
 }  // namespace
 
-void drawStroke(IndexedCanvas& layer, double x0, double y0, double x1, double y1, double radius,
-                uint8_t index) {
+void drawStroke(IndexedCanvas& layer, double x0, double y0, double x1, double y1, double radius, uint8_t index) {
   const int left = static_cast<int>(std::floor(std::min(x0, x1) - radius));
   const int right = static_cast<int>(std::ceil(std::max(x0, x1) + radius));
   const int top = static_cast<int>(std::floor(std::min(y0, y1) - radius));

@@ -39,8 +39,7 @@ void drawGrid(IndexedCanvas& layer, int left, int top, const std::vector<std::st
 
 // A stroke of round ends between two points: every pixel whose centre is
 // within `radius` of the segment.
-void drawStroke(IndexedCanvas& layer, double x0, double y0, double x1, double y1, double radius,
-                uint8_t index);
+void drawStroke(IndexedCanvas& layer, double x0, double y0, double x1, double y1, double radius, uint8_t index);
 
 // Paints the layer's drawn pixels onto the canvas, and `outline` on every
 // undrawn pixel of the layer that touches a drawn one side by side.
