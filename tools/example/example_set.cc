@@ -31,11 +31,11 @@ const std::vector<ExampleFrame>& exampleFrames() {
       // The walk: a contact (front leg ahead), a pass, the other contact, the other pass.
       {"walk1.pcx", 1, 0, 40, 48, 20, 46, false, pose(1, {4, -4}, {-6, -4}, {-3, -17}, {5, -18}, 1), 0, Saved::kPcx,
        nullptr},
-      {"walk2.pcx", 1, 1, 40, 48, 20, 46, false, pose(-1, {-1, -4}, {-2, -8}, {1, -16}, {-1, -16}, 2), 0, Saved::kPcx,
+      {"walk2.pcx", 1, 1, 40, 48, 20, 46, false, pose(-1, {0, -4}, {-4, -8}, {1, -16}, {-1, -16}, 2), 0, Saved::kPcx,
        nullptr},
       {"walk3.pcx", 1, 2, 40, 48, 20, 46, false, pose(1, {-6, -4}, {4, -4}, {5, -18}, {-3, -17}, 1), 0, Saved::kPcx,
        nullptr},
-      {"walk4.pcx", 1, 3, 40, 48, 20, 46, false, pose(-1, {-2, -8}, {-1, -4}, {-1, -16}, {1, -16}, 2), 0, Saved::kPcx,
+      {"walk4.pcx", 1, 3, 40, 48, 20, 46, false, pose(-1, {-4, -8}, {0, -4}, {-1, -16}, {1, -16}, 2), 0, Saved::kPcx,
        nullptr},
       // The jump: crouch, rise, fall, and the crouch again on landing.
       {"crouch.pcx", 2, 0, 36, 44, 16, 42, false, pose(6, {3, -4}, {-3, -4}, {-4, -18}, {-5, -19}, 0), 0, Saved::kPcx,
