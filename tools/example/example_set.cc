@@ -54,6 +54,11 @@ const std::vector<ExampleFrame>& exampleFrames() {
 }
 
 IndexedCanvas drawFrame(const ExampleFrame& frame) {
+  if (frame.saved == Saved::kPcxCopy) {
+    for (const ExampleFrame& original : exampleFrames()) {
+      if (std::string(original.name) == frame.copyOf) return drawFrame(original);
+    }
+  }
   IndexedCanvas canvas(frame.width, frame.height);
   if (frame.spark) {
     drawSpark(canvas, frame.axisX, frame.axisY, frame.sparkStage);

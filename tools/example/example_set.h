@@ -35,7 +35,8 @@ struct ExampleFrame {
 // In the order the answer script names them.
 const std::vector<ExampleFrame>& exampleFrames();
 
-// The frame's picture in the example's palette (kPcxCopy frames: nothing).
+// The frame's picture in the example's palette; for a copy, the picture of
+// the frame it copies.
 IndexedCanvas drawFrame(const ExampleFrame& frame);
 
 struct ExampleFile {
@@ -44,8 +45,7 @@ struct ExampleFile {
 };
 
 // The sprite files (PCX, and one PNG) and answers.txt, in the order the
-// script names them. Empty names never occur; the bytes are the same on
-// every run and every system.
+// script names them; the same bytes on every run.
 std::vector<ExampleFile> exampleFiles();
 
 }  // namespace celbind::example
