@@ -20,7 +20,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 for file in bin/celbind bin/celbind-inspect bin/celbind-mkpcx \
             share/man/man1/celbind.1.gz share/man/man1/celbind-inspect.1.gz \
             share/doc/celbind/README.md share/doc/celbind/examples/answers.txt \
-            share/doc/celbind/examples/stand.pcx share/doc/celbind/examples/flag.png; do
+            share/doc/celbind/examples/stand.pcx share/doc/celbind/examples/jump_up.png; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 if find "$prefix/share/doc/celbind/examples" -name '*.kpx' | grep -q .; then
