@@ -113,7 +113,8 @@ int runView(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
     file.discard();
     return kTrouble;
   }
-  out << format("wrote %s (%lld sprites)\n", pagePath.c_str(), static_cast<long long>(archive.spriteCount));
+  out << format("wrote %s (%lld %s)\n", pagePath.c_str(), static_cast<long long>(archive.spriteCount),
+                archive.spriteCount == 1 ? "sprite" : "sprites");
   return kDone;
 }
 
