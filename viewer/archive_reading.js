@@ -291,13 +291,20 @@
     }
   }
 
+  // The groups in number order, each with its sprites in image order (the
+  // chain's order among equal image numbers).
   function groupsOf(sprites) {
     const byGroup = new Map();
     for (const s of sprites) {
       if (!byGroup.has(s.group)) byGroup.set(s.group, []);
-      byGroup.get(s.group).push(s.number);
+      byGroup.get(s.group).push(s);
     }
-    return [...byGroup.keys()].sort((a, b) => a - b).map((group) => ({ group, sprites: byGroup.get(group) }));
+    return [...byGroup.keys()]
+      .sort((a, b) => a - b)
+      .map((group) => ({
+        group,
+        sprites: byGroup.get(group).sort((a, b) => a.image - b.image || a.number - b.number).map((s) => s.number),
+      }));
   }
 
   function paletteTypeText(archive) {

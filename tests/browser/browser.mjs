@@ -32,9 +32,9 @@ export async function launchChromium() {
   return browser;
 }
 
-// Opens `file` (a path) and waits for the page to say it is ready.
+// Opens `file` (a path, with `hash` after it) and waits for the page to say it is ready.
 // `troubles` collects whatever a sound page never shows.
-export async function openPage(browser, file, { width = 1400, height = 900 } = {}) {
+export async function openPage(browser, file, { width = 1400, height = 900, hash = '' } = {}) {
   const page = await browser.newPage();
   await page.setViewportSize({ width, height });
   const url = pathToFileURL(file).href;
@@ -46,7 +46,7 @@ export async function openPage(browser, file, { width = 1400, height = 900 } = {
   page.on('request', (request) => {
     if (request.url().split('#')[0] !== url) troubles.push('request: ' + request.url());
   });
-  await page.goto(url);
+  await page.goto(url + hash);
   await page.waitForSelector('body[data-ready=yes]');
   return { page, troubles };
 }

@@ -43,12 +43,12 @@ describe('the chain', () => {
     assert.match(placeholder.message, /unfinished/);
   });
 
-  test('a link is drawn from its target, and groups are counted', () => {
-    const archive = readArchive(rawArchive([{ stored: file8, group: 5 }, { linkIndex: 0, group: 5, image: 1 }, { stored: file8, group: -2 }]));
+  test('a link is drawn from its target; groups in number order, their sprites in image order', () => {
+    const archive = readArchive(rawArchive([{ stored: file8, group: 5, image: 3 }, { linkIndex: 0, group: 5, image: 1 }, { stored: file8, group: -2 }]));
     const link = decodeSprite(archive, 1);
     assert.equal(link.shown, 0);
     assert.deepEqual(link.pixels, image8);
-    assert.deepEqual(archive.groups.map((g) => [g.group, g.sprites.length]), [[-2, 1], [5, 2]]);
+    assert.deepEqual(archive.groups.map((g) => [g.group, g.sprites]), [[-2, [2]], [5, [1, 0]]]);
   });
 });
 

@@ -1,6 +1,7 @@
 # celbind-inspect view: the page it writes (the archive as base64 in a data
-# block, the name escaped), its refusals (exit 2, one line), --force, and an
-# archive too large for one page.
+# block, the name escaped; names with <, > or " are in the browser tests, as
+# Windows has no such names), its refusals (exit 2, one line), --force, and
+# an archive too large for one page.
 celbind-mkpcx a.pcx 8x6 --seed 2 >/dev/null
 celbind -s <<'ANSWERS' >/dev/null
 out.kpx
@@ -11,18 +12,18 @@ a.pcx
 5
 ANSWERS
 rc=$?
-celbind-inspect view out.kpx 'page "<b>&x.html'
+celbind-inspect view out.kpx page.html
 echo "exit $?"
-grep -o '<script type="application/octet-stream"[^>]*>' 'page "<b>&x.html'
-grep -o 'id="archive-data"[^>]*>[^<]*' 'page "<b>&x.html' | sed 's/^[^>]*>//' | base64 -d | cmp - out.kpx && echo "the data block holds the archive"
-cp out.kpx '<img src=x onerror=alert(1)>.kpx'
-celbind-inspect view '<img src=x onerror=alert(1)>.kpx' named.html
+grep -o '<script type="application/octet-stream"[^>]*>' page.html
+grep -o 'id="archive-data"[^>]*>[^<]*' page.html | sed 's/^[^>]*>//' | base64 -d | cmp - out.kpx && echo "the data block holds the archive"
+cp out.kpx "Tom & Jerry's.kpx"
+celbind-inspect view "Tom & Jerry's.kpx" named.html
 grep -o 'data-name="[^"]*"' named.html
 echo "-- again, without --force"
-celbind-inspect view out.kpx 'page "<b>&x.html' 2>&1
+celbind-inspect view out.kpx page.html 2>&1
 echo "exit $?"
 echo "-- with --force"
-celbind-inspect view --force out.kpx 'page "<b>&x.html'
+celbind-inspect view --force out.kpx page.html
 echo "exit $?"
 echo "-- the archive itself, a folder, not an archive, bad usage"
 celbind-inspect view --force out.kpx out.kpx 2>&1
