@@ -82,6 +82,7 @@
   // ---- Opening ------------------------------------------------------------
 
   function base64Bytes(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
     const bytes = new Uint8Array(Math.floor((text.length * 3) / 4));
     const chunk = 1 << 20; // a multiple of 4 characters
     let length = 0;
@@ -117,6 +118,9 @@
     layoutGrid();
     if (count > 0 && !selectFromAddress()) select(state.order[0]);
     document.body.dataset.ready = 'yes';
+    // For the benchmark: the first frame painted with the grid in it.
+    performance.clearMarks('celbind-grid-painted');
+    requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-grid-painted'), 0));
   }
 
   function openEmbedded() {
@@ -126,6 +130,7 @@
   }
 
   async function openFile(file) {
+    performance.mark('celbind-file-chosen');
     const bytes = new Uint8Array(await file.arrayBuffer());
     if (/\.(act|pal|gpl)$/i.test(file.name)) {
       usePaletteFile(file.name, bytes);
