@@ -9,7 +9,12 @@
   const CELL = 96;
   const HEADING = 28;
   const OVERSCAN = 2 * CELL;
-  const CACHE_LIMIT = 256;
+  // Decoded sprites kept for redrawing: at most this many pixels in all.
+  const CACHE_PIXELS = 16 * 1024 * 1024;
+  // The most pixels a zoomed canvas may have; beyond, the zoom is lowered.
+  const CANVAS_PIXELS = 16 * 1024 * 1024;
+  const THUMB_WIDTH = 80;
+  const THUMB_HEIGHT = 62;
 
   const $ = (id) => document.getElementById(id);
   const state = {
@@ -23,6 +28,7 @@
     filePalette: null,
     filePaletteName: '',
     cache: new Map(),
+    cachedPixels: 0,
     layout: null,
     cells: new Map(),
     anim: { frames: [], index: 0, timer: 0 },
@@ -51,8 +57,29 @@
     }
     const result = R.decodeSprite(state.archive, number);
     state.cache.set(key, result);
-    if (state.cache.size > CACHE_LIMIT) state.cache.delete(state.cache.keys().next().value);
+    state.cachedPixels += pixelsOf(result);
+    for (const [oldest, image] of state.cache) {
+      if (state.cachedPixels <= CACHE_PIXELS || oldest === key) break;
+      state.cache.delete(oldest);
+      state.cachedPixels -= pixelsOf(image);
+    }
     return result;
+  }
+
+  function pixelsOf(image) {
+    return image.problem ? 0 : image.width * image.height;
+  }
+
+  function forgetDecoded() {
+    state.cache.clear();
+    state.cachedPixels = 0;
+  }
+
+  // The zoom at which a w x h picture fits the canvas budget (at least 1).
+  function fittingZoom(width, height) {
+    let z = state.zoom;
+    while (z > 1 && width * height * z * z > CANVAS_PIXELS) --z;
+    return z;
   }
 
   // The palette everything is drawn with: null for each sprite's own.
@@ -97,7 +124,7 @@
     stopAnimation();
     state.archive = R.readArchive(bytes);
     state.name = name;
-    state.cache.clear();
+    forgetDecoded();
     state.current = -1;
     const archive = state.archive;
     const count = archive.sprites.length;
@@ -250,14 +277,26 @@
     if (image.problem) {
       cell.append(el('span', 'problem', image.problem));
     } else {
-      const canvas = spriteCanvas(image);
-      canvas.className = 'checker';
-      cell.append(canvas);
+      cell.append(thumbnail(image));
     }
     const label = sprite.group + ',' + sprite.image + (sprite.linked ? ' → ' + sprite.linkTarget : '');
     cell.append(el('span', 'label', label));
     cell.addEventListener('click', () => select(number));
     return cell;
+  }
+
+  // A cell's picture: the sprite at its own size, or shrunk to fit the
+  // cell, so a cell never holds more than a thumbnail's pixels.
+  function thumbnail(image) {
+    const scale = Math.min(1, THUMB_WIDTH / image.width, THUMB_HEIGHT / image.height);
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.round(image.width * scale));
+    canvas.height = Math.max(1, Math.round(image.height * scale));
+    canvas.className = 'checker';
+    const ctx = canvas.getContext('2d');
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(spriteCanvas(image), 0, 0, canvas.width, canvas.height);
+    return canvas;
   }
 
   function redrawCells() {
@@ -343,7 +382,7 @@
     }
     canvas.hidden = false;
     axis.hidden = false;
-    const z = state.zoom;
+    const z = fittingZoom(image.width, image.height);
     canvas.width = image.width * z;
     canvas.height = image.height * z;
     canvas.className = 'checker';
@@ -425,7 +464,7 @@
     const image = decoded(number);
     if (image.problem) return;
     const s = state.archive.sprites[number];
-    const z = state.zoom, anim = state.anim;
+    const anim = state.anim, z = anim.zoom;
     ctx.globalAlpha = alpha;
     ctx.drawImage(spriteCanvas(image), (anim.anchorX - s.axisX) * z, (anim.anchorY - s.axisY) * z,
       image.width * z, image.height * z);
@@ -436,7 +475,13 @@
     const anim = state.anim;
     const canvas = $('anim-canvas');
     if (!anim.frames.length) return;
-    const z = state.zoom;
+    anim.zoom = fittingZoom(anim.width, anim.height);
+    const z = anim.zoom;
+    if (anim.width * anim.height > CANVAS_PIXELS) {
+      canvas.width = canvas.height = 1;
+      $('frame-text').textContent = 'the frames lie too far apart by their axes to be shown together';
+      return;
+    }
     canvas.width = anim.width * z;
     canvas.height = anim.height * z;
     canvas.className = 'checker';
