@@ -583,7 +583,8 @@
       '-': () => setZoom(state.zoom - 1),
     };
     const action = actions[event.key];
-    if (!action) return;
+    // Space on a focused button presses that button instead.
+    if (!action || (event.key === ' ' && event.target instanceof HTMLButtonElement)) return;
     event.preventDefault();
     action();
   }
