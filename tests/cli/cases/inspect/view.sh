@@ -25,6 +25,12 @@ echo "exit $?"
 echo "-- with --force"
 celbind-inspect view --force out.kpx page.html
 echo "exit $?"
+echo "-- with --force over a planted link: the link is replaced, its target kept"
+printf 'keep me' > victim.txt
+ln -s victim.txt link.html
+celbind-inspect view --force out.kpx link.html
+cat victim.txt; echo
+[ -L link.html ] && echo "link.html: still a link" || echo "link.html: a file of its own"
 echo "-- the archive itself, a folder, not an archive, bad usage"
 celbind-inspect view --force out.kpx out.kpx 2>&1
 echo "exit $?"
