@@ -383,6 +383,7 @@
     canvas.hidden = false;
     axis.hidden = false;
     const z = fittingZoom(image.width, image.height);
+    $('zoom-value').textContent = state.zoom + 'x' + (z < state.zoom ? ' (drawn at ' + z + 'x: too large)' : '');
     canvas.width = image.width * z;
     canvas.height = image.height * z;
     canvas.className = 'checker';

@@ -333,3 +333,14 @@ describe('the installed page, and what no file may do', () => {
     }
   });
 });
+
+test('a sprite too large for the zoom is drawn at a lower one', async () => {
+  const dir = join(work, 'large');
+  mkdirSync(dir);
+  mkpcx(dir, 'big.pcx', '4000x3000', '--seed', '3');
+  celbind(dir, ['-q'], ['big.kpx', ...sprite('big.pcx', 0, 0, 2000, 1500)]);
+  const { page, done } = await opened(view(join(dir, 'big.kpx')));
+  assert.equal(await page.textContent('#zoom-value'), '4x (drawn at 1x: too large)');
+  assert.deepEqual(await page.evaluate(() => ['sprite-canvas', 'anim-canvas'].map((id) => document.getElementById(id).width)), [4000, 4000]);
+  await done();
+});
