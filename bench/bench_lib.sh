@@ -81,7 +81,7 @@ bench_build() {
     fi
     local log
     log=$(mktemp)
-    if ! cmake --build "$dir" -j "$(nproc)" --target celbind celbind-inspect celbind-mkpcx celbind-crop-stages >"$log" 2>&1; then
+    if ! cmake --build "$dir" -j "$(nproc)" --target celbind celbind-inspect celbind-mkpcx celbind-crop-stages celbind-pcx-decode-times >"$log" 2>&1; then
       cat "$log" >&2
       rm -f "$log"
       exit 1

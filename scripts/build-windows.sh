@@ -167,6 +167,8 @@ done
 # Windows line ends, so Notepad shows the README's lines.
 sed 's/$/\r/' README.md >"$stage/README.txt"
 cp -r examples/. "$stage/examples/"
+# The viewer page, which opens any archive chosen or dropped on it.
+cp "$work/celbind/viewer/viewer.html" "$stage/"
 rm -f "$stage"/examples/*.kpx
 rm -f "$root/dist/$name.zip"
 (cd "$work/stage" && zip -qr -X "$root/dist/$name.zip" "$name")

@@ -20,7 +20,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 for file in bin/celbind bin/celbind-inspect bin/celbind-mkpcx \
             share/man/man1/celbind.1.gz share/man/man1/celbind-inspect.1.gz \
             share/doc/celbind/README.md share/doc/celbind/examples/answers.txt \
-            share/doc/celbind/examples/stand.pcx share/doc/celbind/examples/jump_up.png; do
+            share/doc/celbind/examples/stand.pcx share/doc/celbind/examples/jump_up.png \
+            share/celbind/viewer.html; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 if find "$prefix/share/doc/celbind/examples" -name '*.kpx' | grep -q .; then
@@ -48,7 +49,8 @@ grep -qx " Version: $version" <<<"$info" || fail "package version"
 contents=$(dpkg-deb -c "$deb")
 for file in usr/bin/celbind usr/bin/celbind-inspect usr/bin/celbind-mkpcx \
             usr/share/man/man1/celbind.1.gz usr/share/man/man1/celbind-inspect.1.gz \
-            usr/share/doc/celbind/README.md usr/share/doc/celbind/examples/answers.txt; do
+            usr/share/doc/celbind/README.md usr/share/doc/celbind/examples/answers.txt \
+            usr/share/celbind/viewer.html; do
   grep -q " \./$file\$" <<<"$contents" || fail "not in the package: $file"
 done
 echo "install and package checks passed: ${deb##*/} (Depends: $depends)"

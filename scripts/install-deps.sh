@@ -37,6 +37,10 @@ not_installed() {
     fi
   done
 }
+# The viewer page's tests: node runs them, driving Debian's chromium. A
+# node that came with its own npm (another vendor's package) is kept.
+packages+=(nodejs chromium)
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 mapfile -t missing < <(not_installed "${packages[@]}")
 windows_missing=()
 if [ $windows -eq 1 ]; then

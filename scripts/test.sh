@@ -21,6 +21,10 @@ fi
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest --output-on-failure -j "$(nproc)")
 
+# The viewer page: its reading module under node, then the page in headless
+# chromium (tests/browser; playwright-core as its lockfile pins it).
+(cd tests/browser && npm ci --no-audit --no-fund && CELBIND_BUILD="$root/build" node --test)
+
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCELBIND_SANITIZE=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -16,6 +16,7 @@
 #include "archive/archive_verifier.h"
 #include "inspect/rebuild_script.h"
 #include "pictures/sheet_command.h"
+#include "pictures/viewer_page.h"
 
 namespace celbind {
 
@@ -30,6 +31,7 @@ constexpr char kUsage[] =
     "       celbind-inspect verify ARCHIVE\n"
     "       celbind-inspect extract [--force] [--png] ARCHIVE DIR\n"
     "       celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n"
+    "       celbind-inspect view [--force] ARCHIVE OUT.html\n"
     "       celbind-inspect --help | --version\n";
 
 int list(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
@@ -95,6 +97,7 @@ const std::vector<Command>& commands() {
       {{"verify", {}, 1}, verify, nullptr},
       {{"extract", {{"--force"}, {"--png"}}, 2}, extract, nullptr},
       {{"sheet", {{"--force"}, {"--scale", true}}, 2}, runSheet, kSheetUsage},
+      {{"view", {{"--force"}}, 2}, runView, kViewUsage},
   };
   return table;
 }

@@ -14,6 +14,7 @@
 #include "image/text_image.h"
 #include "archive/archive_loading.h"
 #include "archive/archive_verifier.h"
+#include "pictures/output_names.h"
 #include "pictures/sheet_layout.h"
 #include "pictures/sheet_picture.h"
 #include "pictures/sheet_sprites.h"
@@ -194,41 +195,6 @@ bool writePart(const SheetPlan& plan, size_t index, const std::string& name, con
     written = writer.padTo(line.y, error) && writer.writeBand(band, error);
   }
   return written && writer.padTo(part.height, error) && writer.close(error);
-}
-
-// Before anything is written: without --force any name already there stops
-// the command; with it, only a name that is neither a regular file nor a
-// link (a folder, a pipe, a device) does, as it is never replaced.
-bool refuseExisting(const std::vector<std::string>& names, bool force, std::string& error) {
-  for (const std::string& name : names) {
-    FileInfo info;
-    if (!describeName(name, /*followLinks=*/false, info)) continue;
-    if (!force) {
-      error = name + " exists; --force replaces it";
-      return true;
-    }
-    if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
-      error = name + " is not a regular file; it is never replaced";
-      return true;
-    }
-  }
-  return false;
-}
-
-// With --force, a picture written over the archive itself would destroy it
-// (and, read as it is written, damage the sheet too).
-bool namesTheArchive(const std::string& archive, const std::vector<std::string>& names, std::string& error) {
-  FileInfo archiveInfo;
-  if (!describeName(archive, /*followLinks=*/true, archiveInfo)) return false;
-  for (const std::string& name : names) {
-    FileInfo info;
-    if (describeName(name, /*followLinks=*/true, info) && info.device == archiveInfo.device &&
-        info.index == archiveInfo.index) {
-      error = name + " is the archive itself";
-      return true;
-    }
-  }
-  return false;
 }
 
 void reportNotes(const SheetPlan& plan, const Verification& verification, std::ostream& out) {

@@ -1,0 +1,98 @@
+# The viewer page (viewer/): its HTML, style and two scripts are put into
+# one file, viewer.html, whose Content-Security-Policy allows exactly its
+# own inline style and scripts (by their SHA-256) and nothing from any
+# network or other file. celbind-inspect carries the same bytes
+# (viewer_page_data.cc) and writes them with an archive's data inserted.
+#
+# Included from src/CMakeLists.txt, it adds the generated source to
+# celbind_core; run with cmake -P, it does the assembling.
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set(viewer_dir ${PROJECT_SOURCE_DIR}/viewer)
+  set(viewer_page ${PROJECT_BINARY_DIR}/viewer/viewer.html)
+  set(viewer_data ${PROJECT_BINARY_DIR}/generated/pictures/viewer_page_data.cc)
+  add_custom_command(
+    OUTPUT ${viewer_page} ${viewer_data}
+    COMMAND ${CMAKE_COMMAND} -DVIEWER_DIR=${viewer_dir} -DPAGE=${viewer_page} -DDATA=${viewer_data}
+            -P ${PROJECT_SOURCE_DIR}/cmake/viewer_page.cmake
+    DEPENDS ${viewer_dir}/viewer.html ${viewer_dir}/viewer.css ${viewer_dir}/archive_reading.js
+            ${viewer_dir}/viewer.js ${PROJECT_SOURCE_DIR}/cmake/viewer_page.cmake
+    COMMENT "Assembling the viewer page")
+  target_sources(celbind_core PRIVATE ${viewer_data})
+  return()
+endif()
+
+# A SHA-256 as the base64 text a Content-Security-Policy names it by.
+function(sha256_base64 text out)
+  string(SHA256 hex "${text}")
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  set(result "")
+  # 32 bytes: ten groups of three, then two bytes and one '='.
+  foreach(start RANGE 0 60 6)
+    string(SUBSTRING "${hex}" ${start} 6 group)
+    string(LENGTH "${group}" digits)
+    if(digits EQUAL 4)
+      set(group "${group}00")
+    endif()
+    math(EXPR value "0x${group}")
+    set(shifts 18 12 6 0)
+    if(digits EQUAL 4)
+      set(shifts 18 12 6)
+    endif()
+    foreach(shift ${shifts})
+      math(EXPR index "(${value} >> ${shift}) & 63")
+      string(SUBSTRING "${alphabet}" ${index} 1 letter)
+      string(APPEND result "${letter}")
+    endforeach()
+  endforeach()
+  set(${out} "${result}=" PARENT_SCOPE)
+endfunction()
+
+# Replaces the one occurrence of `what`; anything else is a mistake in
+# viewer.html that must stop the build.
+function(replace_once text_var what with)
+  string(FIND "${${text_var}}" "${what}" first)
+  string(FIND "${${text_var}}" "${what}" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last)
+    message(FATAL_ERROR "viewer.html must hold exactly one ${what}")
+  endif()
+  string(REPLACE "${what}" "${with}" result "${${text_var}}")
+  set(${text_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${VIEWER_DIR}/viewer.html page)
+file(READ ${VIEWER_DIR}/viewer.css style)
+file(READ ${VIEWER_DIR}/archive_reading.js reading)
+file(READ ${VIEWER_DIR}/viewer.js script)
+foreach(part style reading script)
+  string(TOLOWER "${${part}}" lowered)
+  string(FIND "${lowered}" "</s" closing)
+  string(FIND "${lowered}" "<!--" comment)
+  if(NOT closing EQUAL -1 OR NOT comment EQUAL -1)
+    message(FATAL_ERROR "viewer ${part}: '</s' or '<!--' would upset its inline element")
+  endif()
+endforeach()
+
+sha256_base64("${style}" style_hash)
+sha256_base64("${reading}" reading_hash)
+sha256_base64("${script}" script_hash)
+replace_once(page "script-src 'self'; style-src 'self'"
+             "script-src 'sha256-${reading_hash}' 'sha256-${script_hash}'; style-src 'sha256-${style_hash}'")
+replace_once(page "<link rel=\"stylesheet\" href=\"viewer.css\">" "<style>${style}</style>")
+replace_once(page "<script src=\"archive_reading.js\"></script>" "<script>${reading}</script>")
+replace_once(page "<script src=\"viewer.js\"></script>" "<script>${script}</script>")
+file(WRITE ${PAGE} "${page}")
+
+file(READ ${PAGE} bytes HEX)
+string(LENGTH "${bytes}" digits)
+math(EXPR size "${digits} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
+string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n"
+       bytes "${bytes}")
+file(WRITE ${DATA}
+     "// Made by cmake/viewer_page.cmake from viewer/: the viewer page's bytes.\n"
+     "#include \"pictures/viewer_page.h\"\n\n"
+     "namespace celbind {\n\n"
+     "const unsigned char kViewerPage[] = {\n${bytes}};\n"
+     "const size_t kViewerPageSize = ${size};\n\n"
+     "}  // namespace celbind\n")

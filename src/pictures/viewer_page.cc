@@ -1,0 +1,121 @@
+#include "pictures/viewer_page.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "archive/archive_loading.h"
+#include "common/base64.h"
+#include "common/format.h"
+#include "common/platform_files.h"
+#include "pictures/output_names.h"
+
+namespace celbind {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kTrouble = 2;
+
+// The line of the page the archive's data block takes the place of.
+constexpr char kDataMarker[] = "<!-- archive data -->";
+// Bytes read and encoded at a time: a multiple of 3, so the pieces' base64
+// texts join into one.
+constexpr size_t kPieceBytes = size_t{3} << 20;
+
+std::string baseName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool put(const char* bytes, size_t length, std::FILE* to) {
+  return std::fwrite(bytes, 1, length, to) == length;
+}
+bool put(const std::string& text, std::FILE* to) { return put(text.data(), text.size(), to); }
+
+bool writeArchiveBase64(const ArchiveContents& archive, std::FILE* to) {
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(archive.fileLength, kPieceBytes)));
+  std::string text;
+  for (int64_t from = 0; from < archive.fileLength;) {
+    const size_t length = static_cast<size_t>(std::min<int64_t>(archive.fileLength - from, kPieceBytes));
+    archive.source->read(from, piece.data(), length);
+    text.clear();
+    appendBase64(piece.data(), length, text);
+    if (!put(text, to)) return false;
+    from += static_cast<int64_t>(length);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string escapeHtmlAttribute(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&#39;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+bool writeViewerPage(const ArchiveContents& archive, const std::string& shownName, std::FILE* to) {
+  const char* page = reinterpret_cast<const char*>(kViewerPage);
+  const char* pageEnd = page + kViewerPageSize;
+  const char* marker = std::search(page, pageEnd, kDataMarker, kDataMarker + std::strlen(kDataMarker));
+  if (marker == pageEnd) return false;
+  const char* afterMarker = marker + std::strlen(kDataMarker);
+  // Base64 holds no '<', so no byte of the archive can end the block.
+  return put(page, static_cast<size_t>(marker - page), to) &&
+         put("<script type=\"application/octet-stream\" id=\"archive-data\" data-name=\"" +
+                 escapeHtmlAttribute(shownName) + "\">",
+             to) &&
+         writeArchiveBase64(archive, to) && put(std::string("</script>"), to) &&
+         put(afterMarker, static_cast<size_t>(pageEnd - afterMarker), to);
+}
+
+int runView(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
+  const std::string& archivePath = line.operands[0];
+  const std::string& pagePath = line.operands[1];
+  ArchiveContents archive;
+  if (!loadArchive(archivePath, archive, err)) return kTrouble;
+  if (archive.fileLength > kLargestViewedArchive) {
+    err << "celbind-inspect: " << archivePath
+        << " is larger than 256 MiB; open it in the installed page share/celbind/viewer.html instead\n";
+    return kTrouble;
+  }
+  std::string error;
+  if (namesTheArchive(archivePath, {pagePath}, error) || refuseExisting({pagePath}, line.has("--force"), error)) {
+    err << "celbind-inspect: " << error << "\n";
+    return kTrouble;
+  }
+  NewFile file;
+  switch (file.create(pagePath, line.has("--force"))) {
+    case NewFile::Created:
+      break;
+    case NewFile::CannotReplace:
+      err << "celbind-inspect: cannot replace " << pagePath << ": " << std::strerror(errno) << "\n";
+      return kTrouble;
+    case NewFile::CannotCreate:
+      err << "celbind-inspect: cannot create " << pagePath << ": " << std::strerror(errno) << "\n";
+      return kTrouble;
+  }
+  std::FILE* stream = file.stream();
+  if (stream == nullptr || !writeViewerPage(archive, baseName(archivePath), stream) || std::fflush(stream) != 0 ||
+      std::ferror(stream) || !file.finish()) {
+    err << "celbind-inspect: cannot write " << pagePath << ": " << std::strerror(errno) << "\n";
+    file.discard();
+    return kTrouble;
+  }
+  out << format("wrote %s (%lld %s)\n", pagePath.c_str(), static_cast<long long>(archive.spriteCount),
+                archive.spriteCount == 1 ? "sprite" : "sprites");
+  return kDone;
+}
+
+}  // namespace celbind

@@ -1,0 +1,498 @@
+// Reads a sprite archive and decodes its sprites, with no page in sight:
+// the viewer page includes this file as it is, and node runs it for the
+// table tests. Everything here copes with any bytes at all: the walk of the
+// chain and the PCX decoder have the same bounds as celbind-inspect, and a
+// sprite that cannot be shown carries the words the contact sheet uses.
+//
+// Entry points:
+//   readArchive(bytes)             an archive's bytes to its sprites
+//   decodeSprite(archive, number)  one sprite to its width, height,
+//                                  indices (or colours) and palette in force
+'use strict';
+
+(function (exported) {
+  const HEADER_SIZE = 512;
+  const SUBHEADER_SIZE = 32;
+  const PALETTE_SIZE = 768;
+  const SIGNATURE = [0x52, 0x69, 0x72, 0x75, 0x76, 0x75, 0x72, 0x61, 0x44, 0x69, 0x64, 0x00];
+  const PCX_HEADER = 128;
+  const PCX_TRAILER = PALETTE_SIZE + 1;
+  const PALETTE_MARKER = 12;
+  const MAX_PCX_SIDE = 16384;
+  const MAX_PCX_PIXELS = 32000000;
+  // No decoded image may take more than this (4 bytes a pixel counted for
+  // true colour), as in the contact sheet.
+  const MAX_IMAGE_BYTES = 64 * 1024 * 1024;
+
+  function u16(b, at) {
+    return b[at] | (b[at + 1] << 8);
+  }
+  function s16(b, at) {
+    return (u16(b, at) << 16) >> 16;
+  }
+  function s32(b, at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24);
+  }
+
+  function startsWithSignature(b) {
+    if (b.length < SIGNATURE.length) return false;
+    return SIGNATURE.every((v, i) => b[i] === v);
+  }
+
+  // An archive, or the all-zero header an unfinished run leaves behind.
+  function looksLikeArchive(b) {
+    if (startsWithSignature(b)) return true;
+    const end = Math.min(b.length, HEADER_SIZE);
+    for (let i = 0; i < end; ++i) if (b[i] !== 0) return false;
+    return true;
+  }
+
+  // ---- PCX ----------------------------------------------------------------
+
+  function isKnownKind(bits, planes) {
+    if (bits === 8) return planes === 1 || planes === 3 || planes === 4;
+    if (planes === 1) return bits === 1 || bits === 2 || bits === 4;
+    return bits === 1 && planes === 4;
+  }
+
+  // A PCX header of a kind with no palette trailer (anything but 8-bit).
+  function isPcxWithoutPalette(b, length) {
+    if (length < PCX_HEADER) return false;
+    if (b[0] !== 10 || b[2] !== 1) return false;
+    return !(b[3] === 8 && b[65] === 1);
+  }
+
+  function checkPcxHeader(f) {
+    if (f.length < PCX_HEADER) return { fault: 'not PCX' };
+    if (f[0] !== 10 || f[2] !== 1) return { fault: 'not PCX' };
+    const bits = f[3];
+    const planes = f[65];
+    if (!isKnownKind(bits, planes)) return { fault: 'unsupported' };
+    const xMin = u16(f, 4), yMin = u16(f, 6), xMax = u16(f, 8), yMax = u16(f, 10);
+    if (xMax < xMin || yMax < yMin) return { fault: 'bad header' };
+    const width = xMax - xMin + 1, height = yMax - yMin + 1;
+    if (width > MAX_PCX_SIDE || height > MAX_PCX_SIDE || width * height > MAX_PCX_PIXELS) {
+      return { fault: 'too large' };
+    }
+    const bytesPerLine = u16(f, 66);
+    if (bytesPerLine < Math.ceil((width * bits) / 8)) return { fault: 'bad header' };
+    return { layout: { width, height, planes, bits, bytesPerLine } };
+  }
+
+  // Every scanline (all planes) must end before `end`, and no run may reach
+  // into the next scanline.
+  function checkRuns(f, end, layout) {
+    const scanline = layout.bytesPerLine * layout.planes;
+    let at = PCX_HEADER;
+    for (let y = 0; y < layout.height; ++y) {
+      let remaining = scanline;
+      while (remaining > 0) {
+        if (at >= end) return false;
+        const code = f[at];
+        let count = 1;
+        if ((code & 0xc0) === 0xc0) {
+          count = code & 0x3f;
+          at += 2;
+        } else {
+          at += 1;
+        }
+        if (count > remaining) return false;
+        remaining -= count;
+      }
+    }
+    return at <= end;
+  }
+
+  // The whole check of a graphic file: its layout, or the fault in the
+  // contact sheet's words.
+  function checkPcx(f) {
+    const head = checkPcxHeader(f);
+    if (head.fault) return head;
+    const layout = head.layout;
+    let end = f.length;
+    if (layout.bits === 8 && layout.planes === 1) {
+      if (f.length < PCX_HEADER + PCX_TRAILER || f[f.length - PCX_TRAILER] !== PALETTE_MARKER) {
+        return { fault: 'no palette' };
+      }
+      end = f.length - PCX_TRAILER;
+    }
+    if (!checkRuns(f, end, layout)) return { fault: 'bad data' };
+    return { layout };
+  }
+
+  // The kinds the viewer draws, as the contact sheet: palette indices, and
+  // 24-bit colour in three planes.
+  function drawableKind(layout) {
+    return layout.bits === 8 && (layout.planes === 1 || layout.planes === 3);
+  }
+
+  function decodedBytes(layout) {
+    return layout.width * layout.height * (layout.planes === 1 ? 1 : 4);
+  }
+
+  // Decodes a checked 8-bit image in one or three planes. Indexed: one byte
+  // a pixel; colour: R, G, B a pixel. Line padding is dropped.
+  function decodePcxPixels(f, layout) {
+    const { width, height, planes, bytesPerLine } = layout;
+    const out = new Uint8Array(width * height * planes);
+    const line = new Uint8Array(bytesPerLine * planes);
+    let at = PCX_HEADER;
+    for (let y = 0; y < height; ++y) {
+      let x = 0;
+      while (x < line.length) {
+        const code = f[at++];
+        if ((code & 0xc0) === 0xc0) {
+          const count = code & 0x3f;
+          line.fill(f[at++], x, x + count);
+          x += count;
+        } else {
+          line[x++] = code;
+        }
+      }
+      const row = y * width * planes;
+      if (planes === 1) {
+        out.set(line.subarray(0, width), row);
+      } else {
+        for (let p = 0; p < planes; ++p) {
+          const plane = p * bytesPerLine;
+          for (let i = 0; i < width; ++i) out[row + i * planes + p] = line[plane + i];
+        }
+      }
+    }
+    return out;
+  }
+
+  // ---- The chain ----------------------------------------------------------
+
+  const CHAIN_ENDS = {
+    atFileEnd: 'the chain ends at the end of the file',
+    headerTooShort: 'the file is shorter than the 512-byte header',
+    cutSubheader: 'the last subheader is cut short',
+    notAdvancing: 'a subheader points back into the chain',
+    pastFileEnd: 'the last sprite is cut short by the end of the file',
+  };
+
+  function readSubheader(b, offset, number) {
+    const fileLength = b.length;
+    const next = s32(b, offset);
+    const dataOffset = offset + SUBHEADER_SIZE;
+    return {
+      number,
+      offset,
+      nextOffset: next,
+      dataOffset,
+      dataLength: s32(b, offset + 4),
+      axisX: s16(b, offset + 8),
+      axisY: s16(b, offset + 10),
+      group: s16(b, offset + 12),
+      image: s16(b, offset + 14),
+      linkIndex: s16(b, offset + 16),
+      samePalette: b[offset + 18],
+      storedLength: Math.min(next, fileLength) - dataOffset,
+    };
+  }
+
+  // Follows nextOffset from 512; every accepted step moves at least 32
+  // bytes forward, so the walk ends within length / 32 steps.
+  function walkChain(b) {
+    const sprites = [];
+    let offset = HEADER_SIZE;
+    for (;;) {
+      if (offset >= b.length) return { sprites, end: 'atFileEnd', endOffset: offset };
+      if (b.length - offset < SUBHEADER_SIZE) return { sprites, end: 'cutSubheader', endOffset: offset };
+      const entry = readSubheader(b, offset, sprites.length);
+      if (entry.nextOffset < entry.dataOffset) return { sprites, end: 'notAdvancing', endOffset: offset };
+      sprites.push(entry);
+      if (entry.nextOffset > b.length) return { sprites, end: 'pastFileEnd', endOffset: offset };
+      offset = entry.nextOffset;
+    }
+  }
+
+  function isLinked(entry) {
+    return entry.number > 0 && entry.dataLength === 0;
+  }
+  function lacksPalette(entry) {
+    return !isLinked(entry) && entry.storedLength < entry.dataLength;
+  }
+
+  function storedBytes(archive, entry) {
+    return archive.bytes.subarray(entry.dataOffset, entry.dataOffset + entry.storedLength);
+  }
+
+  // Whether a sprite leaves its own palette behind for the ones after it.
+  function carriesPalette(archive, entry) {
+    const declaresOwn = entry.number === 0 || entry.samePalette === 0;
+    return (
+      !isLinked(entry) &&
+      declaresOwn &&
+      entry.storedLength === entry.dataLength &&
+      entry.storedLength > PALETTE_SIZE &&
+      !isPcxWithoutPalette(storedBytes(archive, entry), entry.storedLength)
+    );
+  }
+
+  // Why the stored bytes cannot be a whole graphic file, or null.
+  function storageProblem(entry) {
+    if (entry.dataLength <= 0) return 'no data';
+    if (entry.storedLength === entry.dataLength) return null;
+    if (entry.storedLength !== entry.dataLength - PALETTE_SIZE) return 'cut short';
+    return entry.paletteSource < 0 ? 'no palette' : null;
+  }
+
+  // The sprite's graphic file as it was before the archive left its palette
+  // out: the stored bytes, then the palette of the sprite that carries it.
+  function graphicFile(archive, entry) {
+    const stored = storedBytes(archive, entry);
+    if (!lacksPalette(entry)) return stored;
+    const file = new Uint8Array(entry.dataLength);
+    file.set(stored);
+    if (entry.paletteSource >= 0) {
+      const carrier = archive.sprites[entry.paletteSource];
+      const end = carrier.dataOffset + carrier.storedLength;
+      file.set(archive.bytes.subarray(end - PALETTE_SIZE, end).subarray(0, entry.dataLength - entry.storedLength),
+        entry.storedLength);
+    }
+    return file;
+  }
+
+  // What a cell can tell without decoding: a link's target, damage to the
+  // stored bytes, a PCX header the viewer does not draw. The run-length
+  // data are checked when the sprite is decoded.
+  function describe(archive, entry) {
+    if (isLinked(entry)) {
+      entry.linked = true;
+      entry.linkTarget = entry.linkIndex;
+      const earlier = entry.linkIndex >= 0 && entry.linkIndex < entry.number;
+      if (!earlier || archive.sprites[entry.linkIndex].linked) {
+        entry.problem = 'bad link';
+        return;
+      }
+      const target = archive.sprites[entry.linkIndex];
+      entry.problem = target.problem;
+      entry.width = target.width;
+      entry.height = target.height;
+      return;
+    }
+    entry.linked = false;
+    entry.linkTarget = -1;
+    entry.problem = storageProblem(entry);
+    if (entry.problem) return;
+    const file = graphicFile(archive, entry);
+    const head = checkPcxHeader(file);
+    if (head.fault) {
+      entry.problem = head.fault;
+    } else if (!drawableKind(head.layout)) {
+      entry.problem = 'unsupported';
+    } else if (decodedBytes(head.layout) > MAX_IMAGE_BYTES) {
+      entry.problem = 'too large';
+    } else {
+      entry.width = head.layout.width;
+      entry.height = head.layout.height;
+    }
+  }
+
+  // The groups in number order, each with its sprites in image order (the
+  // chain's order among equal image numbers).
+  function groupsOf(sprites) {
+    const byGroup = new Map();
+    for (const s of sprites) {
+      if (!byGroup.has(s.group)) byGroup.set(s.group, []);
+      byGroup.get(s.group).push(s);
+    }
+    return [...byGroup.keys()]
+      .sort((a, b) => a - b)
+      .map((group) => ({
+        group,
+        sprites: byGroup.get(group).sort((a, b) => a.image - b.image || a.number - b.number).map((s) => s.number),
+      }));
+  }
+
+  function paletteTypeText(archive) {
+    if (!archive.headerComplete || !archive.signatureFound) return 'palette type unknown';
+    if (archive.paletteType === 0) return 'individual palettes';
+    if (archive.paletteType === 1) return 'shared palette';
+    return 'palette type ' + archive.paletteType + ' (unknown)';
+  }
+
+  // An archive's bytes to its sprites. Never throws: a file that is no
+  // archive comes back with `message` and no sprites; damage shows in each
+  // sprite's `problem` and in `chainEnd`.
+  function readArchive(input) {
+    const bytes = input instanceof Uint8Array ? input : new Uint8Array(input);
+    const archive = { bytes, fileLength: bytes.length, sprites: [], groups: [], message: null };
+    if (bytes.length === 0) {
+      archive.message = 'the file is empty';
+      return archive;
+    }
+    if (!looksLikeArchive(bytes)) {
+      archive.message = 'not an archive';
+      return archive;
+    }
+    archive.headerComplete = bytes.length >= HEADER_SIZE;
+    if (!archive.headerComplete) {
+      archive.chainEnd = 'headerTooShort';
+      archive.chainEndText = CHAIN_ENDS.headerTooShort;
+      archive.message = 'an unfinished archive: ' + CHAIN_ENDS.headerTooShort;
+      return archive;
+    }
+    archive.signatureFound = startsWithSignature(bytes);
+    archive.groupCount = s32(bytes, 16);
+    archive.imageCount = s32(bytes, 20);
+    archive.paletteType = bytes[32];
+    const walk = walkChain(bytes);
+    archive.sprites = walk.sprites;
+    archive.chainEnd = walk.end;
+    archive.chainEndOffset = walk.endOffset;
+    archive.chainEndText = CHAIN_ENDS[walk.end];
+    let lastCarrier = -1;
+    for (const entry of archive.sprites) {
+      if (carriesPalette(archive, entry)) lastCarrier = entry.number;
+      entry.paletteSource = lastCarrier;
+    }
+    for (const entry of archive.sprites) describe(archive, entry);
+    archive.groups = groupsOf(archive.sprites);
+    archive.paletteText = paletteTypeText(archive);
+    if (!archive.signatureFound) archive.message = 'an unfinished archive: its header is a placeholder';
+    return archive;
+  }
+
+  // One sprite to what is drawn: { number, shown (the sprite whose data are
+  // drawn: a link's target), width, height, indexed, pixels (indices, or
+  // R, G, B a pixel), palette (768 bytes, the palette in force, for
+  // indexed images), paletteFrom (the sprite whose stored bytes hold that
+  // palette) } or { number, problem }.
+  function decodeSprite(archive, number) {
+    const entry = archive.sprites[number];
+    if (!entry) return { number, problem: 'no such sprite' };
+    if (entry.problem) return { number, problem: entry.problem };
+    const shown = entry.linked ? archive.sprites[entry.linkTarget] : entry;
+    const file = graphicFile(archive, shown);
+    const checked = checkPcx(file);
+    if (checked.fault) return { number, problem: checked.fault };
+    const layout = checked.layout;
+    const indexed = layout.planes === 1;
+    const result = {
+      number,
+      shown: shown.number,
+      width: layout.width,
+      height: layout.height,
+      indexed,
+      pixels: decodePcxPixels(file, layout),
+    };
+    if (indexed) {
+      result.palette = file.slice(file.length - PALETTE_SIZE);
+      result.paletteFrom = lacksPalette(shown) ? shown.paletteSource : shown.number;
+    }
+    return result;
+  }
+
+  // RGBA of a decoded sprite, with `palette` (768 bytes) instead of its own
+  // when given. Index 0 is the transparent colour: it comes out as
+  // (0, 0, 0, 0), as a canvas gives back any fully transparent pixel.
+  function spriteRgba(decoded, palette) {
+    const count = decoded.width * decoded.height;
+    const out = new Uint8ClampedArray(count * 4);
+    const px = decoded.pixels;
+    if (decoded.indexed) {
+      const pal = palette || decoded.palette;
+      for (let i = 0; i < count; ++i) {
+        const v = px[i];
+        if (v === 0) continue;
+        out[i * 4] = pal[v * 3];
+        out[i * 4 + 1] = pal[v * 3 + 1];
+        out[i * 4 + 2] = pal[v * 3 + 2];
+        out[i * 4 + 3] = 255;
+      }
+    } else {
+      for (let i = 0; i < count; ++i) {
+        out[i * 4] = px[i * 3];
+        out[i * 4 + 1] = px[i * 3 + 1];
+        out[i * 4 + 2] = px[i * 3 + 2];
+        out[i * 4 + 3] = 255;
+      }
+    }
+    return out;
+  }
+
+  // ---- Palette files ------------------------------------------------------
+
+  function paletteError(name, what) {
+    return { error: name + ': not a palette file (' + what + ')' };
+  }
+
+  function readAct(name, b) {
+    if (b.length !== 768 && b.length !== 772) {
+      return paletteError(name, '772 or 768 bytes expected, ' + b.length + ' found');
+    }
+    return { palette: Uint8Array.from(b.subarray(0, 768)) };
+  }
+
+  function textLines(b) {
+    let text = new TextDecoder('latin1').decode(b);
+    if (text.startsWith('\u00ef\u00bb\u00bf')) text = text.slice(3);
+    const lines = text.split('\n').map((l) => (l.endsWith('\r') ? l.slice(0, -1) : l));
+    while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+    return lines;
+  }
+
+  // Three decimal numbers 0-255 separated by spaces (and for .gpl tabs),
+  // then for .gpl an optional name after whitespace.
+  function colourOf(line, nameAllowed) {
+    const m = nameAllowed ? /^\s*(\d+)\s+(\d+)\s+(\d+)(\s.*)?$/.exec(line) : /^(\d+) +(\d+) +(\d+) *$/.exec(line);
+    if (!m) return null;
+    const rgb = [m[1], m[2], m[3]].map(Number);
+    return rgb.every((v) => v <= 255) ? rgb : null;
+  }
+
+  function readJasc(name, b) {
+    const lines = textLines(b);
+    if (lines[0] !== 'JASC-PAL') return paletteError(name, 'line 1 is not JASC-PAL');
+    if (lines[1] !== '0100') return paletteError(name, 'line 2 is not 0100');
+    if (!/^\d+$/.test(lines[2] || '') || Number(lines[2]) < 1 || Number(lines[2]) > 256) {
+      return paletteError(name, 'line 3 is not a colour count from 1 to 256');
+    }
+    const count = Number(lines[2]);
+    if (lines.length !== 3 + count) {
+      return paletteError(name, count + ' colours announced, ' + Math.max(lines.length - 3, 0) + ' lines found');
+    }
+    const palette = new Uint8Array(768);
+    for (let i = 0; i < count; ++i) {
+      const rgb = colourOf(lines[3 + i], false);
+      if (!rgb) return paletteError(name, 'line ' + (4 + i) + ' is not R G B from 0 to 255');
+      palette.set(rgb, i * 3);
+    }
+    return { palette };
+  }
+
+  function readGpl(name, b) {
+    const lines = textLines(b);
+    if (lines[0] !== 'GIMP Palette') return paletteError(name, 'line 1 is not GIMP Palette');
+    const palette = new Uint8Array(768);
+    let count = 0;
+    for (let i = 1; i < lines.length; ++i) {
+      const line = lines[i];
+      if (line.trim() === '' || line.startsWith('#') || /^Name:/.test(line) || /^Columns:/.test(line)) continue;
+      const rgb = colourOf(line, true);
+      if (!rgb) return paletteError(name, 'line ' + (i + 1) + ' is not R G B from 0 to 255');
+      if (count === 256) return paletteError(name, 'more than 256 colours');
+      palette.set(rgb, count * 3);
+      ++count;
+    }
+    if (count === 0) return paletteError(name, 'no colours');
+    return { palette };
+  }
+
+  // A palette file to { palette: 768 bytes } or { error: one line naming
+  // the file }. The format is chosen by the name's extension.
+  function readPaletteFile(name, input) {
+    const b = input instanceof Uint8Array ? input : new Uint8Array(input);
+    const dot = name.lastIndexOf('.');
+    const extension = dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+    if (extension === 'act') return readAct(name, b);
+    if (extension === 'pal') return readJasc(name, b);
+    if (extension === 'gpl') return readGpl(name, b);
+    return { error: name + ': not a palette file (.act, .pal or .gpl expected)' };
+  }
+
+  Object.assign(exported, { readArchive, decodeSprite, spriteRgba, readPaletteFile, checkPcx });
+})(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindReading = {}));

@@ -1,0 +1,646 @@
+// The viewer page: browsing, the sprite's view, animation and palette swap
+// over what archive_reading.js reads. Whatever comes from an archive or a
+// palette file reaches the page as text (textContent) or as pixels, never
+// as markup.
+'use strict';
+
+(function () {
+  const R = globalThis.CelbindReading;
+  const CELL = 96;
+  const HEADING = 28;
+  const OVERSCAN = 2 * CELL;
+  // Decoded sprites kept for redrawing: at most this many pixels in all.
+  const CACHE_PIXELS = 16 * 1024 * 1024;
+  // The most pixels a zoomed canvas may have; beyond, the zoom is lowered.
+  const CANVAS_PIXELS = 16 * 1024 * 1024;
+  const THUMB_WIDTH = 80;
+  const THUMB_HEIGHT = 62;
+
+  const $ = (id) => document.getElementById(id);
+  const state = {
+    archive: null,
+    name: '',
+    current: -1,
+    order: [], // sprite numbers in group, then chain order
+    positionInOrder: new Map(),
+    zoom: 4,
+    paletteMode: 'own',
+    filePalette: null,
+    filePaletteName: '',
+    cache: new Map(),
+    cachedPixels: 0,
+    layout: null,
+    cells: new Map(),
+    anim: { frames: [], index: 0, timer: 0 },
+  };
+
+  function say(text) {
+    $('message').textContent = text;
+  }
+
+  function el(tag, className, text) {
+    const e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  // ---- Decoding, with a bounded cache -------------------------------------
+
+  function decoded(number) {
+    const key = number;
+    if (state.cache.has(key)) {
+      const hit = state.cache.get(key);
+      state.cache.delete(key);
+      state.cache.set(key, hit);
+      return hit;
+    }
+    const result = R.decodeSprite(state.archive, number);
+    state.cache.set(key, result);
+    state.cachedPixels += pixelsOf(result);
+    for (const [oldest, image] of state.cache) {
+      if (state.cachedPixels <= CACHE_PIXELS || oldest === key) break;
+      state.cache.delete(oldest);
+      state.cachedPixels -= pixelsOf(image);
+    }
+    return result;
+  }
+
+  function pixelsOf(image) {
+    return image.problem ? 0 : image.width * image.height;
+  }
+
+  function forgetDecoded() {
+    state.cache.clear();
+    state.cachedPixels = 0;
+  }
+
+  // The zoom at which a w x h picture fits the canvas budget (at least 1).
+  function fittingZoom(width, height) {
+    let z = state.zoom;
+    while (z > 1 && width * height * z * z > CANVAS_PIXELS) --z;
+    return z;
+  }
+
+  // The palette everything is drawn with: null for each sprite's own.
+  function swappedPalette() {
+    if (state.paletteMode === 'file') return state.filePalette;
+    if (state.paletteMode === 'sprite') {
+      const lender = decoded(Number($('palette-sprite').value));
+      return lender && lender.indexed ? lender.palette : null;
+    }
+    return null;
+  }
+
+  function paletteInUse(image) {
+    return (image.indexed && swappedPalette()) || image.palette;
+  }
+
+  // A canvas of the sprite's own size holding its pixels.
+  function spriteCanvas(image) {
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const rgba = R.spriteRgba(image, image.indexed ? paletteInUse(image) : null);
+    canvas.getContext('2d').putImageData(new ImageData(rgba, image.width, image.height), 0, 0);
+    return canvas;
+  }
+
+  // ---- Opening ------------------------------------------------------------
+
+  function base64Bytes(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+    const bytes = new Uint8Array(Math.floor((text.length * 3) / 4));
+    const chunk = 1 << 20; // a multiple of 4 characters
+    let length = 0;
+    for (let at = 0; at < text.length; at += chunk) {
+      const part = atob(text.slice(at, at + chunk));
+      for (let i = 0; i < part.length; ++i) bytes[length++] = part.charCodeAt(i);
+    }
+    return bytes.subarray(0, length);
+  }
+
+  function openArchive(bytes, name) {
+    stopAnimation();
+    state.archive = R.readArchive(bytes);
+    state.name = name;
+    forgetDecoded();
+    state.current = -1;
+    const archive = state.archive;
+    const count = archive.sprites.length;
+    $('title').textContent = name + (count ? ': ' + count + (count === 1 ? ' sprite, ' : ' sprites, ') +
+      archive.groups.length + (archive.groups.length === 1 ? ' group, ' : ' groups, ') + archive.paletteText : '');
+    const notes = [];
+    if (archive.message) notes.push(name + ': ' + archive.message);
+    if (archive.chainEnd && archive.chainEnd !== 'atFileEnd' && archive.chainEnd !== 'headerTooShort') {
+      notes.push(name + ': ' + archive.chainEndText);
+    }
+    if (archive.message && count === 0) notes.push('nothing to show');
+    say(notes.join('; '));
+    $('drop-hint').hidden = count > 0;
+    $('layout').hidden = count === 0;
+    state.order = archive.groups.flatMap((g) => g.sprites);
+    state.positionInOrder = new Map(state.order.map((n, i) => [n, i]));
+    buildGroups();
+    layoutGrid();
+    if (count > 0 && !selectFromAddress()) select(state.order[0]);
+    document.body.dataset.ready = 'yes';
+    // For the benchmark: the first frame painted with the grid in it.
+    performance.clearMarks('celbind-grid-painted');
+    requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-grid-painted'), 0));
+  }
+
+  function openEmbedded() {
+    const block = $('archive-data');
+    if (!block) return;
+    openArchive(base64Bytes(block.textContent.trim()), block.dataset.name || 'archive');
+  }
+
+  async function openFile(file) {
+    performance.mark('celbind-file-chosen');
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (/\.(act|pal|gpl)$/i.test(file.name)) {
+      usePaletteFile(file.name, bytes);
+    } else {
+      openArchive(bytes, file.name);
+    }
+  }
+
+  function usePaletteFile(name, bytes) {
+    const result = R.readPaletteFile(name, bytes);
+    if (result.error) {
+      say(result.error);
+      return;
+    }
+    state.filePalette = result.palette;
+    state.filePaletteName = name;
+    $('palette-choice').value = 'file';
+    setPaletteMode('file');
+    say('palette from ' + name);
+  }
+
+  // ---- Groups and the grid ------------------------------------------------
+
+  function buildGroups() {
+    const nav = $('groups');
+    nav.replaceChildren();
+    for (const g of state.archive.groups) {
+      const button = el('button');
+      button.type = 'button';
+      button.dataset.group = g.group;
+      button.append(el('span', '', 'group ' + g.group), el('span', 'count', String(g.sprites.length)));
+      button.addEventListener('click', () => {
+        select(g.sprites[0]);
+      });
+      nav.append(button);
+    }
+  }
+
+  // Where every heading and cell sits; only those near the view are made.
+  function layoutGrid() {
+    const grid = $('grid');
+    const columns = Math.max(1, Math.floor((grid.clientWidth || 600) / CELL));
+    const rows = [];
+    let y = 0;
+    for (const g of state.archive ? state.archive.groups : []) {
+      rows.push({ y, height: HEADING, heading: g });
+      y += HEADING;
+      for (let i = 0; i < g.sprites.length; i += columns) {
+        rows.push({ y, height: CELL, members: g.sprites.slice(i, i + columns) });
+        y += CELL;
+      }
+    }
+    state.layout = { columns, rows, height: y };
+    $('grid-space').style.height = y + 'px';
+    for (const cell of state.cells.values()) cell.remove();
+    state.cells.clear();
+    renderGrid();
+  }
+
+  function firstRowAt(y) {
+    const rows = state.layout.rows;
+    let lo = 0, hi = rows.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (rows[mid].y + rows[mid].height <= y) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  function renderGrid() {
+    if (!state.layout) return;
+    const grid = $('grid');
+    const top = grid.scrollTop - OVERSCAN;
+    const bottom = grid.scrollTop + grid.clientHeight + OVERSCAN;
+    const wanted = new Set();
+    const rows = state.layout.rows;
+    for (let r = firstRowAt(Math.max(0, top)); r < rows.length && rows[r].y < bottom; ++r) {
+      const row = rows[r];
+      const key = row.heading ? 'h' + r : null;
+      if (key) {
+        wanted.add(key);
+        if (!state.cells.has(key)) {
+          const h = el('div', 'heading', 'group ' + row.heading.group + ' (' + row.heading.sprites.length + ')');
+          h.style.top = row.y + 'px';
+          state.cells.set(key, h);
+          $('grid-space').append(h);
+        }
+        continue;
+      }
+      row.members.forEach((number, column) => {
+        wanted.add(number);
+        if (!state.cells.has(number)) {
+          const cell = makeCell(number);
+          cell.style.top = row.y + 3 + 'px';
+          cell.style.left = column * CELL + 3 + 'px';
+          state.cells.set(number, cell);
+          $('grid-space').append(cell);
+        }
+      });
+    }
+    for (const [key, cell] of state.cells) {
+      if (!wanted.has(key)) {
+        cell.remove();
+        state.cells.delete(key);
+      }
+    }
+  }
+
+  function makeCell(number) {
+    const sprite = state.archive.sprites[number];
+    const cell = el('div', 'cell');
+    cell.dataset.number = number;
+    if (sprite.linked) cell.classList.add('link');
+    if (number === state.current) cell.classList.add('current');
+    const image = decoded(number);
+    if (image.problem) {
+      cell.append(el('span', 'problem', image.problem));
+    } else {
+      cell.append(thumbnail(image));
+    }
+    const label = sprite.group + ',' + sprite.image + (sprite.linked ? ' → ' + sprite.linkTarget : '');
+    cell.append(el('span', 'label', label));
+    cell.addEventListener('click', () => select(number));
+    return cell;
+  }
+
+  // A cell's picture: the sprite at its own size, or shrunk to fit the
+  // cell, so a cell never holds more than a thumbnail's pixels.
+  function thumbnail(image) {
+    const scale = Math.min(1, THUMB_WIDTH / image.width, THUMB_HEIGHT / image.height);
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.round(image.width * scale));
+    canvas.height = Math.max(1, Math.round(image.height * scale));
+    canvas.className = 'checker';
+    const ctx = canvas.getContext('2d');
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(spriteCanvas(image), 0, 0, canvas.width, canvas.height);
+    return canvas;
+  }
+
+  function redrawCells() {
+    for (const cell of state.cells.values()) cell.remove();
+    state.cells.clear();
+    renderGrid();
+  }
+
+  function scrollToSprite(number) {
+    const rows = state.layout.rows;
+    const index = rows.findIndex((row) => row.members && row.members.includes(number));
+    if (index < 0) return;
+    const grid = $('grid');
+    const row = rows[index];
+    const headingTop = index > 0 && rows[index - 1].heading ? rows[index - 1].y : row.y;
+    if (headingTop < grid.scrollTop) grid.scrollTop = headingTop;
+    else if (row.y + row.height > grid.scrollTop + grid.clientHeight) grid.scrollTop = row.y + row.height - grid.clientHeight;
+  }
+
+  // ---- The sprite's view --------------------------------------------------
+
+  function select(number) {
+    if (!state.archive || !state.archive.sprites[number]) return;
+    const before = state.cells.get(state.current);
+    if (before) before.classList.remove('current');
+    state.current = number;
+    const sprite = state.archive.sprites[number];
+    for (const b of $('groups').children) b.classList.toggle('current', Number(b.dataset.group) === sprite.group);
+    scrollToSprite(number);
+    renderGrid();
+    const cell = state.cells.get(number);
+    if (cell) cell.classList.add('current');
+    const address = '#g=' + sprite.group + '&i=' + sprite.image;
+    if (location.hash !== address) history.replaceState(null, '', address);
+    drawSprite();
+    prepareAnimation();
+  }
+
+  function selectFromAddress() {
+    const m = /^#g=(-?\d+)&i=(-?\d+)$/.exec(location.hash);
+    if (!m || !state.archive) return false;
+    const g = Number(m[1]), i = Number(m[2]);
+    const found = state.archive.sprites.find((s) => s.group === g && s.image === i);
+    if (!found) return false;
+    if (found.number !== state.current) select(found.number);
+    return true;
+  }
+
+  function paletteSourceText(image) {
+    if (!image.indexed) return 'none (24-bit colour)';
+    if (state.paletteMode === 'file') return 'the file ' + state.filePaletteName;
+    if (state.paletteMode === 'sprite' && swappedPalette()) return 'sprite ' + $('palette-sprite').value + ' (chosen)';
+    if (image.paletteFrom < 0) return 'none stored (zeros)';
+    return image.paletteFrom === image.shown ? 'its own' : 'sprite ' + image.paletteFrom;
+  }
+
+  function drawSprite() {
+    const sprite = state.archive.sprites[state.current];
+    const image = decoded(state.current);
+    const canvas = $('sprite-canvas');
+    const numbers = [
+      ['sprite', String(sprite.number)],
+      ['group', String(sprite.group)],
+      ['image', String(sprite.image)],
+      ['axis', sprite.axisX + ', ' + sprite.axisY],
+      ['size', image.problem ? '–' : image.width + ' x ' + image.height],
+      ['offset', String(sprite.offset)],
+      ['data length', String(sprite.dataLength)],
+      ['link target', sprite.linked ? String(sprite.linkTarget) : 'none'],
+      ['palette', image.problem ? '–' : paletteSourceText(image)],
+    ];
+    const list = $('numbers');
+    list.replaceChildren();
+    for (const [term, value] of numbers) list.append(el('dt', '', term), el('dd', '', value));
+    $('sprite-problem').textContent = image.problem ? 'cannot be drawn: ' + image.problem : '';
+    const axis = $('sprite-axis');
+    if (image.problem) {
+      canvas.width = canvas.height = 1;
+      canvas.hidden = true;
+      axis.hidden = true;
+      drawPaletteGrid(null);
+      return;
+    }
+    canvas.hidden = false;
+    axis.hidden = false;
+    const z = fittingZoom(image.width, image.height);
+    $('zoom-value').textContent = state.zoom + 'x' + (z < state.zoom ? ' (drawn at ' + z + 'x: too large)' : '');
+    canvas.width = image.width * z;
+    canvas.height = image.height * z;
+    canvas.className = 'checker';
+    const ctx = canvas.getContext('2d');
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(spriteCanvas(image), 0, 0, canvas.width, canvas.height);
+    axis.style.left = sprite.axisX * z + Math.floor(z / 2) + 'px';
+    axis.style.top = sprite.axisY * z + Math.floor(z / 2) + 'px';
+    drawPaletteGrid(image);
+  }
+
+  function drawPaletteGrid(image) {
+    const canvas = $('palette-grid');
+    const ctx = canvas.getContext('2d');
+    ctx.clearRect(0, 0, canvas.width, canvas.height);
+    if (!image || !image.indexed) return;
+    const palette = paletteInUse(image);
+    const used = new Uint8Array(256);
+    for (const v of image.pixels) used[v] = 1;
+    const side = canvas.width / 16;
+    for (let i = 0; i < 256; ++i) {
+      const x = (i % 16) * side, y = Math.floor(i / 16) * side;
+      ctx.fillStyle = 'rgb(' + palette[i * 3] + ',' + palette[i * 3 + 1] + ',' + palette[i * 3 + 2] + ')';
+      ctx.fillRect(x, y, side, side);
+      if (used[i]) {
+        ctx.strokeStyle = '#fff';
+        ctx.strokeRect(x + 1.5, y + 1.5, side - 3, side - 3);
+        ctx.strokeStyle = '#000';
+        ctx.strokeRect(x + 2.5, y + 2.5, side - 5, side - 5);
+      }
+    }
+  }
+
+  function setZoom(z) {
+    state.zoom = Math.min(16, Math.max(1, z));
+    $('zoom').value = state.zoom;
+    $('zoom-value').textContent = state.zoom + 'x';
+    if (state.current >= 0) {
+      drawSprite();
+      drawFrame();
+    }
+  }
+
+  // ---- Animation ----------------------------------------------------------
+
+  // The current group's images in image order, within the chosen range,
+  // on one canvas large enough for every frame placed by its axis.
+  function prepareAnimation() {
+    const sprite = state.archive.sprites[state.current];
+    const group = state.archive.groups.find((g) => g.group === sprite.group);
+    const from = $('range-from').value === '' ? -Infinity : Number($('range-from').value);
+    const to = $('range-to').value === '' ? Infinity : Number($('range-to').value);
+    const frames = group.sprites
+      .map((n) => state.archive.sprites[n])
+      .filter((s) => s.image >= from && s.image <= to)
+      .sort((a, b) => a.image - b.image || a.number - b.number)
+      .map((s) => s.number);
+    const anim = state.anim;
+    anim.frames = frames;
+    anim.index = Math.max(0, frames.indexOf(state.current));
+    let left = 0, top = 0, right = 1, bottom = 1;
+    for (const n of frames) {
+      const s = state.archive.sprites[n];
+      const image = decoded(n);
+      if (image.problem) continue;
+      left = Math.min(left, -s.axisX);
+      top = Math.min(top, -s.axisY);
+      right = Math.max(right, image.width - s.axisX);
+      bottom = Math.max(bottom, image.height - s.axisY);
+    }
+    anim.anchorX = -left;
+    anim.anchorY = -top;
+    anim.width = right - left;
+    anim.height = bottom - top;
+    drawFrame();
+  }
+
+  function drawFrameImage(ctx, number, alpha) {
+    const image = decoded(number);
+    if (image.problem) return;
+    const s = state.archive.sprites[number];
+    const anim = state.anim, z = anim.zoom;
+    ctx.globalAlpha = alpha;
+    ctx.drawImage(spriteCanvas(image), (anim.anchorX - s.axisX) * z, (anim.anchorY - s.axisY) * z,
+      image.width * z, image.height * z);
+    ctx.globalAlpha = 1;
+  }
+
+  function drawFrame() {
+    const anim = state.anim;
+    const canvas = $('anim-canvas');
+    if (!anim.frames.length) return;
+    anim.zoom = fittingZoom(anim.width, anim.height);
+    const z = anim.zoom;
+    if (anim.width * anim.height > CANVAS_PIXELS) {
+      canvas.width = canvas.height = 1;
+      $('frame-text').textContent = 'the frames lie too far apart by their axes to be shown together';
+      return;
+    }
+    canvas.width = anim.width * z;
+    canvas.height = anim.height * z;
+    canvas.className = 'checker';
+    canvas.dataset.anchorX = anim.anchorX * z;
+    canvas.dataset.anchorY = anim.anchorY * z;
+    const ctx = canvas.getContext('2d');
+    ctx.imageSmoothingEnabled = false;
+    ctx.clearRect(0, 0, canvas.width, canvas.height);
+    const number = anim.frames[anim.index];
+    if ($('onion').checked && anim.frames.length > 1) {
+      drawFrameImage(ctx, anim.frames[(anim.index + anim.frames.length - 1) % anim.frames.length], 0.35);
+    }
+    drawFrameImage(ctx, number, 1);
+    const axis = $('anim-axis');
+    axis.style.left = anim.anchorX * z + Math.floor(z / 2) + 'px';
+    axis.style.top = anim.anchorY * z + Math.floor(z / 2) + 'px';
+    const s = state.archive.sprites[number];
+    const image = decoded(number);
+    $('frame-text').textContent = 'image ' + s.image + ' (' + (anim.index + 1) + ' of ' + anim.frames.length + ')' +
+      (image.problem ? ': ' + image.problem : '');
+    canvas.dataset.frame = number;
+  }
+
+  function step(by) {
+    const anim = state.anim;
+    if (!anim.frames.length) return;
+    anim.index = (anim.index + by + anim.frames.length) % anim.frames.length;
+    drawFrame();
+  }
+
+  function stopAnimation() {
+    clearInterval(state.anim.timer);
+    state.anim.timer = 0;
+    $('play').textContent = 'play';
+  }
+
+  function togglePlay() {
+    if (state.anim.timer) {
+      stopAnimation();
+      return;
+    }
+    const fps = Math.min(60, Math.max(1, Number($('fps').value) || 8));
+    state.anim.timer = setInterval(() => step(1), 1000 / fps);
+    $('play').textContent = 'stop';
+  }
+
+  // ---- Palette swap -------------------------------------------------------
+
+  function setPaletteMode(mode) {
+    if (mode === 'file' && !state.filePalette) {
+      say('choose a palette file first (.act, .pal or .gpl)');
+      $('palette-choice').value = state.paletteMode;
+      return;
+    }
+    state.paletteMode = mode;
+    $('palette-sprite').hidden = mode !== 'sprite';
+    if (mode === 'sprite' && state.archive) {
+      const n = Number($('palette-sprite').value);
+      const lender = state.archive.sprites[n] ? decoded(n) : null;
+      if (!lender || !lender.indexed) say('sprite ' + n + ' has no palette to lend');
+      else say('');
+    }
+    redrawAll();
+  }
+
+  function redrawAll() {
+    if (!state.archive || state.current < 0) return;
+    redrawCells();
+    drawSprite();
+    drawFrame();
+  }
+
+  // ---- Events -------------------------------------------------------------
+
+  function moveInOrder(by) {
+    const at = state.positionInOrder.get(state.current);
+    const next = state.order[at + by];
+    if (next !== undefined) select(next);
+  }
+
+  function moveGroup(by) {
+    const groups = state.archive.groups;
+    const at = groups.findIndex((g) => g.group === state.archive.sprites[state.current].group);
+    const next = groups[at + by];
+    if (next) select(next.sprites[0]);
+  }
+
+  function onKey(event) {
+    if (!state.archive || state.current < 0) return;
+    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
+    const actions = {
+      ArrowLeft: () => moveInOrder(-1),
+      ArrowRight: () => moveInOrder(1),
+      ArrowUp: () => moveGroup(-1),
+      ArrowDown: () => moveGroup(1),
+      ' ': togglePlay,
+      '+': () => setZoom(state.zoom + 1),
+      '=': () => setZoom(state.zoom + 1),
+      '-': () => setZoom(state.zoom - 1),
+    };
+    const action = actions[event.key];
+    // Space on a focused button presses that button instead.
+    if (!action || (event.key === ' ' && event.target instanceof HTMLButtonElement)) return;
+    event.preventDefault();
+    action();
+  }
+
+  function wire() {
+    $('archive-input').addEventListener('change', (e) => e.target.files[0] && openFile(e.target.files[0]));
+    $('palette-input').addEventListener('change', (e) => e.target.files[0] && openFile(e.target.files[0]));
+    $('palette-choice').addEventListener('change', (e) => setPaletteMode(e.target.value));
+    $('palette-sprite').addEventListener('change', () => setPaletteMode('sprite'));
+    $('zoom').addEventListener('input', (e) => setZoom(Number(e.target.value)));
+    $('grid').addEventListener('scroll', renderGrid, { passive: true });
+    window.addEventListener('resize', () => state.archive && layoutGrid());
+    window.addEventListener('hashchange', selectFromAddress);
+    document.addEventListener('keydown', onKey);
+    $('play').addEventListener('click', togglePlay);
+    $('step-back').addEventListener('click', () => step(-1));
+    $('step-forward').addEventListener('click', () => step(1));
+    for (const id of ['range-from', 'range-to']) $(id).addEventListener('change', () => state.archive && prepareAnimation());
+    $('fps').addEventListener('change', () => {
+      if (state.anim.timer) {
+        stopAnimation();
+        togglePlay();
+      }
+    });
+    $('onion').addEventListener('change', drawFrame);
+    document.addEventListener('dragover', (e) => {
+      e.preventDefault();
+      document.body.classList.add('dragging');
+    });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+    document.addEventListener('drop', (e) => {
+      e.preventDefault();
+      document.body.classList.remove('dragging');
+      const file = e.dataTransfer.files[0];
+      if (file) openFile(file);
+    });
+  }
+
+  // For scripts driving the page (the browser tests, the benchmark): the
+  // RGBA a sprite is drawn with, read back from a canvas.
+  globalThis.celbindViewer = {
+    spritePixels(number) {
+      const image = decoded(number);
+      if (image.problem) return { problem: image.problem };
+      const canvas = spriteCanvas(image);
+      const data = canvas.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+      return { width: image.width, height: image.height, data };
+    },
+    select,
+    openArchive,
+    state,
+  };
+
+  wire();
+  setZoom(4);
+  openEmbedded();
+  if (!state.archive) document.body.dataset.ready = 'yes';
+})();
