@@ -272,9 +272,6 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                    subheader.samePalette, run.options.dedupPalettes, imageCount, kind.hasPalette);
   if (check.eliminated) console.always("Duplicate pal eliminated\n");
   if (check.counted) ++run.stats.uniquePaletteCount;
-  if (carriesOwnPalette(stored.ownPalette, stored.storedLength, kind.hasPalette)) {
-    notePaletteInForce(run, stored, data);
-  }
   // A sprite linked to a converted PNG later saves its converted data.
   if (kind.png) run.files.entries[static_cast<size_t>(row)].convertedLength = stored.storedLength;
   const size_t storedLength = static_cast<size_t>(stored.storedLength);
@@ -285,6 +282,9 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
   } else {
     addMemoryEstimate(run.stats, stored.bytes, storedLength);
     appendSprite(run.archive, subheader, stored.bytes, storedLength);
+  }
+  if (carriesOwnPalette(stored.ownPalette, stored.storedLength, kind.hasPalette)) {
+    notePaletteInForce(run, stored, data);
   }
   run.stats.bytesTotal += static_cast<int64_t>(kSubheaderSize) + stored.storedLength;
 }
