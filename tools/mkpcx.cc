@@ -26,7 +26,8 @@ using celbind::fixture::PcxImage;
 constexpr const char kUsage[] =
     "usage: celbind-mkpcx OUT.pcx WIDTHxHEIGHT [--depth 8|24 | --kind BxP] [--border N]\n"
     "                     [--box X,Y,W,H] [--seed S] [--palette-seed P] [--zero]\n"
-    "                     [--png KIND [--damage HOW] [--rotate-palette R]] [--shape]\n"
+    "                     [--png KIND [--damage HOW] [--rotate-palette R]\n"
+    "                      [--transparent-index T]] [--shape]\n"
     "       celbind-mkpcx --batch DIR COUNT (MINSIDE MAXSIDE | WIDTHxHEIGHT)\n"
     "                     [--border N] [--seed S]\n"
     "                     [--depth 8|24] [--palette-seed P] [--png KIND]\n"
@@ -60,6 +61,9 @@ constexpr const char kUsage[] =
     "                      fully transparent), rgb16 (16 bits a channel)\n"
     "  --rotate-palette R  indexed PNG kinds: the same picture with palette\n"
     "                      entries 1 up rotated by R places (index 0 stays)\n"
+    "  --transparent-index T  indexed PNG kinds: a tRNS chunk making index T\n"
+    "                      (after any rotation) fully transparent, the ones\n"
+    "                      before it opaque\n"
     "  --damage HOW        damage the PNG: truncated (cut inside the image\n"
     "                      data), bad-crc (wrong IDAT checksum), huge (header\n"
     "                      says 20000x20000), bad-index (PLTE cut to 2 entries\n"
@@ -139,6 +143,7 @@ struct Options {
   celbind::fixture::PngKind pngKind = celbind::fixture::PngKind::kIndexed8;
   celbind::fixture::PngDamage damage = celbind::fixture::PngDamage::kNone;
   unsigned rotatePalette = 0;
+  int transparentIndex = -1;
 };
 
 std::array<uint8_t, 768> paletteFor(uint64_t paletteSeed) {
@@ -241,6 +246,10 @@ std::vector<uint8_t> encodeImage(const PcxImage& image, const Options& options) 
   if (!options.png) return celbind::fixture::encodePcx(image);
   celbind::fixture::PngFixture png = celbind::fixture::pngFromImage(image, options.pngKind);
   celbind::fixture::rotatePalette(png, options.rotatePalette);
+  if (options.transparentIndex >= 0) {
+    png.trns.assign(static_cast<size_t>(options.transparentIndex) + 1, 255);
+    png.trns.back() = 0;
+  }
   return celbind::fixture::damagedPng(png, options.damage);
 }
 
@@ -329,6 +338,10 @@ void parseArgs(int argc, char** argv, int first, Options* options,
       const std::string text = takeValue();
       if (!parseInt(text, 0, 254, &v)) fail("--rotate-palette wants 0..254, got '" + text + "'");
       options->rotatePalette = static_cast<unsigned>(v);
+    } else if (arg == "--transparent-index") {
+      const std::string text = takeValue();
+      if (!parseInt(text, 0, 255, &v)) fail("--transparent-index wants 0..255, got '" + text + "'");
+      options->transparentIndex = static_cast<int>(v);
     } else if (arg == "--seed") {
       options->seed = parseSeed(arg, takeValue());
     } else if (arg == "--palette-seed") {
@@ -343,8 +356,9 @@ void checkPngOptions(const Options& options) {
   if (options.shape && (options.depth != 8 || options.kindBits != 0)) fail("--shape wants an 8-bit image");
   if (options.png && options.depth != 8) fail("--png is made from an 8-bit image: leave out --depth 24");
   if (!options.png && options.damage != celbind::fixture::PngDamage::kNone) fail("--damage wants --png");
-  if (options.rotatePalette != 0 && (!options.png || options.pngKind > celbind::fixture::PngKind::kIndexed8))
-    fail("--rotate-palette wants an indexed --png kind");
+  const bool indexedPng = options.png && options.pngKind <= celbind::fixture::PngKind::kIndexed8;
+  if (options.rotatePalette != 0 && !indexedPng) fail("--rotate-palette wants an indexed --png kind");
+  if (options.transparentIndex >= 0 && !indexedPng) fail("--transparent-index wants an indexed --png kind");
   if (options.damage == celbind::fixture::PngDamage::kBadIndex && options.pngKind > celbind::fixture::PngKind::kIndexed8)
     fail("--damage bad-index wants an indexed kind");
 }
