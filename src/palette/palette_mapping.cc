@@ -1,5 +1,6 @@
 #include "palette/palette_mapping.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/format.h"
@@ -18,13 +19,31 @@ bool keepsOwnIndices(const UsedIndices& used, const uint8_t* own, const uint8_t*
   return true;
 }
 
-// The lowest index from 1 up holding the colour; 0 when there is none.
-uint8_t lowestIndexOf(const uint8_t* target, const uint8_t* own, int ownIndex) {
-  for (int index = 1; index < 256; ++index) {
-    if (sameColour(target, index, own, ownIndex)) return static_cast<uint8_t>(index);
-  }
-  return 0;
+uint32_t colourAt(const uint8_t* palette, int index) {
+  const uint8_t* rgb = palette + 3 * index;
+  return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
 }
+
+// The target's colours from index 1 up, each with its lowest index, for
+// lookups that stay cheap when a colour image uses 255 colours.
+class ColourLookup {
+ public:
+  explicit ColourLookup(const uint8_t* target) {
+    for (int index = 1; index < 256; ++index) {
+      keys_[index - 1] = (colourAt(target, index) << 8) | static_cast<uint32_t>(index);
+    }
+    std::sort(keys_.begin(), keys_.end());
+  }
+  // The lowest index from 1 up holding the colour; 0 when there is none.
+  uint8_t lowestIndexOf(uint32_t colour) const {
+    auto found = std::lower_bound(keys_.begin(), keys_.end(), colour << 8);
+    if (found == keys_.end() || (*found >> 8) != colour) return 0;
+    return static_cast<uint8_t>(*found & 0xFF);
+  }
+
+ private:
+  std::array<uint32_t, 255> keys_{};
+};
 
 }  // namespace
 
@@ -33,9 +52,10 @@ IndexMapping mapIndices(const UsedIndices& used, const uint8_t* own, const uint8
   IndexMapping mapping;
   for (int index = 0; index < 256; ++index) mapping.to[index] = static_cast<uint8_t>(index);
   if (ownOrder && keepsOwnIndices(used, own, target)) return mapping;
+  const ColourLookup lookup(target);
   for (int index = 1; index < 256; ++index) {
     if (!used[index]) continue;
-    mapping.to[index] = lowestIndexOf(target, own, index);
+    mapping.to[index] = lookup.lowestIndexOf(colourAt(own, index));
     if (mapping.to[index] == 0) mapping.complete = false;
     if (mapping.to[index] != index) mapping.identity = false;
   }
