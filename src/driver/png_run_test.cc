@@ -349,6 +349,25 @@ TEST_F(PngRunTest, SharedFramesShowTheColoursTheyWereDrawnIn) {
   }
 }
 
+// A frame of 255 colours, every index of the palette in force, met in the
+// reverse order.
+TEST_F(PngRunTest, AllTwoHundredFiftyFiveColoursFindTheirIndices) {
+  std::vector<int32_t> plte = {kBlack};
+  Picture first = {255, 1, {}};
+  Picture reversed = {255, 1, {}};
+  for (int32_t i = 1; i < 256; ++i) plte.push_back((i << 16) | ((255 - i) << 8) | (i * 7 & 255));
+  for (int32_t i = 1; i < 256; ++i) first.colours.push_back(plte[i]);
+  for (int32_t i = 255; i >= 1; --i) reversed.colours.push_back(plte[i]);
+  put("first.png", indexedPng(first, plte));
+  put("reversed.png", colourPng(reversed, 2));
+  run({}, std::string(kSharedArchive) + sprite("first.png", 0, 0) + sprite("reversed.png", 0, 0) +
+              "\n");
+  ASSERT_EQ(status_, 0) << printed_;
+  EXPECT_TRUE(printedLine("reversed.png converted from PNG (255x1, 255 colours)\n")) << printed_;
+  EXPECT_EQ(shownPictures(archive()),
+            (std::vector<std::vector<int32_t>>{first.colours, reversed.colours}));
+}
+
 // An indexed frame that repeats a colour at two indices on purpose (for a
 // palette swap) keeps both when its colours sit where the palette in force
 // has them; otherwise each colour takes its lowest index.
