@@ -3,11 +3,16 @@
 // stores. A converted image is held against two references: the library's
 // own RGBA decoding of the same bytes (every pixel's palette colour) and the
 // project's PCX decoder reading the encoded file back (every index and the
-// exact palette). Nothing may crash, hang or leak on the files refused.
+// exact palette). The converted image is then expressed in a palette in
+// force derived from the input (its own colours reordered, one entry
+// replaced), as a sprite sharing a palette is, and every pixel must keep its
+// colour or the refusal must name the first pixel whose colour is missing.
+// Nothing may crash, hang or leak on the files refused.
 #include <spng.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +23,7 @@
 #include "image/crop_bounds.h"
 #include "image/pcx_image.h"
 #include "image/png_decoder.h"
+#include "palette/palette_mapping.h"
 #include "testing/pcx_codec.h"
 
 namespace {
@@ -39,10 +45,13 @@ bool knownRefusal(const std::string& reason) {
 struct Reference {
   spng_ihdr header{};
   std::vector<uint8_t> rgba;
+  // The file says what is transparent (alpha, or a tRNS that applies), so
+  // index 0 must be exactly its fully transparent pixels; otherwise index 0
+  // is the games' transparent colour, shown opaque by the library.
+  bool transparencyGiven = false;
 };
 
-// The library's RGBA decoding, with the tRNS colour applied for RGB images
-// only, as the conversion reads them.
+// The library's RGBA decoding, with tRNS applied.
 bool decodeReference(const uint8_t* data, size_t size, Reference& reference) {
   spng_ctx* context = spng_ctx_new(0);
   if (context == nullptr) return false;
@@ -52,17 +61,24 @@ bool decodeReference(const uint8_t* data, size_t size, Reference& reference) {
       spng_get_ihdr(context, &reference.header) == 0 &&
       spng_decoded_image_size(context, SPNG_FMT_RGBA8, &length) == 0) {
     reference.rgba.resize(length);
-    int flags = reference.header.color_type == SPNG_COLOR_TYPE_TRUECOLOR ? SPNG_DECODE_TRNS : 0;
-    decoded = spng_decode_image(context, reference.rgba.data(), length, SPNG_FMT_RGBA8, flags) == 0;
+    decoded = spng_decode_image(context, reference.rgba.data(), length, SPNG_FMT_RGBA8,
+                                SPNG_DECODE_TRNS) == 0;
+    const uint8_t type = reference.header.color_type;
+    spng_trns trns;
+    const bool hasTrns = decoded && spng_get_trns(context, &trns) == 0;
+    reference.transparencyGiven =
+        (type != SPNG_COLOR_TYPE_INDEXED && type != SPNG_COLOR_TYPE_GRAYSCALE) ||
+        (hasTrns && (type == SPNG_COLOR_TYPE_INDEXED ||
+                     trns.gray < (1u << reference.header.bit_depth)));
   }
   spng_ctx_free(context);
   return decoded;
 }
 
-// Every pixel shows the library's colour; transparency only in index 0.
+// Every pixel shows the library's colour; what the library shows fully
+// transparent is index 0, and where the file says what is transparent,
+// nothing else is.
 void checkAgainstReference(const IndexedPng& png, const Reference& reference) {
-  const bool colourType = reference.header.color_type != SPNG_COLOR_TYPE_INDEXED &&
-                          reference.header.color_type != SPNG_COLOR_TYPE_GRAYSCALE;
   bool used[256] = {};
   for (int32_t y = 0; y < png.image.height; ++y) {
     for (int32_t x = 0; x < png.image.width; ++x) {
@@ -70,17 +86,91 @@ void checkAgainstReference(const IndexedPng& png, const Reference& reference) {
       used[index] = true;
       const uint8_t* pixel =
           reference.rgba.data() + (static_cast<size_t>(y) * png.image.width + x) * 4;
-      if (colourType && pixel[3] == 0) {
+      if (pixel[3] == 0) {
         require(index == 0, "transparent pixel not at index 0");
         continue;
       }
-      require(!colourType || index != 0, "opaque pixel at index 0");
+      require(pixel[3] == 255, "partly transparent pixel converted");
+      require(!reference.transparencyGiven || index != 0, "opaque pixel at index 0");
       require(std::memcmp(&png.palette[3 * size_t{index}], pixel, 3) == 0,
               "pixel's palette colour differs from the decoded colour");
     }
   }
   require(png.colours == static_cast<int32_t>(std::count(used, used + 256, true)),
           "colour count is not the number of indices used");
+}
+
+// A palette in force made from the image's own: entries 1 up rotated by an
+// amount taken from the input, then one entry overwritten with input bytes,
+// so that the mapping meets both reordered and missing colours.
+std::array<uint8_t, 768> paletteInForce(const IndexedPng& png, const uint8_t* data, size_t size) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  std::array<uint8_t, 768> palette{};
+  const uint32_t rotation = hash % 255;
+  for (uint32_t index = 1; index < 256; ++index) {
+    const uint32_t to = 1 + (index - 1 + rotation) % 255;
+    std::memcpy(&palette[3 * to], &png.palette[3 * index], 3);
+  }
+  std::memcpy(&palette[0], &png.palette[0], 3);
+  const uint32_t replaced = (hash >> 8) % 256;
+  const size_t from = (hash >> 16) % size;
+  for (size_t c = 0; c < 3; ++c) palette[3 * replaced + c] = data[(from + c) % size];
+  return palette;
+}
+
+celbind::DecodedImage copyOf(const celbind::DecodedImage& image) {
+  celbind::DecodedImage copy;
+  if (!celbind::createIndexedImage(image.width, image.height, copy)) throw std::bad_alloc();
+  for (int32_t y = 0; y < image.height; ++y) {
+    std::memcpy(celbind::imageRow(copy, y), image.rows[y], static_cast<size_t>(image.width));
+  }
+  return copy;
+}
+
+bool inTarget(const uint8_t* colour, const std::array<uint8_t, 768>& target) {
+  for (int index = 1; index < 256; ++index) {
+    if (std::memcmp(&target[3 * index], colour, 3) == 0) return true;
+  }
+  return false;
+}
+
+// Expresses the image in the palette in force, with and without its own
+// index order counting, and checks the outcome pixel by pixel.
+void checkMapping(const IndexedPng& png, const std::array<uint8_t, 768>& target) {
+  for (bool ownOrder : {png.ownOrder, false}) {
+    celbind::DecodedImage mapped = copyOf(png.image);
+    celbind::MissingColour missing;
+    const bool done = celbind::expressInPalette(mapped, png.palette.data(), target.data(), ownOrder,
+                                                missing);
+    bool missingSeen = false;
+    for (int32_t y = 0; y < png.image.height; ++y) {
+      for (int32_t x = 0; x < png.image.width; ++x) {
+        const uint8_t before = png.image.rows[y][x];
+        const uint8_t after = mapped.rows[y][x];
+        const uint8_t* colour = &png.palette[3 * size_t{before}];
+        if (!done) {
+          require(after == before, "refused mapping changed the image");
+          if (missingSeen || before == 0) continue;
+          if (x == missing.x && y == missing.y) {
+            require(!inTarget(colour, target), "refused a colour the palette holds");
+            const uint8_t named[3] = {missing.red, missing.green, missing.blue};
+            require(std::memcmp(named, colour, 3) == 0, "refusal names another colour");
+            missingSeen = true;
+          } else {
+            require(inTarget(colour, target), "an earlier pixel's colour is missing too");
+          }
+          continue;
+        }
+        require((after == 0) == (before == 0), "mapping moved index 0");
+        if (before != 0) {
+          require(std::memcmp(&target[3 * size_t{after}], colour, 3) == 0,
+                  "mapped pixel shows another colour");
+        }
+      }
+    }
+    require(done || missingSeen, "refusal names no pixel of the image");
+  }
 }
 
 // The PCX encoded for the whole image reads back as the same indices and
@@ -158,5 +248,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(decodeReference(data, size, reference), "converted a file the library cannot decode");
   checkAgainstReference(png, reference);
   checkEncodedPcx(png);
+  try {
+    checkMapping(png, paletteInForce(png, data, size));
+  } catch (const std::bad_alloc&) {
+  }
   return 0;
 }

@@ -255,6 +255,18 @@ PngFixture pngFromImage(const PcxImage& image, PngKind kind) {
   return png;
 }
 
+void rotatePalette(PngFixture& png, unsigned by) {
+  const size_t entries = png.plte.size() / 3;
+  if (png.colorType != 3 || entries < 3) return;
+  auto moved = [&](size_t index) { return index == 0 ? 0 : 1 + (index - 1 + by) % (entries - 1); };
+  std::vector<uint8_t> plte(png.plte.size());
+  for (size_t i = 0; i < entries; ++i) {
+    std::copy_n(png.plte.begin() + 3 * i, 3, plte.begin() + 3 * moved(i));
+  }
+  png.plte = plte;
+  for (uint16_t& sample : png.samples) sample = static_cast<uint16_t>(moved(sample));
+}
+
 std::vector<uint8_t> damagedPng(const PngFixture& image, PngDamage damage) {
   PngFixture source = image;
   if (damage == PngDamage::kBadIndex) {

@@ -60,6 +60,11 @@ bool parsePngKind(const std::string& name, PngKind& kind);
 // The PNG of an 8-bit image in the given kind.
 PngFixture pngFromImage(const PcxImage& image, PngKind kind);
 
+// An indexed PNG showing the same picture with its palette entries from 1
+// up rotated by `by` places (index 0 stays), as another editor might order
+// them; other kinds are left as they are.
+void rotatePalette(PngFixture& png, unsigned by);
+
 // Ways of damaging a written PNG: cut in the middle of the image data, a
 // wrong checksum on IDAT, a header of 20000 x 20000, a pixel index past a
 // PLTE cut to two entries (indexed files only), width 0.

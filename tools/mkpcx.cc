@@ -26,7 +26,8 @@ using celbind::fixture::PcxImage;
 constexpr const char kUsage[] =
     "usage: celbind-mkpcx OUT.pcx WIDTHxHEIGHT [--depth 8|24 | --kind BxP] [--border N]\n"
     "                     [--box X,Y,W,H] [--seed S] [--palette-seed P] [--zero]\n"
-    "                     [--png KIND [--damage HOW]] [--shape]\n"
+    "                     [--png KIND [--damage HOW] [--rotate-palette R]\n"
+    "                      [--transparent-index T]] [--shape]\n"
     "       celbind-mkpcx --batch DIR COUNT (MINSIDE MAXSIDE | WIDTHxHEIGHT)\n"
     "                     [--border N] [--seed S]\n"
     "                     [--depth 8|24] [--palette-seed P] [--png KIND]\n"
@@ -58,6 +59,11 @@ constexpr const char kUsage[] =
     "                      grey8 (indices folded into the depth's range, 0\n"
     "                      kept), rgb (each index its colour), rgba (index 0\n"
     "                      fully transparent), rgb16 (16 bits a channel)\n"
+    "  --rotate-palette R  indexed PNG kinds: the same picture with palette\n"
+    "                      entries 1 up rotated by R places (index 0 stays)\n"
+    "  --transparent-index T  indexed PNG kinds: a tRNS chunk making index T\n"
+    "                      (after any rotation) fully transparent, the ones\n"
+    "                      before it opaque\n"
     "  --damage HOW        damage the PNG: truncated (cut inside the image\n"
     "                      data), bad-crc (wrong IDAT checksum), huge (header\n"
     "                      says 20000x20000), bad-index (PLTE cut to 2 entries\n"
@@ -136,6 +142,8 @@ struct Options {
   bool png = false;
   celbind::fixture::PngKind pngKind = celbind::fixture::PngKind::kIndexed8;
   celbind::fixture::PngDamage damage = celbind::fixture::PngDamage::kNone;
+  unsigned rotatePalette = 0;
+  int transparentIndex = -1;
 };
 
 std::array<uint8_t, 768> paletteFor(uint64_t paletteSeed) {
@@ -236,8 +244,13 @@ void checkSize(long long width, long long height) {
 
 std::vector<uint8_t> encodeImage(const PcxImage& image, const Options& options) {
   if (!options.png) return celbind::fixture::encodePcx(image);
-  return celbind::fixture::damagedPng(celbind::fixture::pngFromImage(image, options.pngKind),
-                                      options.damage);
+  celbind::fixture::PngFixture png = celbind::fixture::pngFromImage(image, options.pngKind);
+  celbind::fixture::rotatePalette(png, options.rotatePalette);
+  if (options.transparentIndex >= 0) {
+    png.trns.assign(static_cast<size_t>(options.transparentIndex) + 1, 255);
+    png.trns.back() = 0;
+  }
+  return celbind::fixture::damagedPng(png, options.damage);
 }
 
 void writeImage(const std::string& path, const PcxImage& image, const Options& options) {
@@ -321,6 +334,14 @@ void parseArgs(int argc, char** argv, int first, Options* options,
     } else if (arg == "--damage") {
       const std::string text = takeValue();
       if (!celbind::fixture::parsePngDamage(text, options->damage)) fail("--damage: unknown way '" + text + "'");
+    } else if (arg == "--rotate-palette") {
+      const std::string text = takeValue();
+      if (!parseInt(text, 0, 254, &v)) fail("--rotate-palette wants 0..254, got '" + text + "'");
+      options->rotatePalette = static_cast<unsigned>(v);
+    } else if (arg == "--transparent-index") {
+      const std::string text = takeValue();
+      if (!parseInt(text, 0, 255, &v)) fail("--transparent-index wants 0..255, got '" + text + "'");
+      options->transparentIndex = static_cast<int>(v);
     } else if (arg == "--seed") {
       options->seed = parseSeed(arg, takeValue());
     } else if (arg == "--palette-seed") {
@@ -335,6 +356,9 @@ void checkPngOptions(const Options& options) {
   if (options.shape && (options.depth != 8 || options.kindBits != 0)) fail("--shape wants an 8-bit image");
   if (options.png && options.depth != 8) fail("--png is made from an 8-bit image: leave out --depth 24");
   if (!options.png && options.damage != celbind::fixture::PngDamage::kNone) fail("--damage wants --png");
+  const bool indexedPng = options.png && options.pngKind <= celbind::fixture::PngKind::kIndexed8;
+  if (options.rotatePalette != 0 && !indexedPng) fail("--rotate-palette wants an indexed --png kind");
+  if (options.transparentIndex >= 0 && !indexedPng) fail("--transparent-index wants an indexed --png kind");
   if (options.damage == celbind::fixture::PngDamage::kBadIndex && options.pngKind > celbind::fixture::PngKind::kIndexed8)
     fail("--damage bad-index wants an indexed kind");
 }

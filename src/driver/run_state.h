@@ -10,6 +10,7 @@
 #include "driver/run_stats.h"
 #include "linking/file_table.h"
 #include "palette/palette.h"
+#include "palette/palette_in_force.h"
 
 namespace celbind {
 
@@ -22,6 +23,7 @@ struct RunState {
   GroupRegister groups;
   RunStats stats;
   LastPalette lastPalette;
+  PaletteInForce paletteInForce;  // what readers apply to the next sprite sharing a palette
   ByteBuffer buffer;  // each sprite's data, reused from sprite to sprite
 };
 

@@ -207,7 +207,7 @@ StoredData readConverted(RunState& run, const std::string& name, GraphicData& da
   bool ownPalette =
       applyPaletteRule(data.size, subheader.samePalette, run.stats.imageCount, true).ownPalette;
   if (!convertPngSprite(name, data.load(), static_cast<size_t>(data.size), run.options.crop,
-                        !ownPalette, console, crop)) {
+                        !ownPalette, run.paletteInForce, console, crop)) {
     throw FatalError("Read and crop error\n\n");
   }
   subheader.dataLength = static_cast<int32_t>(crop.dataLength);
@@ -237,6 +237,21 @@ void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePale
   }
 }
 
+// Keeps the palette of a sprite that leaves it in force for later ones: the
+// last 768 bytes of its stored data, read from the file when they were not
+// held.
+void notePaletteInForce(RunState& run, const StoredData& stored, const GraphicData& data) {
+  PaletteInForce& inForce = run.paletteInForce;
+  const size_t paletteBytes = inForce.bytes.size();
+  const int64_t paletteAt = stored.storedLength - static_cast<int64_t>(paletteBytes);
+  if (!stored.inFile) {
+    std::copy_n(stored.bytes + paletteAt, paletteBytes, inForce.bytes.begin());
+  } else if (data.file.readFrom(paletteAt, inForce.bytes.data(), paletteBytes) != paletteBytes) {
+    throw FatalError("Read error\n\n");
+  }
+  inForce.known = true;
+}
+
 void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                     SpriteSubheader& subheader, Console& console) {
   int64_t imageCount = run.stats.imageCount;
@@ -257,6 +272,8 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
                    subheader.samePalette, run.options.dedupPalettes, imageCount, kind.hasPalette);
   if (check.eliminated) console.always("Duplicate pal eliminated\n");
   if (check.counted) ++run.stats.uniquePaletteCount;
+  // A sprite linked to a converted PNG later saves its converted data.
+  if (kind.png) run.files.entries[static_cast<size_t>(row)].convertedLength = stored.storedLength;
   const size_t storedLength = static_cast<size_t>(stored.storedLength);
   if (stored.inFile) {
     const size_t held = std::min(head.length, storedLength);
@@ -265,6 +282,9 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
   } else {
     addMemoryEstimate(run.stats, stored.bytes, storedLength);
     appendSprite(run.archive, subheader, stored.bytes, storedLength);
+  }
+  if (carriesOwnPalette(stored.ownPalette, stored.storedLength, kind.hasPalette)) {
+    notePaletteInForce(run, stored, data);
   }
   run.stats.bytesTotal += static_cast<int64_t>(kSubheaderSize) + stored.storedLength;
 }
@@ -277,7 +297,7 @@ void storeLinkedSprite(RunState& run, const DuplicateMatch& match, int64_t size,
   subheader.dataLength = 0;
   subheader.axisX = add16(subheader.axisX, entry.shiftX);
   subheader.axisY = add16(subheader.axisY, entry.shiftY);
-  run.stats.bytesSavedByLinking += size;
+  run.stats.bytesSavedByLinking += entry.convertedLength >= 0 ? entry.convertedLength : size;
   appendSprite(run.archive, subheader, nullptr, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "image/png_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -72,6 +73,75 @@ int32_t countUsed(const bool (&used)[256]) {
   return count;
 }
 
+// Rewrites every pixel through `map` and tells again which indices are used.
+void remapPixels(DecodedImage& image, const std::array<uint8_t, 256>& map, bool (&used)[256]) {
+  std::fill(used, used + 256, false);
+  for (int32_t y = 0; y < image.height; ++y) {
+    uint8_t* row = imageRow(image, y);
+    for (int32_t x = 0; x < image.width; ++x) {
+      row[x] = map[row[x]];
+      used[row[x]] = true;
+    }
+  }
+}
+
+// What tRNS makes of each sample of an indexed or grey image: fully
+// transparent samples become index 0 and nothing else does, so the sprite
+// shows what viewers show.
+using SampleMap = std::array<uint8_t, 256>;
+
+SampleMap identityMap() {
+  SampleMap map;
+  for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
+  return map;
+}
+
+void swapPaletteEntries(IndexedPng& png, int a, int b) {
+  for (int c = 0; c < 3; ++c) std::swap(png.palette[3 * a + c], png.palette[3 * b + c]);
+}
+
+// Indexed: tRNS gives the first entries an alpha, the rest are opaque. The
+// lowest fully transparent index trades places with index 0 (pixels and
+// palette) and every other fully transparent index joins it there. When
+// tRNS makes no index transparent, pixels of an opaque index 0 move to the
+// lowest unused index instead, for games draw index 0 as transparent.
+std::string indexedTransparency(const spng_trns& trns, const bool (&used)[256], IndexedPng& png,
+                                SampleMap& map) {
+  int transparent = -1;
+  for (int index = 0; index < 256; ++index) {
+    const uint8_t alpha =
+        static_cast<uint32_t>(index) < trns.n_type3_entries ? trns.type3_alpha[index] : 255;
+    if (alpha == 0) {
+      if (transparent < 0) transparent = index;
+      map[index] = 0;
+    } else if (alpha != 255 && used[index]) {
+      return kPngPartlyTransparent;
+    }
+  }
+  if (transparent < 0) {
+    if (!used[0]) return {};
+    const bool* unused = std::find(used + 1, used + 256, false);
+    if (unused == used + 256) return kPngTooManyColours;
+    transparent = static_cast<int>(unused - used);
+  }
+  if (transparent != 0) {
+    map[transparent] = 0;
+    map[0] = static_cast<uint8_t>(transparent);
+    swapPaletteEntries(png, 0, transparent);
+  }
+  return {};
+}
+
+// Grey: the tRNS sample becomes index 0 and black (sample 0) takes its
+// place; index 0's entry stays black, as for the colour kinds.
+void greyTransparency(const spng_trns& trns, int levels, IndexedPng& png, SampleMap& map) {
+  const int sample = trns.gray;
+  if (sample == 0 || sample >= levels) return;
+  map[sample] = 0;
+  map[0] = static_cast<uint8_t>(sample);
+  png.palette[3 * sample] = png.palette[3 * sample + 1] = png.palette[3 * sample + 2] = 0;
+}
+
 // Indexed and grey images: the samples are the indices. `entries` is the
 // number of indices the palette defines.
 std::string convertSamples(spng_ctx* context, const spng_ihdr& header, int entries,
@@ -92,6 +162,20 @@ std::string convertSamples(spng_ctx* context, const spng_ihdr& header, int entri
   for (int index = entries; index < 256; ++index) {
     if (used[index]) return reasonFor(SPNG_EPLTE_IDX);
   }
+  spng_trns trns;
+  code = spng_get_trns(context, &trns);
+  if (code == 0) {
+    SampleMap map = identityMap();
+    if (header.color_type == SPNG_COLOR_TYPE_INDEXED) {
+      std::string refusal = indexedTransparency(trns, used, png, map);
+      if (!refusal.empty()) return refusal;
+    } else {
+      greyTransparency(trns, entries, png, map);
+    }
+    if (map != identityMap()) remapPixels(png.image, map, used);
+  } else if (code != SPNG_ECHUNKAVAIL) {
+    return reasonFor(code);
+  }
   png.colours = countUsed(used);
   return {};
 }
@@ -105,6 +189,7 @@ std::string convertIndexed(spng_ctx* context, const spng_ihdr& header, IndexedPn
     png.palette[3 * i + 1] = plte.entries[i].green;
     png.palette[3 * i + 2] = plte.entries[i].blue;
   }
+  png.ownOrder = true;
   return convertSamples(context, header, static_cast<int>(plte.n_entries), png);
 }
 
@@ -114,6 +199,7 @@ std::string convertGrey(spng_ctx* context, const spng_ihdr& header, IndexedPng& 
     uint8_t grey = static_cast<uint8_t>(i * 255 / (levels - 1));
     png.palette[3 * i] = png.palette[3 * i + 1] = png.palette[3 * i + 2] = grey;
   }
+  png.ownOrder = true;
   return convertSamples(context, header, levels, png);
 }
 

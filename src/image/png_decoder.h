@@ -25,6 +25,8 @@ struct IndexedPng {
   DecodedImage image;                                 // the indices, one byte a pixel
   std::array<uint8_t, kPcxPaletteBytes> palette{};  // exact colours, 8 bits a channel
   int32_t colours = 0;                                // distinct indices the image uses
+  // Indexed and grey: the indices keep the file's own order (its samples).
+  bool ownOrder = false;
 };
 
 // The reasons a PNG is refused, in the words the run prints.
@@ -36,10 +38,17 @@ inline constexpr char kPngDamagedPrefix[] = "damaged: ";
 
 // Decodes the PNG file held in `file` and converts it:
 // - indexed (1, 2, 4, 8 bits): the indices as they are, the PLTE entries as
-//   the palette padded with zeros; tRNS is ignored; an index past the PLTE
-//   entries makes the file damaged;
+//   the palette padded with zeros; an index past the PLTE entries makes the
+//   file damaged. With tRNS, what it makes fully transparent is index 0 and
+//   nothing else is: the lowest fully transparent index k trades places
+//   with index 0 (pixels and palette entries), other fully transparent
+//   indices become 0 too; with no fully transparent index, an opaque index 0
+//   in use trades places with the lowest unused index (none: more than 255
+//   colours). A partly transparent index in use is refused. Without tRNS
+//   index 0 stays as it is (the games' transparent colour);
 // - grey (1, 2, 4, 8 bits): index = sample, palette entry i = the grey of
-//   sample i scaled to 8 bits, the rest zeros; tRNS is ignored;
+//   sample i scaled to 8 bits, the rest zeros; a tRNS sample s other than 0
+//   trades places with sample 0: s becomes index 0 and black index s;
 // - RGB, RGBA, grey with alpha (8 bits): an exact palette of at most 255
 //   opaque colours at indices 1 upward in order of first appearance (row by
 //   row); pixels of alpha 0 (for RGB: of the tRNS colour) become index 0,

@@ -132,16 +132,76 @@ TEST(PngConversion, IndexedAndGreyKeepTheirSamples) {
   }
 }
 
-TEST(PngConversion, IndexedIgnoresTransparencyAndReadsInterlacedData) {
+// What tRNS makes fully transparent is index 0 and nothing else is: the
+// lowest such index trades places with 0, pixels and palette; with none, an
+// opaque index 0 in use moves to the lowest unused index. Grey: the tRNS
+// sample trades places with black.
+TEST(PngConversion, TransparentSamplesBecomeIndexZero) {
+  struct Case {
+    const char* what;
+    uint8_t colorType;
+    uint8_t depth;
+    std::vector<uint16_t> samples;  // 4 x 1
+    std::vector<uint8_t> trns;
+    std::vector<uint16_t> indices;  // expected
+    std::vector<uint8_t> palette;   // expected, before padding
+    int32_t colours;
+  };
+  // Indexed files use entries A, B, C, D.
+  const std::vector<uint8_t> plte = {10, 10, 10, 20, 20, 20, 30, 30, 30, 40, 40, 40};
+  const Case cases[] = {
+      {"index 1 transparent", 3, 2, {0, 1, 2, 3}, {255, 0}, {1, 0, 2, 3},
+       {20, 20, 20, 10, 10, 10, 30, 30, 30, 40, 40, 40}, 4},
+      {"indices 0 and 2 transparent", 3, 2, {0, 1, 2, 3}, {0, 255, 0}, {0, 1, 0, 3}, plte, 3},
+      {"indices 2 and 3 transparent", 3, 8, {0, 1, 2, 3}, {255, 255, 0, 0}, {2, 1, 0, 0},
+       {30, 30, 30, 20, 20, 20, 10, 10, 10, 40, 40, 40}, 3},
+      {"none transparent, opaque 0 moves", 3, 4, {0, 2, 2, 3}, {255, 128}, {1, 2, 2, 3},
+       {20, 20, 20, 10, 10, 10, 30, 30, 30, 40, 40, 40}, 3},
+      {"partly transparent but unused", 3, 4, {1, 2, 2, 1}, {0, 255, 255, 7}, {1, 2, 2, 1}, plte, 2},
+      {"grey sample 2 transparent", 0, 2, {0, 1, 2, 3}, {0, 2}, {2, 1, 0, 3},
+       {0, 0, 0, 85, 85, 85, 0, 0, 0, 255, 255, 255}, 4},
+      {"grey sample 0 transparent", 0, 2, {0, 1, 2, 3}, {0, 0}, {0, 1, 2, 3},
+       {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255}, 4},
+      {"grey sample 1 of 1 bit", 0, 1, {1, 1, 0, 1}, {0, 1}, {0, 0, 1, 0}, {0, 0, 0, 0, 0, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PngFixture source = image(4, 1, c.colorType, c.depth, c.samples);
+    if (c.colorType == 3) source.plte = plte;
+    source.trns = c.trns;
+    IndexedPng png;
+    ASSERT_EQ(convert(source, png), "");
+    EXPECT_EQ(indicesOf(png), std::vector<uint8_t>(c.indices.begin(), c.indices.end()));
+    EXPECT_EQ(paletteOf(png), paddedPalette(c.palette));
+    EXPECT_EQ(png.colours, c.colours);
+  }
+}
+
+TEST(PngConversion, IndexedTransparencyRefusalsAndInterlacedData) {
   PngFixture source = image(9, 9, 3, 4, {});
   for (uint16_t i = 0; i < 81; ++i) source.samples.push_back(i % 3);
   source.plte = {1, 1, 1, 2, 2, 2, 3, 3, 3};
-  source.trns = {0, 128, 255};
   source.interlace = 1;
+  source.trns = {255, 0};
   IndexedPng png;
   ASSERT_EQ(convert(source, png), "");
-  EXPECT_EQ(indicesOf(png), std::vector<uint8_t>(source.samples.begin(), source.samples.end()));
-  EXPECT_EQ(paletteOf(png), paddedPalette(source.plte));
+  std::vector<uint8_t> swapped;
+  for (uint16_t sample : source.samples) swapped.push_back(sample == 2 ? 2 : 1 - sample);
+  EXPECT_EQ(indicesOf(png), swapped);
+  EXPECT_EQ(paletteOf(png), paddedPalette({2, 2, 2, 1, 1, 1, 3, 3, 3}));
+
+  // A partly transparent index in use.
+  source.trns = {0, 128, 255};
+  EXPECT_EQ(convert(source, png), kPngPartlyTransparent);
+
+  // Every index in use, none transparent: no room to move index 0 to.
+  PngFixture full = image(16, 16, 3, 8, {});
+  for (uint16_t i = 0; i < 256; ++i) {
+    full.samples.push_back(i);
+    full.plte.insert(full.plte.end(), 3, static_cast<uint8_t>(i));
+  }
+  full.trns = {255};
+  EXPECT_EQ(convert(full, png), kPngTooManyColours);
 }
 
 // Colours take indices 1 upward in order of first appearance, black

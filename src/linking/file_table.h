@@ -21,6 +21,9 @@ struct FileEntry {
   int64_t fileSize = 0;     // recorded only under -f
   int32_t shiftX = 0;       // added to the axis of sprites linked later
   int32_t shiftY = 0;
+  // The stored length of a PNG file's converted data, which a sprite linked
+  // to it saves; -1 for a file stored as it is (a link saves its length).
+  int64_t convertedLength = -1;
   // Whether a later sprite may be written as a link to this one: its number
   // fits the 16-bit linkIndex, and it is not a sprite after the first with
   // dataLength 0, which readers take for a link itself.

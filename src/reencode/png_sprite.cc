@@ -8,6 +8,7 @@
 #include "image/crop_bounds.h"
 #include "image/pcx_image.h"
 #include "image/png_decoder.h"
+#include "palette/palette_mapping.h"
 
 namespace celbind {
 namespace {
@@ -28,10 +29,36 @@ void encodeWhole(const IndexedPng& png, bool dropPalette, CropResult& result) {
                   : result.dataLength;
 }
 
+[[noreturn]] void refuse(const std::string& name, const std::string& reason) {
+  throw FatalError(format("\nCan't convert PNG: %s (%s)\n", name.c_str(), reason.c_str()));
+}
+
+int32_t countColours(const DecodedImage& image) {
+  const UsedIndices used = usedIndices(image);
+  return static_cast<int32_t>(std::count(used.begin(), used.end(), true));
+}
+
+// Fits the converted image to the palette in force, when it must or may
+// (see convertPngSprite).
+void fitToPaletteInForce(const std::string& name, IndexedPng& png, bool dropPalette,
+                         const PaletteInForce& inForce) {
+  if (!inForce.known || (!dropPalette && png.ownOrder)) return;
+  MissingColour missing;
+  const bool ownOrder = dropPalette && png.ownOrder;
+  if (!expressInPalette(png.image, png.palette.data(), inForce.bytes.data(), ownOrder, missing)) {
+    if (dropPalette) refuse(name, describeMissingColour(missing));
+    return;
+  }
+  std::copy(inForce.bytes.begin(), inForce.bytes.end(), png.palette.begin());
+  setImagePalette(png.image, png.palette.data());
+  png.colours = countColours(png.image);
+}
+
 }  // namespace
 
 bool convertPngSprite(const std::string& name, const uint8_t* file, size_t length, bool crop,
-                      bool dropPalette, Console& console, CropResult& result) {
+                      bool dropPalette, const PaletteInForce& inForce, Console& console,
+                      CropResult& result) {
   result = CropResult{};
   IndexedPng png;
   std::string refusal;
@@ -40,9 +67,8 @@ bool convertPngSprite(const std::string& name, const uint8_t* file, size_t lengt
   } catch (const std::bad_alloc&) {
     outOfMemory();
   }
-  if (!refusal.empty()) {
-    throw FatalError(format("\nCan't convert PNG: %s (%s)\n", name.c_str(), refusal.c_str()));
-  }
+  if (!refusal.empty()) refuse(name, refusal);
+  fitToPaletteInForce(name, png, dropPalette, inForce);
   console.prompt(format("%s converted from PNG (%dx%d, %d colours)\n", name.c_str(),
                         png.image.width, png.image.height, png.colours));
   if (crop) return cropIndexedImage(name, png.image, png.palette.data(), dropPalette, console, result);

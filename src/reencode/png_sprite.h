@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "palette/palette_in_force.h"
 #include "reencode/auto_crop.h"
 
 namespace celbind {
@@ -16,11 +17,20 @@ namespace celbind {
 // 0, before the crop's line. `dropPalette` applies the 768-byte rule to the
 // converted data, as for autoCrop; `result.reencoded` says that the crop
 // ran and its rectangle moves the axis.
+// With a palette in force, the image is fitted to it before anything else:
+// under `dropPalette` it is expressed in that palette (the rules of
+// palette_mapping.h), so readers show it as drawn; a file whose indices are
+// not its own (RGB, RGBA, grey + alpha) that keeps its palette takes that
+// palette when it holds every colour used, so the frames of one character
+// keep one order and -p finds the palette repeated. Either way the encoded
+// palette is then the one in force.
 // Raises FatalError "\nCan't convert PNG: %s (%s)\n" with the name and the
-// reason when the file is refused, and "\nOut of memory\n" when memory runs
+// reason when the file is refused (under `dropPalette`, a colour missing from
+// the palette in force is refused too), and "\nOut of memory\n" when memory runs
 // out. Returns false when the crop fails (autoCrop's failure).
 bool convertPngSprite(const std::string& name, const uint8_t* file, size_t length, bool crop,
-                      bool dropPalette, Console& console, CropResult& result);
+                      bool dropPalette, const PaletteInForce& inForce, Console& console,
+                      CropResult& result);
 
 }  // namespace celbind
 

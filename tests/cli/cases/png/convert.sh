@@ -1,7 +1,8 @@
 # PNG sprites of several kinds stored as the PCX they convert to: the
 # conversion line at quiet level 0 (before the crop's), the converted
 # sizes, and a later sprite linked by name to a PNG file taking its crop
-# shift. A 0-byte file has no signature and is stored as today.
+# shift and saving the stored length of its converted data. A 0-byte file
+# has no signature and is stored as today.
 celbind-mkpcx a.png 20x10 --png indexed4 --border 2 --seed 3 --palette-seed 4
 celbind-mkpcx b.png 16x8 --png rgba --box 3,1,5,6 --seed 5
 celbind-mkpcx c.png 5x5 --png grey1 --seed 6
