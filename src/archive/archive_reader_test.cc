@@ -235,14 +235,14 @@ TEST(ArchiveReaderTest, CountsGroupsAsStoredIn16Bits) {
   EXPECT_EQ(distinctGroupCount(parseArchive(builder.finished())), 2);
 }
 
-TEST(ArchiveReaderTest, HashesStoredBytesWithFnv1a) {
+TEST(ArchiveReaderTest, HashesStoredBytesWithXxh3) {
   ArchiveBuilder builder;
   builder.addWhole(0, 0, {'a'});
   builder.addWhole(0, 1, {});
   const ArchiveContents archive = parseArchive(builder.finished());
   const std::vector<SpriteEntry> sprites = allSprites(archive);
-  EXPECT_EQ(storedDataHash(archive, sprites[0]), 0xe40c292cu);
-  EXPECT_EQ(storedDataHash(archive, sprites[1]), 0x811c9dc5u);
+  EXPECT_EQ(storedDataHash(archive, sprites[0]), 0xe6c632b61e964e1full);
+  EXPECT_EQ(storedDataHash(archive, sprites[1]), 0x2d06800538d394c2ull);
 }
 
 }  // namespace
