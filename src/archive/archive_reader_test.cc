@@ -208,10 +208,12 @@ TEST_F(ArchiveFileTest, RefusesAFileLongerThanAnyArchiveBeforeReadingIt) {
   }
 }
 
+// The sprite is larger than what the reader reads ahead, so its bytes are
+// asked of the file after the cut.
 TEST_F(ArchiveFileTest, AFileCutWhileItIsReadIsAReadError) {
   const std::string path = folder_ + "/cut.kpx";
   ArchiveBuilder builder;
-  builder.addWhole(0, 0, patternBytes(100000));
+  builder.addWhole(0, 0, patternBytes(size_t{1} << 20));
   ASSERT_TRUE(fixture::writeFile(path, builder.finished()));
   ArchiveContents archive;
   std::string error;
