@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/coding.h"
 #include "image/pcx_check.h"
 
 namespace celbind {
@@ -14,8 +15,7 @@ constexpr uint8_t kPaletteMarker = 12;
 constexpr int kHeaderColours = 16;
 
 uint8_t* putWord(uint8_t* at, int32_t value) {
-  at[0] = static_cast<uint8_t>(value & 0xFF);
-  at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  encodeFixed16(at, static_cast<uint16_t>(value));
   return at + 2;
 }
 
