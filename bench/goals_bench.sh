@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The speed goals in one run: each figure as a ratio against its peer
 # measured in the same run (each command BENCH_REPEAT times, interleaved,
-# best wall time kept), with the peak memory of both.
+# best wall time kept), with the peak memory of both. The ratio of the
+# processor times (user + system, best of the runs) follows, a figure less
+# disturbed by other work on the machine.
 #
 #   -c, real art        `celbind -s -c` against Pillow (getbbox, crop, PCX
 #                       save into memory, one process) on the real-art set
@@ -75,7 +77,7 @@ run() {
     dedup) cd "$WORK/pcx" && timed "$WORK/answers-pcx.txt" "$WORK/log-$1" "$CELBIND" -s -f ;;
     dedup_cat) cd "$WORK/pcx" && timed /dev/null "$WORK/cat.out" xargs -a "$WORK/list-pcx.txt" cat ;;
   esac
-  best "$1" "$T_NS" "$RSS_KB"
+  best "$1" "$T_NS" "$RSS_KB" "$CPU_NS"
 }
 
 commands=(real_crop real_pillow large_plain large_p png png_pillow list list_cat dedup dedup_cat)
@@ -90,11 +92,12 @@ bench_check_stored "$sprites" png dedup
 
 # goal LABEL WHAT PEER TARGET
 goal() {
-  printf '%-38s %9s %9s %7s %8s %9s %9s\n' "$1" "$(ms "${BEST_NS[$2]}")" "$(ms "${BEST_NS[$3]}")" \
-    "$(ratio "${BEST_NS[$2]}" "${BEST_NS[$3]}")" "$4" "$(mib "${BEST_RSS[$2]}")" "$(mib "${BEST_RSS[$3]}")"
+  printf '%-38s %9s %9s %7s %8s %9s %9s %9s\n' "$1" "$(ms "${BEST_NS[$2]}")" "$(ms "${BEST_NS[$3]}")" \
+    "$(ratio "${BEST_NS[$2]}" "${BEST_NS[$3]}")" "$4" "$(mib "${BEST_RSS[$2]}")" "$(mib "${BEST_RSS[$3]}")" \
+    "$(ratio "${BEST_CPU[$2]}" "${BEST_CPU[$3]}")"
 }
-printf '%-38s %9s %9s %7s %8s %9s %9s\n' "goal (ours against the peer)" "ours ms" "peer ms" ratio target \
-  "ours MiB" "peer MiB"
+printf '%-38s %9s %9s %7s %8s %9s %9s %9s\n' "goal (ours against the peer)" "ours ms" "peer ms" ratio target \
+  "ours MiB" "peer MiB" "CPU ratio"
 goal "-c, real art / Pillow" real_crop real_pillow "0.80"
 goal "-p / plain run, files above 64 KiB" large_p large_plain "1.05"
 goal "indexed PNG conversion / Pillow" png png_pillow "0.40"
