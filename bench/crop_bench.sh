@@ -9,6 +9,8 @@
 #           border of zeros, runs of equal pixels, some noise
 #   frame   300 frames of 640x480 with a sprite's content
 #   large   100 images of 1024x1024 with a sprite's content
+#   real    real game art from Debian packages, at its real sizes, made
+#           8-bit PCX (bench/real_art.sh; BENCH_CROP_SCALE does not apply)
 #
 # For each set it times, interleaved and best of BENCH_REPEAT, the plain
 # run (`celbind -s`), the crop run (`celbind -s -c`) and Pillow doing
@@ -30,8 +32,9 @@
 # interpreter for the Pillow run (default /usr/bin/python3).
 set -euo pipefail
 source "$(dirname "$0")/bench_lib.sh"
+source "$(dirname "$0")/real_art.sh"
 
-read -r -a sets <<<"${BENCH_CROP_SETS:-small bench sprite frame large}"
+read -r -a sets <<<"${BENCH_CROP_SETS:-small bench sprite frame large real}"
 scale=${BENCH_CROP_SCALE:-100}
 
 bench_need_time
@@ -50,7 +53,8 @@ set_files() {
     sprite) echo 2000 256x256 --border 8 --shape ;;
     frame) echo 300 640x480 --border 24 --shape ;;
     large) echo 100 1024x1024 --border 40 --shape ;;
-    *) echo "unknown set: $1 (small, bench, sprite, frame, large)" >&2; exit 2 ;;
+    real) echo 0 ;;
+    *) echo "unknown set: $1 (small, bench, sprite, frame, large, real)" >&2; exit 2 ;;
   esac
 }
 
@@ -62,11 +66,17 @@ declare -A ROW=()
 declare -A STAGE_LINE=()
 for set in "${sets[@]}"; do
   read -r -a making <<<"$(set_files "$set")"
-  n=$((making[0] * scale / 100))
-  [ "$n" -ge 1 ] || n=1
   data=$WORK/$set
-  bench_log "$set: making $n files"
-  "$MKPCX" --batch "$data" "$n" "${making[@]:1}" >/dev/null
+  if [ "$set" = real ]; then
+    bench_log "real: fetching and converting the art"
+    bench_real_art "$data"
+    n=$REAL_ART_COUNT
+  else
+    n=$((making[0] * scale / 100))
+    [ "$n" -ge 1 ] || n=1
+    bench_log "$set: making $n files"
+    "$MKPCX" --batch "$data" "$n" "${making[@]:1}" >/dev/null
+  fi
   bench_answers "$WORK/answers-$set.txt" "$WORK/out.kpx" "$n"
   bench_list "$WORK/list-$set.txt" "$n"
 

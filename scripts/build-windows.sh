@@ -109,6 +109,23 @@ Libs: -L\${prefix}/lib -lspng -lz
 EOF
 }
 
+# xxHash is used through its header alone (inlined whole), so only the
+# header is installed, with a pkg-config file that names where it is.
+build_xxhash() {
+  local src
+  src=$(fetch_source xxhash)
+  mkdir -p "$prefix/include"
+  cp "$src/xxhash.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/libxxhash.pc" <<EOF
+prefix=$prefix
+Name: xxhash
+Description: xxHash, header only, for Windows
+Version: 0.8
+Cflags: -I\${prefix}/include
+Libs:
+EOF
+}
+
 build_googletest() {
   cross_cmake -S /usr/src/googletest -B "$work/deps/googletest" -DBUILD_GMOCK=OFF
   cmake --build "$work/deps/googletest" -j "$jobs"
@@ -145,6 +162,7 @@ source_version() {
 }
 build_once allegro4.4 "$(source_version allegro4.4)" build_allegro
 build_once libspng "$(source_version libspng)" build_spng
+build_once xxhash "$(source_version xxhash)" build_xxhash
 build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
 
 # --- The tool ---------------------------------------------------------------

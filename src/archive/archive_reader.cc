@@ -8,6 +8,11 @@
 #include "archive/archive_records.h"
 #include "common/platform_files.h"
 
+// Inlined whole, so that no xxHash library need be linked (the Windows
+// executables carry only its header).
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace celbind {
 
 namespace {
@@ -155,15 +160,14 @@ std::vector<SpriteEntry> allSprites(const ArchiveContents& archive) {
 
 int32_t distinctGroupCount(const ArchiveContents& archive) { return archive.groupsUsed; }
 
-uint32_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprite) {
-  uint32_t hash = 2166136261u;
-  archive.forEachStoredPiece(sprite, [&hash](const uint8_t* piece, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-      hash ^= piece[i];
-      hash *= 16777619u;
-    }
+uint64_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprite) {
+  XXH3_state_t state;
+  XXH3_INITSTATE(&state);
+  XXH3_64bits_reset(&state);
+  archive.forEachStoredPiece(sprite, [&state](const uint8_t* piece, size_t length) {
+    XXH3_64bits_update(&state, piece, length);
   });
-  return hash;
+  return XXH3_64bits_digest(&state);
 }
 
 }  // namespace celbind

@@ -128,8 +128,8 @@ std::vector<SpriteEntry> allSprites(const ArchiveContents& archive);
 // header's groupCount should hold it.
 int32_t distinctGroupCount(const ArchiveContents& archive);
 
-// A short, stable fingerprint of a sprite's stored bytes (32-bit FNV-1a).
-uint32_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprite);
+// A short, stable fingerprint of a sprite's stored bytes (XXH3, 64 bits).
+uint64_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprite);
 
 }  // namespace celbind
 

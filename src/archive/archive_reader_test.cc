@@ -208,10 +208,12 @@ TEST_F(ArchiveFileTest, RefusesAFileLongerThanAnyArchiveBeforeReadingIt) {
   }
 }
 
+// The sprite is larger than what the reader reads ahead, so its bytes are
+// asked of the file after the cut.
 TEST_F(ArchiveFileTest, AFileCutWhileItIsReadIsAReadError) {
   const std::string path = folder_ + "/cut.kpx";
   ArchiveBuilder builder;
-  builder.addWhole(0, 0, patternBytes(100000));
+  builder.addWhole(0, 0, patternBytes(size_t{1} << 20));
   ASSERT_TRUE(fixture::writeFile(path, builder.finished()));
   ArchiveContents archive;
   std::string error;
@@ -235,14 +237,14 @@ TEST(ArchiveReaderTest, CountsGroupsAsStoredIn16Bits) {
   EXPECT_EQ(distinctGroupCount(parseArchive(builder.finished())), 2);
 }
 
-TEST(ArchiveReaderTest, HashesStoredBytesWithFnv1a) {
+TEST(ArchiveReaderTest, HashesStoredBytesWithXxh3) {
   ArchiveBuilder builder;
   builder.addWhole(0, 0, {'a'});
   builder.addWhole(0, 1, {});
   const ArchiveContents archive = parseArchive(builder.finished());
   const std::vector<SpriteEntry> sprites = allSprites(archive);
-  EXPECT_EQ(storedDataHash(archive, sprites[0]), 0xe40c292cu);
-  EXPECT_EQ(storedDataHash(archive, sprites[1]), 0x811c9dc5u);
+  EXPECT_EQ(storedDataHash(archive, sprites[0]), 0xe6c632b61e964e1full);
+  EXPECT_EQ(storedDataHash(archive, sprites[1]), 0x2d06800538d394c2ull);
 }
 
 }  // namespace

@@ -26,13 +26,16 @@ class MemorySource : public ArchiveSource {
   std::vector<uint8_t> bytes_;
 };
 
-// A regular file read with pread. Small reads (subheaders, PCX headers,
-// palettes) go through one block kept from the last of them: the walk asks
-// for many small pieces close together, a linked sprite's subheader right
-// behind the one before.
+// A regular file read with pread. Reads up to half a block (subheaders, PCX
+// headers, the stored data of most sprites) go through one block read ahead
+// from the first of them: the walk asks for many pieces in file order, so a
+// block serves dozens of sprites with one call to the system, where a call
+// for each piece took most of a listing's time. Larger reads go straight
+// into the caller's memory.
 class FileSource : public ArchiveSource {
  public:
-  FileSource(int fd, int64_t size, std::string path) : fd_(fd), size_(size), path_(std::move(path)) {}
+  FileSource(int fd, int64_t size, std::string path)
+      : fd_(fd), size_(size), path_(std::move(path)), block_(kBlockSize) {}
   ~FileSource() override { closeFile(fd_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -50,14 +53,14 @@ class FileSource : public ArchiveSource {
     if (!cached) {
       blockLength_ = static_cast<size_t>(std::min<int64_t>(kBlockSize, size_ - offset));
       blockStart_ = -1;
-      readExactly(offset, block_, blockLength_);
+      readExactly(offset, block_.data(), blockLength_);
       blockStart_ = offset;
     }
-    std::memcpy(into, block_ + (offset - blockStart_), length);
+    std::memcpy(into, block_.data() + (offset - blockStart_), length);
   }
 
  private:
-  static constexpr size_t kBlockSize = 2048;
+  static constexpr size_t kBlockSize = size_t{256} << 10;
 
   void readExactly(int64_t offset, uint8_t* into, size_t length) const {
     const int64_t got = readAt(fd_, into, length, offset);
@@ -70,7 +73,7 @@ class FileSource : public ArchiveSource {
   int fd_;
   int64_t size_;
   std::string path_;
-  mutable uint8_t block_[kBlockSize];
+  mutable std::vector<uint8_t> block_;
   mutable int64_t blockStart_ = -1;
   mutable size_t blockLength_ = 0;
 };

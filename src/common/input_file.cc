@@ -37,10 +37,6 @@ void InputFile::close() {
 }
 
 
-size_t InputFile::readFromStart(uint8_t* into, size_t length) const {
-  return readFrom(0, into, length);
-}
-
 size_t InputFile::readFrom(int64_t offset, uint8_t* into, size_t length) const {
   const int64_t got = readAt(fd_, into, length, offset);
   return got > 0 ? static_cast<size_t>(got) : 0;

@@ -34,8 +34,8 @@ class InputFile {
 
   // Reads `length` bytes from the first byte of the file. Returns the number
   // of bytes that arrived, fewer only at the end of the file or on an error.
-  size_t readFromStart(uint8_t* into, size_t length) const;
-  // As readFromStart, from byte `offset` on.
+  size_t readFromStart(uint8_t* into, size_t length) const { return readFrom(0, into, length); }
+  // The same from byte `offset` on.
   size_t readFrom(int64_t offset, uint8_t* into, size_t length) const;
 
  private:

@@ -10,6 +10,7 @@
 namespace celbind {
 namespace {
 
+using fixture::kIndividualArchive;
 using fixture::kSharedArchive;
 using fixture::PcxImage;
 using fixture::sprite;
@@ -67,6 +68,44 @@ TEST_F(PlainRun, CopiedFilesGiveTheArchiveOfFilesReadWhole) {
                                noiseLength - 768 +
                                fixture::readFile("deep.pcx").size() +
                                fixture::readFile("own.pcx").size() + 7 + 0 + 0);
+}
+
+// Under -p a file larger than its head is never read whole: its palette is
+// read where it lies and the rest copied by the system. The palettes it
+// compares and the archive it leaves must be those of a run under -f, which
+// reads every file whole.
+TEST_F(PlainRun, PaletteCheckOfCopiedFilesMatchesFilesReadWhole) {
+  std::string script = kIndividualArchive;
+  // Palettes 1, 1, 2, 2, 1: the second and fourth are left out; the last
+  // one equals a palette stored before the last and is kept.
+  const int palettes[] = {1, 1, 2, 2, 1};
+  for (int i = 0; i < 5; ++i) {
+    PcxImage noise = fixture::makeImage(300, 300);
+    uint32_t state = static_cast<uint32_t>(i + 1);
+    for (uint8_t& pixel : noise.pixels) {
+      state = state * 1103515245u + 12345u;
+      pixel = static_cast<uint8_t>(state >> 24);
+    }
+    for (size_t c = 0; c < noise.palette.size(); ++c) {
+      noise.palette[c] = static_cast<uint8_t>(c * palettes[i]);
+    }
+    const std::string name = "large" + std::to_string(i) + ".pcx";
+    ASSERT_GT(putFile(name, fixture::encodePcx(noise)).size(), 100000u);
+    script += sprite(name, 0, 0, 0, i);
+  }
+
+  run({"-p"}, script);
+  ASSERT_EQ(status_, 0) << printed_;
+  const std::string copiedOutput = printed_;
+  const std::vector<uint8_t> copied = fixture::readFile("out.kpx");
+  const std::vector<SpriteEntry> sprites = allSprites(archive());
+  ASSERT_EQ(sprites.size(), 5u);
+  const bool leftOut[] = {false, true, false, true, false};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(sprites[i].lacksPalette(), leftOut[i]) << i;
+  run({"-p", "-f"}, script);
+  ASSERT_EQ(status_, 0) << printed_;
+  EXPECT_EQ(copiedOutput, printed_);
+  EXPECT_EQ(copied, fixture::readFile("out.kpx"));
 }
 
 }  // namespace

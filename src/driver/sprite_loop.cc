@@ -1,7 +1,7 @@
 #include "driver/sprite_loop.h"
 
 #include <algorithm>
-#include <new>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -94,7 +94,14 @@ struct StoredData {
   // Only the file's head was read: the rest goes from the graphic file
   // straight into the archive.
   bool inFile = false;
+  // The data's last 768 bytes when held or read for the palette check.
+  const uint8_t* trailer = nullptr;
 };
+
+const uint8_t* trailerOf(const uint8_t* bytes, int64_t storedLength) {
+  if (bytes == nullptr || storedLength < kPaletteSize) return nullptr;
+  return bytes + (storedLength - kPaletteSize);
+}
 
 // What the graphic file's first bytes tell: whether it is a PNG file, which
 // is stored as the PCX it converts to, and whether its data end with a
@@ -131,10 +138,11 @@ GraphicKind kindOf(GraphicData& data, FileHead& head) {
   return kind;
 }
 
-// Only the palette check of -p reads the rest of a plain file that was not
-// loaded whole; without it the rest stays in the file.
+// The rest of a plain file that was not loaded whole stays in the file and
+// is copied by the system; the palette check of -p reads only its last 768
+// bytes, where they lie, into `trailer`.
 StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imageCount,
-                     bool hasPalette, bool needBytes) {
+                     bool hasPalette, bool needTrailer, std::array<uint8_t, kPaletteSize>& trailer) {
   StoredLength lengths = applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
   subheader.dataLength = static_cast<int32_t>(lengths.dataLength);
   StoredData stored;
@@ -142,21 +150,17 @@ StoredData readPlain(GraphicData& data, SpriteSubheader& subheader, int64_t imag
   stored.ownPalette = lengths.ownPalette;
   if (data.loaded) {
     stored.bytes = data.buffer.data();
+    stored.trailer = trailerOf(stored.bytes, stored.storedLength);
     return stored;
   }
-  if (!needBytes) {
-    stored.inFile = true;
-    return stored;
+  stored.inFile = true;
+  if (needTrailer && stored.storedLength >= kPaletteSize) {
+    const int64_t at = stored.storedLength - kPaletteSize;
+    if (data.file.readFrom(at, trailer.data(), trailer.size()) != trailer.size()) {
+      throw FatalError("Read error\n\n");
+    }
+    stored.trailer = trailer.data();
   }
-  size_t length = static_cast<size_t>(lengths.storedLength);
-  uint8_t* bytes;
-  try {
-    bytes = data.buffer.reserve(length);
-  } catch (const std::bad_alloc&) {
-    throw FatalError("\nOut of memory\n");
-  }
-  if (data.file.readFromStart(bytes, length) != length) throw FatalError("Read error\n\n");
-  stored.bytes = bytes;
   return stored;
 }
 
@@ -176,6 +180,7 @@ StoredData storedFrom(const CropResult& crop, bool ownPalette) {
   stored.bytes = crop.data.data();
   stored.storedLength = crop.storedLength;
   stored.ownPalette = ownPalette;
+  stored.trailer = trailerOf(stored.bytes, stored.storedLength);
   return stored;
 }
 
@@ -238,13 +243,15 @@ void refuseWhatCannotFit(const RunState& run, int64_t fileSize, uint8_t samePale
 }
 
 // Keeps the palette of a sprite that leaves it in force for later ones: the
-// last 768 bytes of its stored data, read from the file when they were not
-// held.
+// last 768 bytes of its stored data, read from the file when neither they
+// nor the data were held.
 void notePaletteInForce(RunState& run, const StoredData& stored, const GraphicData& data) {
   PaletteInForce& inForce = run.paletteInForce;
   const size_t paletteBytes = inForce.bytes.size();
   const int64_t paletteAt = stored.storedLength - static_cast<int64_t>(paletteBytes);
-  if (!stored.inFile) {
+  if (stored.trailer != nullptr) {
+    std::copy_n(stored.trailer, paletteBytes, inForce.bytes.begin());
+  } else if (!stored.inFile) {
     std::copy_n(stored.bytes + paletteAt, paletteBytes, inForce.bytes.begin());
   } else if (data.file.readFrom(paletteAt, inForce.bytes.data(), paletteBytes) != paletteBytes) {
     throw FatalError("Read error\n\n");
@@ -262,13 +269,15 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
   int64_t row = addEntry(run.files, name, imageCount, data.size, run.options.dedupFiles,
                          data.digest, data.file.followedLink());
   CropResult crop;
+  std::array<uint8_t, kPaletteSize> trailer;
   StoredData stored =
       kind.png ? readConverted(run, name, data, subheader, row, crop, console)
       : run.options.crop
           ? readCropped(run, name, data, subheader, row, kind.hasPalette, crop, console)
-          : readPlain(data, subheader, imageCount, kind.hasPalette, run.options.dedupPalettes);
+          : readPlain(data, subheader, imageCount, kind.hasPalette, run.options.dedupPalettes,
+                      trailer);
   PaletteCheck check =
-      checkPalette(run.lastPalette, stored.bytes, stored.storedLength, stored.ownPalette,
+      checkPalette(run.lastPalette, stored.trailer, stored.storedLength, stored.ownPalette,
                    subheader.samePalette, run.options.dedupPalettes, imageCount, kind.hasPalette);
   if (check.eliminated) console.always("Duplicate pal eliminated\n");
   if (check.counted) ++run.stats.uniquePaletteCount;

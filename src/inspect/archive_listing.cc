@@ -37,6 +37,11 @@ ImageExtent pcxExtent(const ArchiveContents& archive, const SpriteEntry& sprite)
   return extent;
 }
 
+// The XXH3 64-bit hash of the stored bytes, 16 hexadecimal digits.
+std::string hashText(const ArchiveContents& archive, const SpriteEntry& sprite) {
+  return format("%016llx", static_cast<unsigned long long>(storedDataHash(archive, sprite)));
+}
+
 std::string paletteWord(uint8_t samePalette) {
   if (samePalette == 0) return "own";
   if (samePalette == 1) return "previous";
@@ -67,7 +72,7 @@ std::string spriteRow(const ArchiveContents& archive, const SpriteEntry& sprite)
   const ImageExtent extent = pcxExtent(archive, sprite);
   const std::string width = extent.known ? format("%d", extent.width) : "-";
   const std::string height = extent.known ? format("%d", extent.height) : "-";
-  const std::string hash = sprite.isLinked() ? "-" : format("%08x", storedDataHash(archive, sprite));
+  const std::string hash = sprite.isLinked() ? "-" : hashText(archive, sprite);
   return format("%6d %10lld %6d %6d %6d %6d %6s %10d %10lld  %-8s %6s %6s  %s\n", sprite.number,
                 ll(sprite.offset), sub.group, sub.image, sub.axisX, sub.axisY, link.c_str(), sub.dataLength,
                 ll(sprite.storedLength), paletteWord(sub.samePalette).c_str(), width.c_str(), height.c_str(),
@@ -114,10 +119,10 @@ std::string csvRow(const ArchiveContents& archive, const SpriteEntry& sprite) {
   const SpriteSubheader& sub = sprite.subheader;
   const ImageExtent extent = pcxExtent(archive, sprite);
   const std::string size = extent.known ? format("%d,%d", extent.width, extent.height) : ",";
-  return format("%d,%lld,%d,%d,%lld,%d,%d,%d,%d,%d,%d,%d,%s,%08x\n", sprite.number, ll(sprite.offset),
+  return format("%d,%lld,%d,%d,%lld,%d,%d,%d,%d,%d,%d,%d,%s,%s\n", sprite.number, ll(sprite.offset),
                 sub.nextOffset, sub.dataLength, ll(sprite.storedLength), sub.axisX, sub.axisY, sub.group,
                 sub.image, sub.linkIndex, sprite.isLinked() ? 1 : 0, sub.samePalette, size.c_str(),
-                storedDataHash(archive, sprite));
+                hashText(archive, sprite).c_str());
 }
 
 std::string renderWith(void (*write)(const ArchiveContents&, std::ostream&), const ArchiveContents& archive) {
@@ -132,7 +137,7 @@ void writeListing(const ArchiveContents& archive, std::ostream& out) {
   out << format("file: %lld bytes\n", ll(archive.fileLength)) << headerLine(archive);
   out << format("%6s %10s %6s %6s %6s %6s %6s %10s %10s  %-8s %6s %6s  %s\n", "sprite", "offset", "group",
                 "image", "axisX", "axisY", "link", "dataLength", "stored", "palette", "width", "height",
-                "fnv1a");
+                "xxh3_64");
   Totals totals;
   SpriteWalk walk(archive);
   SpriteEntry sprite;
@@ -145,7 +150,7 @@ void writeListing(const ArchiveContents& archive, std::ostream& out) {
 
 void writeCsv(const ArchiveContents& archive, std::ostream& out) {
   out << "sprite,offset,nextOffset,dataLength,storedLength,axisX,axisY,group,image,linkIndex,linked,"
-         "samePalette,width,height,fnv1a\n";
+         "samePalette,width,height,xxh3_64\n";
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (out && walk.next(sprite)) out << csvRow(archive, sprite);

@@ -16,7 +16,7 @@ namespace celbind {
 
 // For a terminal: the header, one row per sprite (number, offset, group,
 // image, axis, link target, dataLength, stored length, palette, image size
-// read from the PCX header of the stored data, FNV-1a of the stored bytes),
+// read from the PCX header of the stored data, XXH3 64-bit hash of the stored bytes),
 // the totals, and where the chain broke if it did.
 void writeListing(const ArchiveContents& archive, std::ostream& out);
 std::string renderListing(const ArchiveContents& archive);

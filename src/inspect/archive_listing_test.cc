@@ -47,20 +47,20 @@ TEST(ArchiveListingTest, ListsHeaderSpritesAndTotals) {
             "file: 1740 bytes\n"
             "header: imageCount 3, groupCount 2, paletteType 1 (shared), version 00 01 00 01, "
             "firstSubheaderOffset 512, subheaderSize 32\n"
-            "sprite     offset  group  image  axisX  axisY   link dataLength     stored  palette   width height  fnv1a\n"
-            "     0        512      3      1     -3     40      -       1000       1000  own          16      8  681318fb\n"
+            "sprite     offset  group  image  axisX  axisY   link dataLength     stored  palette   width height  xxh3_64\n"
+            "     0        512      3      1     -3     40      -       1000       1000  own          16      8  a01977ccd5fa5dd7\n"
             "     1       1544      3      2      0      0      0          0          0  previous      -      -  -\n"
-            "     2       1576      9      0      0      0      -        900        132  previous      -      -  07b54731\n"
+            "     2       1576      9      0      0      0      -        900        132  previous      -      -  d657142dc1f1a099\n"
             "totals: 3 sprites, 2 with data, 1 linked, 1 without palette, 2 groups, 1132 bytes of data\n");
 }
 
 TEST(ArchiveListingTest, WritesOneCsvLinePerSprite) {
   EXPECT_EQ(renderCsv(knownArchive()),
             "sprite,offset,nextOffset,dataLength,storedLength,axisX,axisY,group,image,linkIndex,linked,"
-            "samePalette,width,height,fnv1a\n"
-            "0,512,1544,1000,1000,-3,40,3,1,0,0,0,16,8,681318fb\n"
-            "1,1544,1576,0,0,0,0,3,2,0,1,1,,,811c9dc5\n"
-            "2,1576,1740,900,132,0,0,9,0,0,0,1,,,07b54731\n");
+            "samePalette,width,height,xxh3_64\n"
+            "0,512,1544,1000,1000,-3,40,3,1,0,0,0,16,8,a01977ccd5fa5dd7\n"
+            "1,1544,1576,0,0,0,0,3,2,0,1,1,,,2d06800538d394c2\n"
+            "2,1576,1740,900,132,0,0,9,0,0,0,1,,,d657142dc1f1a099\n");
 }
 
 TEST(ArchiveListingTest, ShowsAnUnfinishedHeaderAndABrokenChain) {
@@ -79,7 +79,7 @@ TEST(ArchiveListingTest, ShowsAFileTooShortForAHeader) {
   EXPECT_EQ(renderListing(parseArchive(std::vector<uint8_t>(7, 0))),
             "file: 7 bytes\n"
             "header: missing, the file is 7 bytes long\n"
-            "sprite     offset  group  image  axisX  axisY   link dataLength     stored  palette   width height  fnv1a\n"
+            "sprite     offset  group  image  axisX  axisY   link dataLength     stored  palette   width height  xxh3_64\n"
             "totals: 0 sprites, 0 with data, 0 linked, 0 without palette, 0 groups, 0 bytes of data\n");
 }
 

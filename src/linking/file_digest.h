@@ -6,8 +6,8 @@
 
 namespace celbind {
 
-// A 128-bit fingerprint of a file's bytes. Equal digests only nominate a
-// stored file for a byte-for-byte comparison; they never decide alone.
+// A 128-bit fingerprint of a file's bytes (XXH3, 128 bits). Equal digests
+// only nominate a stored file for a byte-for-byte comparison; they never decide alone.
 struct FileDigest {
   uint64_t low = 0;
   uint64_t high = 0;

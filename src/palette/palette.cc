@@ -36,7 +36,7 @@ StoredLength applyPaletteRule(int64_t fullLength, uint8_t samePalette, int64_t i
   return result;
 }
 
-PaletteCheck checkPalette(LastPalette& last, const uint8_t* data, int64_t& storedLength,
+PaletteCheck checkPalette(LastPalette& last, const uint8_t* trailer, int64_t& storedLength,
                           bool& ownPalette, uint8_t& samePalette, bool dedupPalettes,
                           int64_t imageCount, bool hasPalette) {
   PaletteCheck check;
@@ -45,7 +45,7 @@ PaletteCheck checkPalette(LastPalette& last, const uint8_t* data, int64_t& store
     check.counted = true;
     return check;
   }
-  if (!hasPalette || data == nullptr) {
+  if (!hasPalette || trailer == nullptr) {
     // Without a palette its last 768 bytes are image data: a later sprite
     // compared with them would be told to use a palette that is nowhere in
     // the archive. Data not held leave nothing to compare with.
@@ -53,15 +53,14 @@ PaletteCheck checkPalette(LastPalette& last, const uint8_t* data, int64_t& store
     check.counted = true;
     return check;
   }
-  const uint8_t* palette = data + (storedLength - kPaletteSize);
   if (dedupPalettes && imageCount > 0 && last.stored &&
-      std::memcmp(palette, last.bytes.data(), kPaletteSize) == 0) {
+      std::memcmp(trailer, last.bytes.data(), kPaletteSize) == 0) {
     storedLength -= kPaletteSize;
     samePalette = 1;
     ownPalette = false;
     check.eliminated = true;
   }
-  std::memcpy(last.bytes.data(), palette, kPaletteSize);
+  std::memcpy(last.bytes.data(), trailer, kPaletteSize);
   last.stored = true;
   check.counted = ownPalette;
   return check;

@@ -46,13 +46,15 @@ struct PaletteCheck {
   bool counted = false;     // the sprite stores a palette of its own
 };
 
-// The palette check on the data held for storing (their first storedLength
-// bytes). May shorten storedLength by 768 and raise samePalette to 1. Data
+// The palette check on the data to be stored (storedLength bytes), given
+// by their last 768 bytes (`trailer`, read only when storedLength exceeds
+// 768). May shorten storedLength by 768 and raise samePalette to 1. Data
 // without a palette (`hasPalette` false) are never cut, and what they end
 // with is not a palette a later sprite may be declared to share. Without
-// -p the data need not be held (`data` null, the bytes go from the file to
-// the archive unread): then no palette is kept, and `last` tells none.
-PaletteCheck checkPalette(LastPalette& last, const uint8_t* data, int64_t& storedLength,
+// -p the trailer need not be read (`trailer` null, the bytes go from the
+// file to the archive unread): then no palette is kept, and `last` tells
+// none.
+PaletteCheck checkPalette(LastPalette& last, const uint8_t* trailer, int64_t& storedLength,
                           bool& ownPalette, uint8_t& samePalette, bool dedupPalettes,
                           int64_t imageCount, bool hasPalette = true);
 

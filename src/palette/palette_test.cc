@@ -51,7 +51,8 @@ struct CheckRun {
                 bool dedup = true, uint8_t* samePaletteOut = nullptr) {
     StoredLength lengths = applyPaletteRule(static_cast<int64_t>(data.size()), samePalette,
                                             imageCount);
-    PaletteCheck result = checkPalette(last, data.data(), lengths.storedLength,
+    const uint8_t* trailer = data.size() > 768 ? data.data() + data.size() - 768 : data.data();
+    PaletteCheck result = checkPalette(last, trailer, lengths.storedLength,
                                        lengths.ownPalette, samePalette, dedup, imageCount);
     eliminated += result.eliminated;
     counted += result.counted;
@@ -124,14 +125,15 @@ TEST(Palette, DataWithoutPaletteAreNeverCut) {
   }
 
   LastPalette last;
-  const std::vector<uint8_t> tail = dataWithPalette(900, 7);
+  const std::vector<uint8_t> data = dataWithPalette(900, 7);
+  const uint8_t* tail = data.data() + 900 - 768;
   int64_t stored = 900;
   bool own = true;
   uint8_t same = 0;
-  checkPalette(last, tail.data(), stored, own, same, true, 0);  // an 8-bit file
+  checkPalette(last, tail, stored, own, same, true, 0);  // an 8-bit file
   ASSERT_TRUE(last.stored);
   // A file without palette ending in the very same 768 bytes: kept whole.
-  PaletteCheck check = checkPalette(last, tail.data(), stored, own, same, true, 1, false);
+  PaletteCheck check = checkPalette(last, tail, stored, own, same, true, 1, false);
   EXPECT_FALSE(check.eliminated);
   EXPECT_TRUE(check.counted);
   EXPECT_EQ(stored, 900);
@@ -139,19 +141,19 @@ TEST(Palette, DataWithoutPaletteAreNeverCut) {
   // Its last bytes are no palette in the archive: a later 8-bit file equal
   // to them is not told to use them.
   EXPECT_FALSE(last.stored);
-  check = checkPalette(last, tail.data(), stored, own, same, true, 2);
+  check = checkPalette(last, tail, stored, own, same, true, 2);
   EXPECT_FALSE(check.eliminated);
   EXPECT_EQ(stored, 900);
 
   // Declared to use the previous palette: nothing happens, nothing counted.
   own = false;
-  check = checkPalette(last, tail.data(), stored, own, same, true, 3, false);
+  check = checkPalette(last, tail, stored, own, same, true, 3, false);
   EXPECT_FALSE(check.counted);
   EXPECT_TRUE(last.stored);
   // 768 bytes or fewer with a palette of its own: counted, memory untouched.
   own = true;
   stored = 500;
-  check = checkPalette(last, tail.data(), stored, own, same, true, 4, false);
+  check = checkPalette(last, tail, stored, own, same, true, 4, false);
   EXPECT_TRUE(check.counted);
   EXPECT_TRUE(last.stored);
 }

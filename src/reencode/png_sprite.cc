@@ -6,6 +6,7 @@
 #include "common/fatal_error.h"
 #include "common/format.h"
 #include "image/crop_bounds.h"
+#include "image/pcx_encoder.h"
 #include "image/pcx_image.h"
 #include "image/png_decoder.h"
 #include "palette/palette_mapping.h"
@@ -16,11 +17,10 @@ namespace {
 [[noreturn]] void outOfMemory() { throw FatalError("\nOut of memory\n"); }
 
 void encodeWhole(const IndexedPng& png, bool dropPalette, CropResult& result) {
-  CropRect whole{0, 0, png.image.width - 1, png.image.height - 1};
-  if (encodePcxWithPalette(png.image, whole, png.palette.data(), result.data) !=
-      EncodeOutcome::kDone) {
-    // The buffer is sized for the longest file the encoder can write, so
-    // only an allocation inside the library can fail here.
+  try {
+    encodeIndexedPcx(png.image.rows, png.image.width, png.image.height, png.palette.data(),
+                     result.data);
+  } catch (const std::bad_alloc&) {
     outOfMemory();
   }
   result.dataLength = static_cast<int64_t>(result.data.size());
