@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/input_file.h"
 #include "driver/group_register.h"
+#include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "driver/run_stats.h"
 #include "linking/file_table.h"
@@ -23,6 +24,7 @@ struct RunState {
   RunStats stats;
   LastPalette lastPalette;
   ByteBuffer buffer;  // each sprite's data, reused from sprite to sprite
+  RunObserver* observer = nullptr;  // told of each answer and sprite when set
 };
 
 }  // namespace celbind
