@@ -246,10 +246,11 @@ class AnswerCheck : public RunObserver {
     }
     const ColourMismatch mismatch = coloursOutside(picture, source.palette);
     if (mismatch.count == 0) return;
-    add(blockLine_, format("%d colours of %s are not in the palette in force, %s's "
-                           "(index %d is %s here, %s there)",
-                           mismatch.count, name.c_str(), paletteSource_.c_str(), mismatch.first,
-                           colourText(picture.palette, mismatch.first).c_str(),
+    add(blockLine_, format("%s: %d %s it uses %s not in the palette in force, %s's (index %d is "
+                           "%s here, %s there)",
+                           name.c_str(), mismatch.count, mismatch.count == 1 ? "colour" : "colours",
+                           mismatch.count == 1 ? "is" : "are", paletteSource_.c_str(),
+                           mismatch.first, colourText(picture.palette, mismatch.first).c_str(),
                            colourText(source.palette, mismatch.first).c_str()));
   }
 
