@@ -68,7 +68,9 @@ bool FramePicture::contentBounds(CropRect& bounds) const {
   }
   bounds = findContentBounds(rows.data(), width, height);
   // An empty image gives its last pixel alone, which is then index 0.
-  return rows[static_cast<size_t>(bounds.top)][bounds.left] != 0;
+  const bool lastPixelAlone = bounds.left == width - 1 && bounds.top == height - 1 &&
+                              bounds.right == width - 1 && bounds.bottom == height - 1;
+  return !lastPixelAlone || indices.back() != 0;
 }
 
 std::string decodeFrame(const std::vector<uint8_t>& bytes, FramePicture& picture) {
