@@ -1,5 +1,6 @@
 #include "script/answer_check.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <sstream>
@@ -202,7 +203,11 @@ class AnswerCheck : public RunObserver {
     }
   }
 
-  void report(const std::string& answersName, std::ostream& out) const {
+  void report(const std::string& answersName, std::ostream& out) {
+    // In the order of the script's lines: a sprite's own problems are
+    // found when it is stored, after the answers that follow its name.
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
     for (const Problem& problem : problems_) {
       out << answersName << ':' << problem.line << ": " << problem.message << '\n';
     }
