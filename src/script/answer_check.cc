@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <utility>
@@ -230,7 +231,7 @@ class AnswerCheck : public RunObserver {
   void checkGraphicFile(int64_t line, const std::string& name) {
     lastText_ = name;
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(name, bytes)) return;
+    if (!readWholeFile(name, bytes, kFrameHeadBytes)) return;
     if (frameFormatOf(bytes) == FrameFormat::Neither) {
       add(line, format("neither PCX nor PNG: %s", name.c_str()));
     }
@@ -241,22 +242,25 @@ class AnswerCheck : public RunObserver {
   void checkColours(const SpriteSubheader& subheader, const std::string& name) {
     if (subheader.samePalette == 0) {
       paletteSource_ = name;
+      sourcePalette_.reset();
       return;
     }
     FramePicture picture;
-    FramePicture source;
-    if (paletteSource_.empty() || !readFrame(name, picture) ||
-        !readFrame(paletteSource_, source)) {
-      return;
+    if (paletteSource_.empty() || !readFrame(name, picture)) return;
+    if (!sourcePalette_) {
+      FramePicture source;
+      if (!readFrame(paletteSource_, source)) return;
+      sourcePalette_ = source.palette;
     }
-    const ColourMismatch mismatch = coloursOutside(picture, source.palette);
+    const Palette& inForce = *sourcePalette_;
+    const ColourMismatch mismatch = coloursOutside(picture, inForce);
     if (mismatch.count == 0) return;
     add(blockLine_, format("%s: %d %s it uses %s not in the palette in force, %s's (index %d is "
                            "%s here, %s there)",
                            name.c_str(), mismatch.count, mismatch.count == 1 ? "colour" : "colours",
                            mismatch.count == 1 ? "is" : "are", paletteSource_.c_str(),
                            mismatch.first, colourText(picture.palette, mismatch.first).c_str(),
-                           colourText(source.palette, mismatch.first).c_str()));
+                           colourText(inForce, mismatch.first).c_str()));
   }
 
   static bool readFrame(const std::string& name, FramePicture& picture) {
@@ -280,6 +284,7 @@ class AnswerCheck : public RunObserver {
   std::vector<Problem> problems_;
   std::map<std::pair<int16_t, int16_t>, int64_t> numbered_;
   std::string paletteSource_;  // the graphic file of the last sprite with its own palette
+  std::optional<Palette> sourcePalette_;  // its palette, once read
   std::string summary_;
   std::string lastText_;
   int64_t sprites_ = 0;

@@ -42,11 +42,14 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result) {
     frame.fileName = fileName;
     frame.path = pathInFolder(folder, fileName);
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(frame.path, bytes)) return format("cannot read %s", frame.path.c_str());
+    if (!readWholeFile(frame.path, bytes, kFrameHeadBytes)) {
+      return format("cannot read %s", frame.path.c_str());
+    }
     if (frameFormatOf(bytes) == FrameFormat::Neither) {
       result.skipped.push_back(fileName);
       continue;
     }
+    if (!readWholeFile(frame.path, bytes)) return format("cannot read %s", frame.path.c_str());
     FramePicture picture;
     const std::string fault = decodeFrame(bytes, picture);
     if (!fault.empty()) return format("%s cannot be read as a frame (%s)", frame.path.c_str(), fault.c_str());

@@ -51,8 +51,10 @@ std::string decodePngFrame(const std::vector<uint8_t>& bytes, FramePicture& pict
 
 FrameFormat frameFormatOf(const std::vector<uint8_t>& bytes) {
   if (hasPngSignature(bytes.data(), bytes.size())) return FrameFormat::Png;
+  // The header alone tells: past it the check finds other faults only.
   PcxLayout layout;
-  const PcxFault fault = checkPcx(bytes.data(), bytes.size(), layout);
+  const PcxFault fault =
+      checkPcx(bytes.data(), std::min(bytes.size(), kFrameHeadBytes), layout);
   const bool pcxHeader = fault != PcxFault::kShortHeader && fault != PcxFault::kNotRlePcx;
   return pcxHeader ? FrameFormat::Pcx : FrameFormat::Neither;
 }
@@ -85,10 +87,10 @@ std::string decodeFrame(const std::vector<uint8_t>& bytes, FramePicture& picture
   return "neither PCX nor PNG";
 }
 
-bool readWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
+bool readWholeFile(const std::string& name, std::vector<uint8_t>& bytes, size_t limit) {
   InputFile file;
   if (!file.open(name)) return false;
-  bytes.resize(static_cast<size_t>(file.size()));
+  bytes.resize(std::min(static_cast<size_t>(file.size()), limit));
   return file.readFromStart(bytes.data(), bytes.size()) == bytes.size();
 }
 

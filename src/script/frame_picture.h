@@ -5,6 +5,7 @@
 // read from a PCX or PNG file's bytes with the run's own decoders.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ namespace celbind {
 
 enum class FrameFormat { Pcx, Png, Neither };
 
-// What a whole file's first bytes say it is: a PNG signature, or a PCX
-// header (manufacturer 10, RLE encoding), sound or not.
+// What a file's first bytes (kFrameHeadBytes of them, or the whole file
+// when shorter) say it is: a PNG signature, or a PCX header (manufacturer
+// 10, RLE encoding), sound or not.
+inline constexpr size_t kFrameHeadBytes = kPcxHeaderBytes;
 FrameFormat frameFormatOf(const std::vector<uint8_t>& bytes);
 
 struct FramePicture {
@@ -37,8 +40,10 @@ struct FramePicture {
 // PNG conversion's reason).
 std::string decodeFrame(const std::vector<uint8_t>& bytes, FramePicture& picture);
 
-// The whole of a regular file; false when it cannot be opened or read.
-bool readWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
+// The whole of a regular file, or its first `limit` bytes; false when it
+// cannot be opened or read.
+bool readWholeFile(const std::string& name, std::vector<uint8_t>& bytes,
+                   size_t limit = SIZE_MAX);
 
 }  // namespace celbind
 
