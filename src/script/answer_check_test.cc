@@ -136,6 +136,11 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
       {"an archive name that is a folder", "sub\n" + block("a.pcx", "0", "0"),
        {"answers.txt:1: Can't create file: sub"},
        "0 sprites, 1 problem"},
+      // Last: the check must leave a.pcx whole, as the table's runs show.
+      {"a graphic file that is the archive", "a.pcx\n" + block("same.pcx", "0", "0") +
+           block("a.pcx", "0", "1"),
+       {"answers.txt:7: Graphic file is the archive: a.pcx"},
+       "1 sprite, 1 problem"},
   };
   for (const SlipCase& slip : cases) {
     SCOPED_TRACE(slip.what);
@@ -144,6 +149,7 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
     EXPECT_EQ(last_, slip.last);
     EXPECT_EQ(status_, slip.problems.empty() ? 0 : 1);
   }
+  EXPECT_EQ(fixture::readFile("a.pcx"), fixture::readFile("same.pcx"));
 }
 
 // The summary a good script gets is the one the build prints, and the check
