@@ -1,6 +1,7 @@
 #include "archive/archive_writer.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/fatal_error.h"
 #include "common/format.h"
@@ -68,12 +69,21 @@ void copyThroughMemory(Archive& archive, const InputFile& file, size_t done,
   }
 }
 
-// The names a file archive would refuse, told without opening them; an
-// existing file keeps its identity so a graphic file under any of its
-// names is still known for the archive.
+// The names a file archive would refuse, told without opening them: an
+// existing name that is no regular file or character device, and a new
+// name in no folder. An existing file keeps its identity so a graphic file
+// under any of its names is still known for the archive.
 void openInMemory(Archive& archive, const std::string& name) {
   FileInfo info;
-  if (!describeName(name, true, info)) return;
+  if (!describeName(name, true, info)) {
+    const std::filesystem::path folder = std::filesystem::u8path(name).parent_path();
+    FileInfo folderInfo;
+    if (!folder.empty() && (!describeName(folder.u8string(), true, folderInfo) ||
+                            folderInfo.kind != FileKind::Folder)) {
+      throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+    }
+    return;
+  }
   if (info.kind != FileKind::Regular && info.kind != FileKind::CharacterDevice) {
     throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
   }

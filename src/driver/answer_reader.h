@@ -34,8 +34,6 @@ class AnswerReader {
   // line read, for a message when it is no number.
   NumberStatus readNumber(int32_t& value, std::string& answer);
 
-  // The line of the last answer read (1 for the first line; 0 before any).
-  int64_t lineNumber() const { return linesRead_; }
   // Tells `observer` (may be null) of every answer from here on.
   void observeWith(RunObserver* observer) { observer_ = observer; }
   // Tells the observer what the last answer read became.
@@ -46,7 +44,7 @@ class AnswerReader {
  private:
   std::istream& in_;
   Console& console_;
-  int64_t linesRead_ = 0;
+  int64_t linesRead_ = 0;  // the line of the last answer read, from 1
   RunObserver* observer_ = nullptr;
 };
 

@@ -136,6 +136,9 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
       {"an archive name that is a folder", "sub\n" + block("a.pcx", "0", "0"),
        {"answers.txt:1: Can't create file: sub"},
        "0 sprites, 1 problem"},
+      {"an archive name in no folder", "nowhere/out.kpx\n" + block("a.pcx", "0", "0"),
+       {"answers.txt:1: Can't create file: nowhere/out.kpx"},
+       "0 sprites, 1 problem"},
       // Last: the check must leave a.pcx whole, as the table's runs show.
       {"a graphic file that is the archive", "a.pcx\n" + block("same.pcx", "0", "0") +
            block("a.pcx", "0", "1"),
