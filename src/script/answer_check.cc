@@ -134,9 +134,11 @@ class AnswerCheck : public RunObserver {
         checkNumber(line, text, use, value);
         break;
       case AnswerUse::NotANumber:
-        add(line, format("Not a number: %s (the %s is asked again with the next answer; "
+        add(line, format("%s (the %s is asked again with the next answer; "
                          "is an answer missing above?)",
-                         text.c_str(), fieldName(nextInBlock(blockUse_))));
+                         text.empty() ? "a blank line is not a number"
+                                      : ("Not a number: " + text).c_str(),
+                         fieldName(nextInBlock(blockUse_))));
         break;
       case AnswerUse::EndOfAnswers:
         endLine_ = line;

@@ -95,6 +95,10 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
         "an answer missing above?)",
         "answers.txt:8: No such file: 1"},
        "1 sprite, 2 problems"},
+      {"a blank line inside a block", "out.kpx\na.pcx\n0\n\n0\n1\n2\n",
+       {"answers.txt:4: a blank line is not a number (the image number is asked again with the "
+        "next answer; is an answer missing above?)"},
+       "1 sprite, 1 problem"},
       {"a folder as a graphic file",
        "out.kpx\n" + block("sub", "0", "0"),
        {"answers.txt:2: No such file: sub (a folder, not a graphic file)"},
