@@ -16,7 +16,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "script redirected in). It can make the archive smaller by linking"
        "duplicate files, leaving out repeated palettes and cropping images to"
        "their non-zero pixels. celbind-inspect lists, verifies and extracts such"
-       "archives, and celbind-mkpcx makes PCX test images.")
+       "archives, celbind-script makes answer scripts from a folder of frames and"
+       "checks them before a build, and celbind-mkpcx makes PCX test images.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 

@@ -178,7 +178,7 @@ step "packing dist/$name.zip"
 stage=$work/stage/$name
 rm -rf "$work/stage"
 mkdir -p "$stage/examples" "$root/dist"
-for exe in celbind celbind-inspect celbind-mkpcx; do
+for exe in celbind celbind-inspect celbind-script celbind-mkpcx; do
   cp "$work/celbind/bin/$exe.exe" "$stage/"
   $triple-strip "$stage/$exe.exe"
 done

@@ -17,8 +17,9 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install build --prefix "$prefix" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 
-for file in bin/celbind bin/celbind-inspect bin/celbind-mkpcx \
+for file in bin/celbind bin/celbind-inspect bin/celbind-script bin/celbind-mkpcx \
             share/man/man1/celbind.1.gz share/man/man1/celbind-inspect.1.gz \
+            share/man/man1/celbind-script.1.gz \
             share/doc/celbind/README.md share/doc/celbind/examples/answers.txt \
             share/doc/celbind/examples/stand.pcx share/doc/celbind/examples/jump_up.png \
             share/celbind/viewer.html; do
@@ -32,6 +33,8 @@ fi
 "$prefix/bin/celbind" -h | grep '^Usage: celbind ' >/dev/null || fail "celbind -h"
 "$prefix/bin/celbind-inspect" --help | grep '^usage: celbind-inspect ' >/dev/null || fail "celbind-inspect --help"
 [ "$("$prefix/bin/celbind-inspect" --version)" = "celbind-inspect $version" ] || fail "celbind-inspect --version"
+"$prefix/bin/celbind-script" --help | grep '^usage: celbind-script ' >/dev/null || fail "celbind-script --help"
+[ "$("$prefix/bin/celbind-script" --version)" = "celbind-script $version" ] || fail "celbind-script --version"
 
 for page in "$prefix"/share/man/man1/*.1.gz; do
   warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null)
@@ -47,8 +50,9 @@ depends=$(sed -n 's/^ Depends: //p' <<<"$info")
 grep -q 'liballegro4\.4' <<<"$depends" || fail "Depends lacks the Allegro runtime: $depends"
 grep -qx " Version: $version" <<<"$info" || fail "package version"
 contents=$(dpkg-deb -c "$deb")
-for file in usr/bin/celbind usr/bin/celbind-inspect usr/bin/celbind-mkpcx \
+for file in usr/bin/celbind usr/bin/celbind-inspect usr/bin/celbind-script usr/bin/celbind-mkpcx \
             usr/share/man/man1/celbind.1.gz usr/share/man/man1/celbind-inspect.1.gz \
+            usr/share/man/man1/celbind-script.1.gz \
             usr/share/doc/celbind/README.md usr/share/doc/celbind/examples/answers.txt \
             usr/share/celbind/viewer.html; do
   grep -q " \./$file\$" <<<"$contents" || fail "not in the package: $file"

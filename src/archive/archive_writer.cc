@@ -1,5 +1,8 @@
 #include "archive/archive_writer.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "common/fatal_error.h"
 #include "common/format.h"
 #include "common/platform_files.h"
@@ -12,7 +15,14 @@ namespace {
   throw FatalError(format("\nWrite error: %s\n", archive.name.c_str()));
 }
 
-void writeAll(const Archive& archive, WritePiece* pieces, int count) {
+void writeAll(Archive& archive, WritePiece* pieces, int count) {
+  if (archive.inMemory) {
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* bytes = static_cast<const uint8_t*>(pieces[i].data);
+      archive.memory.insert(archive.memory.end(), bytes, bytes + pieces[i].length);
+    }
+    return;
+  }
   if (!writePieces(archive.fd, pieces, count)) writeError(archive);
 }
 
@@ -32,8 +42,8 @@ int64_t placeSprite(const Archive& archive, SpriteSubheader& subheader, size_t s
 
 // The system's copy of the file's bytes from `done` to `length` to the
 // archive's end, as far as it goes; where it stopped.
-size_t copyInSystem(const Archive& archive, const InputFile& file, size_t done, size_t length) {
-  while (archive.kernelCopy && done < length) {
+size_t copyInSystem(Archive& archive, const InputFile& file, size_t done, size_t length) {
+  while (archive.kernelCopy && !archive.inMemory && done < length) {
     const int64_t moved = copyInKernel(file.descriptor(), static_cast<int64_t>(done), archive.fd,
                                        length - done);
     // Refused, failed or ended early: the copy through memory goes on from
@@ -44,7 +54,7 @@ size_t copyInSystem(const Archive& archive, const InputFile& file, size_t done, 
   return done;
 }
 
-void copyThroughMemory(const Archive& archive, const InputFile& file, size_t done,
+void copyThroughMemory(Archive& archive, const InputFile& file, size_t done,
                        size_t length) {
   uint8_t chunk[1 << 16];
   while (done < length) {
@@ -59,14 +69,39 @@ void copyThroughMemory(const Archive& archive, const InputFile& file, size_t don
   }
 }
 
+// The names a file archive would refuse, told without opening them: an
+// existing name that is no regular file or character device, and a new
+// name in no folder. An existing file keeps its identity so a graphic file
+// under any of its names is still known for the archive.
+void openInMemory(Archive& archive, const std::string& name) {
+  FileInfo info;
+  if (!describeName(name, true, info)) {
+    const std::filesystem::path folder = std::filesystem::u8path(name).parent_path();
+    FileInfo folderInfo;
+    if (!folder.empty() && (!describeName(folder.u8string(), true, folderInfo) ||
+                            folderInfo.kind != FileKind::Folder)) {
+      throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+    }
+    return;
+  }
+  if (info.kind != FileKind::Regular && info.kind != FileKind::CharacterDevice) {
+    throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+  }
+  if (info.kind == FileKind::Regular) archive.identity = FileIdentity::of(info);
+}
+
 }  // namespace
 
 void createArchive(Archive& archive, const std::string& name) {
   archive.name = name;
-  FileInfo info;
-  archive.fd = openForWriting(name, info);
-  if (archive.fd < 0) throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
-  archive.identity = FileIdentity::of(info);
+  if (archive.inMemory) {
+    openInMemory(archive, name);
+  } else {
+    FileInfo info;
+    archive.fd = openForWriting(name, info);
+    if (archive.fd < 0) throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+    archive.identity = FileIdentity::of(info);
+  }
   uint8_t placeholder[kArchiveHeaderSize] = {};
   WritePiece piece = {placeholder, sizeof placeholder};
   writeAll(archive, &piece, 1);
@@ -96,6 +131,10 @@ void appendSpriteFrom(Archive& archive, SpriteSubheader& subheader, const uint8_
 void finishArchive(Archive& archive, const ArchiveHeader& header) {
   uint8_t encoded[kArchiveHeaderSize];
   encodeArchiveHeader(header, encoded);
+  if (archive.inMemory) {
+    std::copy(encoded, encoded + sizeof encoded, archive.memory.begin());
+    return;
+  }
   if (writeAt(archive.fd, encoded, sizeof encoded, 0) != static_cast<int64_t>(sizeof encoded)) {
     writeError(archive);
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/archive_records.h"
 #include "common/file_identity.h"
@@ -21,13 +22,18 @@ struct Archive {
   // appendSpriteFrom lets the system copy the bytes where it can; off, they
   // always pass through memory (both ways write the same bytes).
   bool kernelCopy = true;
+  // Set before createArchive: the archive is built in `memory` and no file
+  // is created, emptied or written (a dry run of the answers).
+  bool inMemory = false;
+  std::vector<uint8_t> memory;
 };
 
 // Creates or empties the file and writes the 512-byte placeholder. Only a
 // regular file or a character device (/dev/null) is taken; any other
 // existing name (a FIFO, a socket, a block device, a folder) is refused
 // without blocking. Raises FatalError "\nCan't create file: %s\n" or
-// "\nWrite error: %s\n".
+// "\nWrite error: %s\n". An archive in memory refuses the same existing
+// names but leaves the file as it is.
 void createArchive(Archive& archive, const std::string& name);
 
 // Sets subheader.nextOffset and writes the subheader and the stored bytes

@@ -14,6 +14,7 @@ bool AnswerReader::readAnswer(std::string& answer) {
     if (in_.bad()) throw FatalError("\nRead error: standard input\n");
     return false;
   }
+  ++linesRead_;
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
   return true;
 }
@@ -23,16 +24,20 @@ char AnswerReader::readChoice(const char* accepted) {
   while (readAnswer(answer)) {
     // strchr would find the terminator for a NUL byte: test it apart.
     if (!answer.empty() && answer[0] != '\0' && std::strchr(accepted, answer[0]) != nullptr) {
+      tell(answer, AnswerUse::MenuChoice);
       return answer[0];
     }
+    tell(answer, AnswerUse::MenuPassedOver);
   }
   return '\0';
 }
 
 AnswerReader::NumberStatus AnswerReader::readNumber(int32_t& value, std::string& answer) {
-  do {
+  for (;;) {
     if (!readAnswer(answer)) return NumberStatus::EndOfInput;
-  } while (!answer.empty() && answer[0] == ';');
+    if (answer.empty() || answer[0] != ';') break;
+    tell(answer, AnswerUse::Comment);
+  }
   return parseLeadingInteger(answer, value) ? NumberStatus::Number : NumberStatus::NotANumber;
 }
 

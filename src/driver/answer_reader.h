@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "driver/run_observer.h"
 
 namespace celbind {
 
@@ -33,9 +34,18 @@ class AnswerReader {
   // line read, for a message when it is no number.
   NumberStatus readNumber(int32_t& value, std::string& answer);
 
+  // Tells `observer` (may be null) of every answer from here on.
+  void observeWith(RunObserver* observer) { observer_ = observer; }
+  // Tells the observer what the last answer read became.
+  void tell(const std::string& answer, AnswerUse use, int32_t value = 0) {
+    if (observer_ != nullptr) observer_->answered(linesRead_, answer, use, value);
+  }
+
  private:
   std::istream& in_;
   Console& console_;
+  int64_t linesRead_ = 0;  // the line of the last answer read, from 1
+  RunObserver* observer_ = nullptr;
 };
 
 // The integer at the start of `text`, or false when it does not begin with one.

@@ -35,11 +35,19 @@ bool runArchiveMenu(RunState& run, AnswerReader& answers, Console& console) {
 bool askArchiveName(RunState& run, AnswerReader& answers, Console& console, std::string& name) {
   console.prompt("Enter name of new or existing KPX file:  ");
   for (;;) {
-    if (!answers.readAnswer(name) || name.empty()) return false;
+    if (!answers.readAnswer(name)) return false;
+    if (name.empty()) {
+      answers.tell(name, AnswerUse::EndOfAnswers);
+      return false;
+    }
     if (name[0] == '#') {
+      answers.tell(name, AnswerUse::MenuOpened);
       if (!runArchiveMenu(run, answers, console)) return false;
     } else if (name[0] != ';') {
+      answers.tell(name, AnswerUse::ArchiveName);
       return true;
+    } else {
+      answers.tell(name, AnswerUse::Comment);
     }
   }
 }
@@ -49,14 +57,17 @@ void finishRun(RunState& run, Console& console) {
   header.groupCount = static_cast<int32_t>(run.stats.groupCount);
   header.imageCount = static_cast<int32_t>(run.stats.imageCount);
   header.paletteType = run.paletteType;
-  printSummary(console, {run.stats, static_cast<int64_t>(run.files.entries.size()),
-                         run.paletteType, run.options.crop});
+  const SummaryInput summary{run.stats, static_cast<int64_t>(run.files.entries.size()),
+                             run.paletteType, run.options.crop};
+  if (run.observer != nullptr) run.observer->summarised(summary);
+  printSummary(console, summary);
   finishArchive(run.archive, header);
 }
 
 int runArchive(RunState& run, std::istream& in, Console& console) {
   startImageLibrary();
   AnswerReader answers(in, console);
+  answers.observeWith(run.observer);
   std::string archiveName;
   if (!askArchiveName(run, answers, console, archiveName)) {
     console.always("Aborted.\n");
@@ -71,7 +82,7 @@ int runArchive(RunState& run, std::istream& in, Console& console) {
 
 // The run after the banner; returns its exit status.
 int runFromCommandLine(const std::vector<std::string>& args, std::istream& in,
-                       Console& console) {
+                       Console& console, const RunHooks& hooks) {
   ParsedCommandLine parsed = parseCommandLine(args);
   if (parsed.outcome == ParseOutcome::ShowUsage) {
     console.always(kUsageText);
@@ -86,15 +97,19 @@ int runFromCommandLine(const std::vector<std::string>& args, std::istream& in,
   console.quietLevel = parsed.options.quietLevel;
   RunState run;
   run.options = parsed.options;
+  run.observer = hooks.observer;
+  run.archive.inMemory = hooks.archiveInMemory;
+  std::string fatalLine;
   try {
     return runArchive(run, in, console);
   } catch (const FatalError& error) {
-    abandonArchive(run.archive);
-    console.always(error.what());
+    fatalLine = error.what();
   } catch (const std::bad_alloc&) {
-    abandonArchive(run.archive);
-    console.always("\nOut of memory\n");
+    fatalLine = "\nOut of memory\n";
   }
+  abandonArchive(run.archive);
+  console.always(fatalLine);
+  if (run.observer != nullptr) run.observer->failed(fatalLine);
   return 1;
 }
 
@@ -102,9 +117,14 @@ int runFromCommandLine(const std::vector<std::string>& args, std::istream& in,
 
 int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err) {
+  return runCelBind(args, in, out, err, RunHooks{});
+}
+
+int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err, const RunHooks& hooks) {
   Console console{out, 0};
   console.always(kBanner);
-  int status = runFromCommandLine(args, in, console);
+  int status = runFromCommandLine(args, in, console, hooks);
   console.flush();
   // Nothing on standard output may have been seen: say so where it can be.
   if (console.outputFailed) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_observer.h"
+
 namespace celbind {
 
 extern const char kBanner[];
@@ -17,6 +19,17 @@ extern const char kBanner[];
 int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err);
 int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out);
+
+// A run watched step by step, for a check of its answers: `observer` (may
+// be null) is told of each answer and what it became, and with
+// `archiveInMemory` the archive is built in memory and thrown away, no file
+// created or emptied.
+struct RunHooks {
+  RunObserver* observer = nullptr;
+  bool archiveInMemory = false;
+};
+int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err, const RunHooks& hooks);
 
 }  // namespace celbind
 

@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/input_file.h"
 #include "driver/group_register.h"
+#include "driver/run_observer.h"
 #include "driver/run_options.h"
 #include "driver/run_stats.h"
 #include "linking/file_table.h"
@@ -25,6 +26,7 @@ struct RunState {
   LastPalette lastPalette;
   PaletteInForce paletteInForce;  // what readers apply to the next sprite sharing a palette
   ByteBuffer buffer;  // each sprite's data, reused from sprite to sprite
+  RunObserver* observer = nullptr;  // told of each answer and sprite when set
 };
 
 }  // namespace celbind

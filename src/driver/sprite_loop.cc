@@ -52,27 +52,38 @@ bool runSpriteMenu(const RunState& run, AnswerReader& answers, Console& console,
 bool readGraphicName(const RunState& run, AnswerReader& answers, Console& console,
                      SpriteChoices& choices, std::string& name) {
   for (;;) {
-    if (!answers.readAnswer(name) || name.empty()) return false;
+    if (!answers.readAnswer(name)) return false;
+    if (name.empty()) {
+      answers.tell(name, AnswerUse::EndOfAnswers);
+      return false;
+    }
     if (name[0] == '#') {
+      answers.tell(name, AnswerUse::MenuOpened);
       if (!runSpriteMenu(run, answers, console, choices)) return false;
     } else if (name[0] != ';') {
+      answers.tell(name, AnswerUse::GraphicName);
       return true;
+    } else {
+      answers.tell(name, AnswerUse::Comment);
     }
   }
 }
 
 // Asks one numeric prompt until a number comes; nothing at the end of input.
-std::optional<int32_t> askNumber(const char* prompt, AnswerReader& answers, Console& console) {
+std::optional<int32_t> askNumber(const char* prompt, AnswerUse use, AnswerReader& answers,
+                                 Console& console) {
   std::string answer;
   for (;;) {
     console.prompt(prompt);
     int32_t value = 0;
     switch (answers.readNumber(value, answer)) {
       case AnswerReader::NumberStatus::Number:
+        answers.tell(answer, use, value);
         return value;
       case AnswerReader::NumberStatus::EndOfInput:
         return std::nullopt;
       case AnswerReader::NumberStatus::NotANumber:
+        answers.tell(answer, AnswerUse::NotANumber);
         console.always(format("Not a number: %s\n", answer.c_str()));
         break;
     }
@@ -327,16 +338,16 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
   GraphicData data{file, file.size(), run.buffer, false, false, {}};
 
   SpriteNumbers numbers;
-  std::optional<int32_t> answer = askNumber("Group no:  ", answers, console);
+  std::optional<int32_t> answer = askNumber("Group no:  ", AnswerUse::Group, answers, console);
   if (!answer) return false;
   numbers.group = *answer;
-  if (!(answer = askNumber("Image no:  ", answers, console))) return false;
+  if (!(answer = askNumber("Image no:  ", AnswerUse::Image, answers, console))) return false;
   numbers.image = *answer;
   DuplicateMatch match = findDuplicate(run.files, name, data, choices.linkByName,
                                        run.options.dedupFiles, console);
-  if (!(answer = askNumber("X axis:  ", answers, console))) return false;
+  if (!(answer = askNumber("X axis:  ", AnswerUse::AxisX, answers, console))) return false;
   numbers.axisX = *answer;
-  if (!(answer = askNumber("Y axis:  ", answers, console))) return false;
+  if (!(answer = askNumber("Y axis:  ", AnswerUse::AxisY, answers, console))) return false;
   numbers.axisY = *answer;
   console.prompt("\n");
 
@@ -352,6 +363,7 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
   } else {
     storeNewSprite(run, name, data, subheader, console);
   }
+  if (run.observer != nullptr) run.observer->spriteStored(subheader, name);
   ++run.stats.imageCount;
   run.stats.groupCount = static_cast<int64_t>(run.groups.size());
   return true;

@@ -95,4 +95,26 @@ PcxFault checkPcx(const uint8_t* file, size_t length, PcxLayout& layout) {
   return fault;
 }
 
+const char* pcxFaultWords(PcxFault fault) {
+  switch (fault) {
+    case PcxFault::kShortHeader:
+    case PcxFault::kNotRlePcx:
+      return "not PCX";
+    case PcxFault::kUnsupportedFormat:
+      return "unsupported";
+    case PcxFault::kInvertedWindow:
+    case PcxFault::kShortLines:
+      return "bad header";
+    case PcxFault::kTooLarge:
+      return "too large";
+    case PcxFault::kMissingPalette:
+      return "no palette";
+    case PcxFault::kBadRle:
+      return "bad data";
+    case PcxFault::kNone:
+      break;
+  }
+  return "";
+}
+
 }  // namespace celbind

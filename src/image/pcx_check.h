@@ -55,6 +55,9 @@ bool isPcxWithoutPalette(const uint8_t* file, size_t length);
 // the image. The work is bounded by the file's length.
 PcxFault checkPcx(const uint8_t* file, size_t length, PcxLayout& layout);
 
+// A fault in a few words ("not PCX", "bad data", ...); "" for kNone.
+const char* pcxFaultWords(PcxFault fault);
+
 }  // namespace celbind
 
 #endif  // CELBIND_IMAGE_PCX_CHECK_H_

@@ -11,28 +11,6 @@ namespace celbind {
 
 namespace {
 
-const char* faultWords(PcxFault fault) {
-  switch (fault) {
-    case PcxFault::kShortHeader:
-    case PcxFault::kNotRlePcx:
-      return "not PCX";
-    case PcxFault::kUnsupportedFormat:
-      return "unsupported";
-    case PcxFault::kInvertedWindow:
-    case PcxFault::kShortLines:
-      return "bad header";
-    case PcxFault::kTooLarge:
-      return "too large";
-    case PcxFault::kMissingPalette:
-      return "no palette";
-    case PcxFault::kBadRle:
-      return "bad data";
-    case PcxFault::kNone:
-      break;
-  }
-  return "";
-}
-
 // The kinds the image library decodes: palette indices, and 24-bit colour.
 // The check knows more kinds, which the library would refuse.
 bool drawableKind(const PcxLayout& layout) {
@@ -99,7 +77,7 @@ SheetSprite SheetSprites::describe(const SpriteEntry& entry) const {
   PcxLayout layout;
   const PcxFault fault = checkPcx(file.data(), file.size(), layout);
   if (fault != PcxFault::kNone) {
-    sprite.problem = faultWords(fault);
+    sprite.problem = pcxFaultWords(fault);
   } else if (!drawableKind(layout)) {
     sprite.problem = "unsupported";
   } else if (decodedBytes(layout) > kSheetMaxImageBytes) {

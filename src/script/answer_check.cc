@@ -1,0 +1,321 @@
+#include "script/answer_check.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <streambuf>
+#include <utility>
+
+#include "archive/archive_records.h"
+#include "common/console.h"
+#include "common/format.h"
+#include "common/platform_files.h"
+#include "driver/run_frame.h"
+#include "driver/run_observer.h"
+#include "script/frame_picture.h"
+#include "script/number_answer.h"
+
+namespace celbind {
+
+namespace {
+
+// The run's dialogue, which the check does not show.
+class DiscardBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+struct Problem {
+  int64_t line;
+  std::string message;
+};
+
+using Palette = std::array<uint8_t, kPcxPaletteBytes>;
+
+// The indices a picture uses whose colour differs from the palette in
+// force: how many, and the first of them.
+struct ColourMismatch {
+  int count = 0;
+  int first = 0;
+};
+
+ColourMismatch coloursOutside(const FramePicture& picture, const Palette& inForce) {
+  std::array<bool, 256> used{};
+  for (uint8_t index : picture.indices) used[index] = true;
+  ColourMismatch mismatch;
+  for (int index = 255; index >= 0; --index) {
+    const size_t at = static_cast<size_t>(index) * 3;
+    if (!used[static_cast<size_t>(index)] ||
+        std::equal(&picture.palette[at], &picture.palette[at] + 3, &inForce[at])) {
+      continue;
+    }
+    ++mismatch.count;
+    mismatch.first = index;
+  }
+  return mismatch;
+}
+
+std::string colourText(const Palette& palette, int index) {
+  const size_t at = static_cast<size_t>(index) * 3;
+  return format("#%02x%02x%02x", palette[at], palette[at + 1], palette[at + 2]);
+}
+
+// The fatal line without the blank lines around it.
+std::string trimmedLine(const std::string& text) {
+  const size_t first = text.find_first_not_of('\n');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of('\n') - first + 1);
+}
+
+const char* fieldName(AnswerUse use) {
+  switch (use) {
+    case AnswerUse::Group:
+      return "group";
+    case AnswerUse::Image:
+      return "image number";
+    case AnswerUse::AxisX:
+      return "X axis";
+    case AnswerUse::AxisY:
+      return "Y axis";
+    default:
+      return "graphic file";
+  }
+}
+
+// The answer a block asks for after `use`.
+AnswerUse nextInBlock(AnswerUse use) {
+  switch (use) {
+    case AnswerUse::GraphicName:
+      return AnswerUse::Group;
+    case AnswerUse::Group:
+      return AnswerUse::Image;
+    case AnswerUse::Image:
+      return AnswerUse::AxisX;
+    default:
+      return AnswerUse::AxisY;
+  }
+}
+
+// Watches the run and collects the problems of its answers.
+class AnswerCheck : public RunObserver {
+ public:
+  void answered(int64_t line, const std::string& text, AnswerUse use, int32_t value) override {
+    lastLine_ = line;
+    lastUse_ = use;
+    switch (use) {
+      case AnswerUse::ArchiveName:
+        archiveNamed_ = true;
+        break;
+      case AnswerUse::MenuOpened:
+        menuLine_ = line;
+        menuChoicesLeft_ = 2;
+        break;
+      case AnswerUse::MenuChoice:
+        --menuChoicesLeft_;
+        break;
+      case AnswerUse::MenuPassedOver:
+        add(line, format("%s is no answer of the options menu opened at line %lld: passed over",
+                         text.empty() ? "a blank line" : ("\"" + text + "\"").c_str(),
+                         static_cast<long long>(menuLine_)));
+        break;
+      case AnswerUse::GraphicName:
+        blockLine_ = line;
+        blockUse_ = use;
+        checkGraphicFile(line, text);
+        break;
+      case AnswerUse::Group:
+      case AnswerUse::Image:
+      case AnswerUse::AxisX:
+      case AnswerUse::AxisY:
+        blockUse_ = use;
+        checkNumber(line, text, use, value);
+        break;
+      case AnswerUse::NotANumber:
+        add(line, format("%s (the %s is asked again with the next answer; "
+                         "is an answer missing above?)",
+                         text.empty() ? "a blank line is not a number"
+                                      : ("Not a number: " + text).c_str(),
+                         fieldName(nextInBlock(blockUse_))));
+        break;
+      case AnswerUse::EndOfAnswers:
+        endLine_ = line;
+        break;
+      case AnswerUse::Comment:
+        break;
+    }
+  }
+
+  void spriteStored(const SpriteSubheader& subheader, const std::string& graphicName) override {
+    ++sprites_;
+    const std::pair<int16_t, int16_t> key(subheader.group, subheader.image);
+    auto earlier = numbered_.emplace(key, blockLine_);
+    if (!earlier.second) {
+      add(blockLine_, format("group %d image %d again: the sprite at line %lld has them too",
+                             subheader.group, subheader.image,
+                             static_cast<long long>(earlier.first->second)));
+    }
+    if (subheader.dataLength > 0) checkColours(subheader, graphicName);
+    blockLine_ = 0;
+  }
+
+  void summarised(const SummaryInput& summary) override {
+    std::ostringstream text;
+    Console console{text, 0};
+    printSummary(console, summary);
+    summary_ = text.str();
+  }
+
+  void failed(const std::string& message) override {
+    failed_ = true;
+    std::string line = trimmedLine(message);
+    FileInfo info;
+    if (lastUse_ == AnswerUse::GraphicName && describeName(lastText_, true, info) &&
+        info.kind == FileKind::Folder) {
+      line += " (a folder, not a graphic file)";
+    }
+    // A sprite's own fatal lines (its file, its conversion, the archive's
+    // size) belong to its name; the others to the answer just read.
+    add(blockLine_ != 0 ? blockLine_ : lastLine_, line);
+  }
+
+  // What the run left unread or unfinished, once it has ended.
+  void finish(std::istream& rest) {
+    if (failed_) return;
+    if (endLine_ != 0) {
+      const int64_t ignored = answersLeft(rest);
+      if (!archiveNamed_) {
+        add(endLine_, format("a blank archive name ends the run (Aborted.): nothing is built, "
+                             "%lld answers after it are ignored",
+                             static_cast<long long>(ignored)));
+      } else if (ignored > 0) {
+        add(endLine_, format("a blank line ends the sprite list: the %lld answers after it are "
+                             "ignored",
+                             static_cast<long long>(ignored)));
+      }
+    } else if (menuChoicesLeft_ > 0) {
+      add(menuLine_, "the answers end inside the options menu opened here");
+    } else if (!archiveNamed_) {
+      add(lastLine_ > 0 ? lastLine_ : 1,
+          "the answers end before the archive's name (Aborted.): nothing is built");
+    } else if (blockLine_ != 0) {
+      add(blockLine_, format("the answers end before this sprite's %s: it is not stored",
+                             fieldName(nextInBlock(blockUse_))));
+    }
+  }
+
+  void report(const std::string& answersName, std::ostream& out) {
+    // In the order of the script's lines: a sprite's own problems are
+    // found when it is stored, after the answers that follow its name.
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    for (const Problem& problem : problems_) {
+      out << answersName << ':' << problem.line << ": " << problem.message << '\n';
+    }
+    out << summary_;
+    out << sprites_ << (sprites_ == 1 ? " sprite, " : " sprites, ") << problems_.size()
+        << (problems_.size() == 1 ? " problem\n" : " problems\n");
+  }
+
+  bool clean() const { return problems_.empty(); }
+
+ private:
+  void add(int64_t line, std::string message) { problems_.push_back({line, std::move(message)}); }
+
+  void checkNumber(int64_t line, const std::string& text, AnswerUse use, int32_t value) {
+    std::string problem = numberAnswerProblem(text, value, fieldName(use));
+    if (!problem.empty()) add(line, problem);
+  }
+
+  // A file the run cannot open ends the run, which says so itself.
+  void checkGraphicFile(int64_t line, const std::string& name) {
+    lastText_ = name;
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(name, bytes, kFrameHeadBytes)) return;
+    if (frameFormatOf(bytes) == FrameFormat::Neither) {
+      add(line, format("neither PCX nor PNG: %s", name.c_str()));
+    }
+  }
+
+  // A sprite shown with the palette in force must find its colours there.
+  // Only such a sprite is decoded, and the file that set the palette.
+  void checkColours(const SpriteSubheader& subheader, const std::string& name) {
+    if (subheader.samePalette == 0) {
+      paletteSource_ = name;
+      sourcePalette_.reset();
+      return;
+    }
+    FramePicture picture;
+    if (paletteSource_.empty() || !readFrame(name, picture)) return;
+    if (!sourcePalette_) {
+      FramePicture source;
+      if (!readFrame(paletteSource_, source)) return;
+      sourcePalette_ = source.palette;
+    }
+    const Palette& inForce = *sourcePalette_;
+    const ColourMismatch mismatch = coloursOutside(picture, inForce);
+    if (mismatch.count == 0) return;
+    add(blockLine_, format("%s: %d %s it uses %s not in the palette in force, %s's (index %d is "
+                           "%s here, %s there)",
+                           name.c_str(), mismatch.count, mismatch.count == 1 ? "colour" : "colours",
+                           mismatch.count == 1 ? "is" : "are", paletteSource_.c_str(),
+                           mismatch.first, colourText(picture.palette, mismatch.first).c_str(),
+                           colourText(inForce, mismatch.first).c_str()));
+  }
+
+  static bool readFrame(const std::string& name, FramePicture& picture) {
+    std::vector<uint8_t> bytes;
+    return readWholeFile(name, bytes) && decodeFrame(bytes, picture).empty() &&
+           picture.indexed();
+  }
+
+  // Answers left after the run stopped reading: lines that are neither
+  // blank nor comments.
+  static int64_t answersLeft(std::istream& rest) {
+    int64_t count = 0;
+    std::string line;
+    while (std::getline(rest, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] != ';') ++count;
+    }
+    return count;
+  }
+
+  std::vector<Problem> problems_;
+  std::map<std::pair<int16_t, int16_t>, int64_t> numbered_;
+  std::string paletteSource_;  // the graphic file of the last sprite with its own palette
+  std::optional<Palette> sourcePalette_;  // its palette, once read
+  std::string summary_;
+  std::string lastText_;
+  int64_t sprites_ = 0;
+  int64_t lastLine_ = 0;
+  AnswerUse lastUse_ = AnswerUse::Comment;
+  int64_t blockLine_ = 0;
+  AnswerUse blockUse_ = AnswerUse::GraphicName;
+  int64_t menuLine_ = 0;
+  int menuChoicesLeft_ = 0;
+  int64_t endLine_ = 0;
+  bool archiveNamed_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int checkAnswers(const std::string& answersName, std::istream& answers,
+                 const std::vector<std::string>& runArgs, std::ostream& out) {
+  AnswerCheck check;
+  DiscardBuffer discard;
+  std::ostream dialogue(&discard);
+  RunHooks hooks;
+  hooks.observer = &check;
+  hooks.archiveInMemory = true;
+  runCelBind(runArgs, answers, dialogue, dialogue, hooks);
+  answers.clear();
+  check.finish(answers);
+  check.report(answersName, out);
+  return check.clean() ? 0 : 1;
+}
+
+}  // namespace celbind

@@ -1,0 +1,25 @@
+#include "script/frame_name.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace celbind {
+
+FrameName parseFrameName(const std::string& fileName) {
+  const size_t dot = fileName.rfind('.');
+  // A name that is all extension (".walk") keeps it.
+  const std::string stem = dot == 0 || dot == std::string::npos ? fileName : fileName.substr(0, dot);
+  size_t digits = stem.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
+  FrameName name;
+  for (size_t at = digits; at < stem.size(); ++at) {
+    // Beyond any 16-bit number, so that a long run is still told too large.
+    if (name.image < 99999) name.image = name.image * 10 + (stem[at] - '0');
+  }
+  size_t end = digits;
+  while (end > 0 && std::strchr("_-. ", stem[end - 1]) != nullptr) --end;
+  name.action = stem.substr(0, end);
+  return name;
+}
+
+}  // namespace celbind

@@ -1,0 +1,23 @@
+#ifndef CELBIND_SCRIPT_FRAME_NAME_H_
+#define CELBIND_SCRIPT_FRAME_NAME_H_
+
+#include <cstdint>
+#include <string>
+
+namespace celbind {
+
+// What a frame's file name says: "walk_03.png" is image 3 of the action
+// "walk".
+struct FrameName {
+  std::string action;
+  int64_t image = 0;  // 0 when the name ends in no number; at most 99999
+};
+
+// The extension (from the last dot on) is left out; the digits at the end
+// of the rest are the image number, and what comes before them, less the
+// separators ('_', '-', '.', blanks) at its end, the action.
+FrameName parseFrameName(const std::string& fileName);
+
+}  // namespace celbind
+
+#endif  // CELBIND_SCRIPT_FRAME_NAME_H_

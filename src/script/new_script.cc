@@ -1,0 +1,160 @@
+#include "script/new_script.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <utility>
+
+#include "common/format.h"
+#include "script/frame_folder.h"
+#include "script/frame_settings.h"
+
+namespace celbind {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder's own name: "frames" for "frames/", the current folder's name
+// for ".".
+std::string folderName(const std::string& folder) {
+  std::error_code error;
+  fs::path path = fs::absolute(fs::u8path(folder), error).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  std::string name = path.filename().u8string();
+  return name.empty() ? "sprites" : name;
+}
+
+template <typename Settings>
+std::string readSettingsFile(const std::string& fileName, Settings& settings,
+                             std::string (*read)(const std::string&, std::istream&, Settings&)) {
+  std::ifstream in(fs::u8path(fileName), std::ios::binary);
+  if (!in) return format("cannot read %s", fileName.c_str());
+  return read(fileName, in, settings);
+}
+
+struct Numbering {
+  std::vector<std::pair<std::string, int16_t>> groups;  // in order of first appearance
+  std::map<std::string, int16_t> byAction;
+};
+
+std::string numberGroups(const NewScriptRequest& request, const std::vector<Frame>& frames,
+                         Numbering& numbering) {
+  std::map<std::string, int16_t> given;
+  if (!request.groupsFile.empty()) {
+    std::string fault = readSettingsFile(request.groupsFile, given, readGroupSettings);
+    if (!fault.empty()) return fault;
+  }
+  for (const Frame& frame : frames) {
+    const std::string& action = frame.name.action;
+    if (numbering.byAction.count(action) != 0) continue;
+    int16_t group = static_cast<int16_t>(numbering.groups.size());
+    if (!request.groupsFile.empty()) {
+      auto found = given.find(action);
+      if (found == given.end()) {
+        return format("%s gives no group for the action \"%s\" of %s", request.groupsFile.c_str(),
+                      action.c_str(), frame.path.c_str());
+      }
+      group = found->second;
+    }
+    numbering.byAction[action] = group;
+    numbering.groups.emplace_back(action, group);
+  }
+  return "";
+}
+
+// Every sprite must differ from the others in its group or its image.
+std::string refuseRepeats(const std::vector<Frame>& frames, const AnswerScript& script) {
+  std::map<std::pair<int, int>, size_t> seen;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const SpriteAnswers& sprite = script.sprites[i];
+    if (sprite.image > 32767) {
+      return format("%s: image number %d does not fit 16 bits", frames[i].path.c_str(),
+                    sprite.image);
+    }
+    auto earlier = seen.emplace(std::make_pair(sprite.group, sprite.image), i);
+    if (!earlier.second) {
+      return format("%s and %s have the same group %d and image %d",
+                    frames[earlier.first->second].path.c_str(), frames[i].path.c_str(),
+                    sprite.group, sprite.image);
+    }
+  }
+  return "";
+}
+
+std::string placeAxes(const NewScriptRequest& request, const FrameFolder& folder,
+                      AnswerScript& script) {
+  std::map<std::string, AxisSetting> given;
+  if (!request.axesFile.empty()) {
+    std::string fault = readSettingsFile(request.axesFile, given, readAxisSettings);
+    if (!fault.empty()) return fault;
+  }
+  std::vector<FrameShape> shapes;
+  for (const Frame& frame : folder.frames) shapes.push_back(frame.shape);
+  const std::vector<AxisPoint> still = stillAxes(shapes);
+  for (size_t i = 0; i < folder.frames.size(); ++i) {
+    auto found = given.find(folder.frames[i].fileName);
+    SpriteAnswers& sprite = script.sprites[i];
+    sprite.axisX = found != given.end() ? found->second.x : still[i].x;
+    sprite.axisY = found != given.end() ? found->second.y : still[i].y;
+    if (found != given.end()) given.erase(found);
+  }
+  if (!given.empty()) {
+    const auto& [name, axis] = *given.begin();
+    return format("%s:%lld: no frame %s in %s", request.axesFile.c_str(),
+                  static_cast<long long>(axis.line), name.c_str(), request.folder.c_str());
+  }
+  return "";
+}
+
+void addNotes(const NewScriptRequest& request, const FrameFolder& folder,
+              const Numbering& numbering, AnswerScript& script) {
+  script.notes.push_back("answers made by celbind-script new from the frames in " + request.folder);
+  script.notes.push_back(request.groupsFile.empty()
+                             ? "groups: one for each action, numbered from 0 as they first appear:"
+                             : "groups: as " + request.groupsFile + " gives them:");
+  for (const auto& [action, group] : numbering.groups) {
+    script.notes.push_back(format("  %s %d", action.c_str(), group));
+  }
+  std::string axes =
+      "axes: for each action and canvas size, the centre and bottom row of all its frames' "
+      "drawn pixels";
+  if (!request.axesFile.empty()) axes = "axes: as " + request.axesFile + " gives them; others " + axes.substr(6);
+  script.notes.push_back(axes);
+  for (const std::string& name : folder.skipped) {
+    script.notes.push_back("left out, neither PCX nor PNG: " + name);
+  }
+}
+
+}  // namespace
+
+std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script) {
+  FrameFolder folder;
+  std::string fault = readFrameFolder(request.folder, folder);
+  if (!fault.empty()) return fault;
+  if (folder.frames.empty()) return format("no PCX or PNG frames in %s", request.folder.c_str());
+  Numbering numbering;
+  fault = numberGroups(request, folder.frames, numbering);
+  if (!fault.empty()) return fault;
+  for (const Frame& frame : folder.frames) {
+    if (!fitsOneAnswer(frame.path)) {
+      return format("%s: a line break in the name cannot be answered", frame.path.c_str());
+    }
+    SpriteAnswers sprite;
+    sprite.graphicFile = frame.path;
+    sprite.group = numbering.byAction[frame.name.action];
+    sprite.image = static_cast<int>(frame.name.image);
+    script.sprites.push_back(sprite);
+  }
+  fault = refuseRepeats(folder.frames, script);
+  if (fault.empty()) fault = placeAxes(request, folder, script);
+  if (!fault.empty()) return fault;
+  script.archiveName =
+      request.archiveName.empty() ? folderName(request.folder) + ".kpx" : request.archiveName;
+  if (!fitsOneAnswer(script.archiveName)) return "the archive's name cannot be one answer";
+  script.sharedPalette = request.sharedPalette;
+  addNotes(request, folder, numbering, script);
+  return "";
+}
+
+}  // namespace celbind
