@@ -239,8 +239,11 @@ class AnswerCheck : public RunObserver {
     }
   }
 
-  // A sprite shown with the palette in force must find its colours there.
-  // Only such a sprite is decoded, and the file that set the palette.
+  // A PCX sprite shown with the palette in force must find its colours
+  // there, at its own indices: its data are stored as they are. (A PNG
+  // sprite is mapped onto the palette in force by the run itself, which
+  // refuses a colour it cannot find.) Only such a sprite is decoded, and
+  // the file that set the palette.
   void checkColours(const SpriteSubheader& subheader, const std::string& name) {
     if (subheader.samePalette == 0) {
       paletteSource_ = name;
@@ -248,7 +251,7 @@ class AnswerCheck : public RunObserver {
       return;
     }
     FramePicture picture;
-    if (paletteSource_.empty() || !readFrame(name, picture)) return;
+    if (paletteSource_.empty() || !readFrame(name, picture, FrameFormat::Pcx)) return;
     if (!sourcePalette_) {
       FramePicture source;
       if (!readFrame(paletteSource_, source)) return;
@@ -265,10 +268,14 @@ class AnswerCheck : public RunObserver {
                            colourText(inForce, mismatch.first).c_str()));
   }
 
-  static bool readFrame(const std::string& name, FramePicture& picture) {
+  // The frame's pixels, when it is an indexed frame (of `only` that format,
+  // when given).
+  static bool readFrame(const std::string& name, FramePicture& picture,
+                        FrameFormat only = FrameFormat::Neither) {
     std::vector<uint8_t> bytes;
-    return readWholeFile(name, bytes) && decodeFrame(bytes, picture).empty() &&
-           picture.indexed();
+    if (!readWholeFile(name, bytes)) return false;
+    if (only != FrameFormat::Neither && frameFormatOf(bytes) != only) return false;
+    return decodeFrame(bytes, picture).empty() && picture.indexed();
   }
 
   // Answers left after the run stopped reading: lines that are neither

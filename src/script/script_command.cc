@@ -61,7 +61,7 @@ int check(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
 }
 
 struct Command {
-  CommandSpec spec;
+  CommandSyntax syntax;
   int (*run)(const ParsedCommand&, std::ostream&, std::ostream&);
 };
 
@@ -88,9 +88,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   for (const Command& command : kCommands) {
-    if (args.empty() || command.spec.name != args[0]) continue;
+    if (args.empty() || command.syntax.name != args[0]) continue;
     ParsedCommand parsed;
-    if (!parseCommandLine(command.spec, args, parsed)) break;
+    if (!parseCommandLine(command.syntax, args, parsed)) break;
     return command.run(parsed, out, err);
   }
   if (!args.empty() && args[0] != "new" && args[0] != "check") {
