@@ -202,9 +202,7 @@ void setPaletteFrom(const uint8_t* bytes, RGB* palette) {
 int readPixel8(BITMAP* bitmap, int x, int y) { return bitmap->line[y][x]; }
 
 // Runs the library's encoder over `region` into `out` (replaced).
-// `ownPixelReader` swaps in the direct pixel reader below.
-EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader,
-                         std::vector<uint8_t>& out) {
+EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t>& out) {
   MemoryWriter writer;
   if (!writer.makeRoom(encodedSizeGuess(region->w, region->h))) return EncodeOutcome::kOutOfMemory;
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryWriterTable, &writer);
@@ -217,7 +215,7 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader
   GFX_VTABLE directTable = *region->vtable;
   directTable.getpixel = readPixel8;
   GFX_VTABLE* ownTable = region->vtable;
-  if (ownPixelReader) region->vtable = &directTable;
+  region->vtable = &directTable;
   int status = save_pcx_pf(packfile, region, palette);
   region->vtable = ownTable;
   pack_fclose(packfile);
@@ -232,10 +230,10 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader
 }
 
 EncodeOutcome saveSubBitmap(BITMAP* bitmap, const RGB* palette, const CropRect& rect,
-                            bool ownPixelReader, std::vector<uint8_t>& out) {
+                            std::vector<uint8_t>& out) {
   BITMAP* region = create_sub_bitmap(bitmap, rect.left, rect.top, rect.width(), rect.height());
   if (region == nullptr) return EncodeOutcome::kFailed;
-  EncodeOutcome outcome = saveRegion(region, palette, ownPixelReader, out);
+  EncodeOutcome outcome = saveRegion(region, palette, out);
   destroy_bitmap(region);
   return outcome;
 }
@@ -292,23 +290,7 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
 EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
                               std::vector<uint8_t>& out) {
   LibraryImage& library = *image.library;
-  return saveSubBitmap(library.bitmap, library.palette, rect, true, out);
-}
-
-EncodeOutcome encodeCropPlainly(const uint8_t* file, size_t length, const CropRect& rect,
-                                std::vector<uint8_t>& out) {
-  startImageLibrary();
-  MemoryReader reader(file, length);
-  PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
-  if (packfile == nullptr) return EncodeOutcome::kOutOfMemory;
-  set_color_conversion(COLORCONV_NONE);
-  PALETTE palette;
-  BITMAP* bitmap = load_pcx_pf(packfile, palette);
-  pack_fclose(packfile);
-  if (bitmap == nullptr) return EncodeOutcome::kFailed;
-  EncodeOutcome outcome = saveSubBitmap(bitmap, palette, rect, false, out);
-  destroy_bitmap(bitmap);
-  return outcome;
+  return saveSubBitmap(library.bitmap, library.palette, rect, out);
 }
 
 void copyRgbRow(const DecodedImage& image, int32_t y, uint8_t* rgb) {
