@@ -1,28 +1,18 @@
-// The only file that talks to the image library.
+// PCX decoding and encoding through the image library, over memory files of
+// its own so that no graphic file is opened by name. Results come back as
+// values (false, an EncodeOutcome); nothing is thrown through the library.
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "image/image_library.h"
 #include "image/pcx_check.h"
 #include "image/pcx_image.h"
-#include "image/text_image.h"
 
 #include <allegro.h>
 
 namespace celbind {
-
-void startImageLibrary() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  // The tool never opens a screen; the display-less system driver keeps a
-  // headless machine from failing here and crashing in later calls.
-  install_allegro(SYSTEM_NONE, &errno, atexit);
-}
 
 struct LibraryImage {
   BITMAP* bitmap = nullptr;
@@ -302,49 +292,6 @@ void copyRgbRow(const DecodedImage& image, int32_t y, uint8_t* rgb) {
     rgb[1] = static_cast<uint8_t>(getg_depth(depth, pixel));
     rgb[2] = static_cast<uint8_t>(getb_depth(depth, pixel));
   }
-}
-
-namespace {
-
-// The library reads strings as UTF-8 by default; anything but printable
-// ASCII could be taken for part of a longer sequence.
-std::string printableAscii(const std::string& text) {
-  std::string safe = text;
-  for (char& c : safe) {
-    if (c < 0x20 || c > 0x7e) c = '?';
-  }
-  return safe;
-}
-
-}  // namespace
-
-int32_t textLineHeight() {
-  startImageLibrary();
-  return text_height(font);
-}
-
-int32_t textWidth(const std::string& text) {
-  startImageLibrary();
-  return text_length(font, printableAscii(text).c_str());
-}
-
-TextMask renderText(const std::string& text) {
-  TextMask mask;
-  const std::string safe = printableAscii(text);
-  mask.width = textWidth(safe);
-  mask.height = textLineHeight();
-  if (mask.width <= 0 || mask.height <= 0) return TextMask{};
-  BITMAP* bitmap = create_bitmap_ex(8, mask.width, mask.height);
-  if (bitmap == nullptr) throw std::bad_alloc();
-  clear_to_color(bitmap, 0);
-  textout_ex(bitmap, font, safe.c_str(), 0, 0, 1, -1);
-  mask.covered.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
-  for (int y = 0; y < mask.height; ++y) {
-    std::memcpy(mask.covered.data() + static_cast<size_t>(y) * mask.width, bitmap->line[y],
-                static_cast<size_t>(mask.width));
-  }
-  destroy_bitmap(bitmap);
-  return mask;
 }
 
 EncodeOutcome encodePcxWithPalette(const DecodedImage& image, const CropRect& rect,
