@@ -68,12 +68,7 @@ PcxImage expectedImage(const PngFixture& png, const std::vector<uint8_t>& palett
   return image;
 }
 
-class PngRunTest : public fixture::ScratchRun {
- protected:
-  std::vector<uint8_t> put(const std::string& name, const PngFixture& png) {
-    return putFile(name, fixture::encodePngFixture(png));
-  }
-};
+class PngRunTest : public fixture::ScratchRun {};
 
 TEST_F(PngRunTest, StoredAsTheConvertedPcxAndLinkedByName) {
   PngFixture png = indexedSprite();
