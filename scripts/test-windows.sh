@@ -38,4 +38,8 @@ cd "$build"
 # holding the run. Under load a Wine start has been seen to fail once with no
 # output at all: only a test that failed so is run once more, named in the
 # log; any other failure fails the stage the first time.
+# Under Wine a case with thousands of sprites takes close to a minute of
+# process starts and file calls on a loaded machine: its own limit is
+# widened to 10 minutes, the test's stays at 15.
+export CELBIND_CASE_SECONDS=600
 bash "$root/scripts/ctest-retry-silent.sh" --timeout 900 -j "$(nproc)" "$@"

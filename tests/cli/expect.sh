@@ -22,7 +22,9 @@ run_case_into() {
     export LC_ALL=C
     unset DISPLAY
     # A case that hangs (a read that never ends) fails instead of blocking.
-    timeout 60 bash -c 'source "$0" && source "$1"' "$lib" "$case_file" </dev/null
+    # CELBIND_CASE_SECONDS widens the limit where every process start is
+    # slow (the Windows build under an emulator).
+    timeout "${CELBIND_CASE_SECONDS:-60}" bash -c 'source "$0" && source "$1"' "$lib" "$case_file" </dev/null
   ) >"$out_dir/stdout" 2>"$out_dir/stderr"
   echo $? >"$out_dir/status"
   chmod -R u+w "$scratch" 2>/dev/null
@@ -34,7 +36,7 @@ run_case_into() {
 # status, so 124 is the time limit and above 128 a signal.
 abnormal_end() {
   if [ "$1" -eq 124 ]; then
-    echo "it ran out of time (60 s)"
+    echo "it ran out of time (${CELBIND_CASE_SECONDS:-60} s)"
   elif [ "$1" -gt 128 ]; then
     echo "it ended by signal $(($1 - 128)) ($(kill -l "$(($1 - 128))" 2>/dev/null))"
   else
