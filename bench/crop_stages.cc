@@ -37,6 +37,7 @@
 #include "image/pcx_check.h"
 #include "image/pcx_image.h"
 #include "reencode/auto_crop.h"
+#include "testing/library_plain_crop.h"
 #include "testing/pcx_codec.h"
 
 namespace {
@@ -100,8 +101,9 @@ Totals runRound(const std::vector<std::vector<uint8_t>>& files) {
     totals.ns[kCrop] += since(start);
 
     start = Clock::now();
-    if (celbind::encodeCropPlainly(file.data(), file.size(), rect, encoded) !=
-        celbind::EncodeOutcome::kDone) {
+    if (celbind::fixture::libraryPlainCrop(file.data(), file.size(),
+                                           {rect.left, rect.top, rect.right, rect.bottom})
+            .empty()) {
       fail("the library's plain path failed");
     }
     totals.ns[kFloor] += since(start);

@@ -35,7 +35,11 @@ fi
 
 cd "$build"
 # A test that still hangs under Wine fails after 15 minutes instead of
-# holding the run. A test that fails is run once more: under load a Wine
-# start has been seen to fail once with no output at all; a real failure
-# fails again, and the log shows both runs.
-ctest --output-on-failure --timeout 900 --repeat until-pass:2 -j "$(nproc)" "$@"
+# holding the run. Under load a Wine start has been seen to fail once with no
+# output at all: only a test that failed so is run once more, named in the
+# log; any other failure fails the stage the first time.
+# Under Wine a case with thousands of sprites takes close to a minute of
+# process starts and file calls on a loaded machine: its own limit is
+# widened to 10 minutes, the test's stays at 15.
+export CELBIND_CASE_SECONDS=600
+bash "$root/scripts/ctest-retry-silent.sh" --timeout 900 -j "$(nproc)" "$@"

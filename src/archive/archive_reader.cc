@@ -17,7 +17,6 @@ namespace celbind {
 
 namespace {
 
-constexpr size_t kHeaderReservedStart = 33;
 constexpr size_t kSubheaderReservedStart = 19;
 // The most of a sprite's stored bytes held at once while they are passed on.
 constexpr size_t kPieceSize = size_t{1} << 20;
@@ -29,15 +28,16 @@ bool allZero(const uint8_t* begin, const uint8_t* end) {
 void readHeader(ArchiveContents& archive) {
   uint8_t head[kArchiveHeaderSize];
   archive.source->read(0, head, kArchiveHeaderSize);
+  const DecodedArchiveHeader decoded = decodeArchiveHeader(head);
   archive.headerComplete = true;
-  archive.signatureFound = std::memcmp(head, kArchiveSignature, kSignatureSize) == 0;
-  std::memcpy(archive.version, head + kSignatureSize, sizeof archive.version);
-  archive.versionMatches = std::memcmp(archive.version, kArchiveVersion, sizeof kArchiveVersion) == 0;
-  archive.headerReservedZero = allZero(head + kHeaderReservedStart, head + kArchiveHeaderSize);
-  archive.header = decodeArchiveHeader(head);
-  archive.rawPaletteType = static_cast<uint8_t>(archive.header.paletteType);
-  archive.firstSubheaderOffset = static_cast<int32_t>(decodeFixed32(head + 24));
-  archive.subheaderSize = static_cast<int32_t>(decodeFixed32(head + 28));
+  archive.signatureFound = decoded.signatureFound;
+  std::memcpy(archive.version, decoded.version, sizeof archive.version);
+  archive.versionMatches = decoded.versionMatches;
+  archive.headerReservedZero = decoded.reservedZero;
+  archive.header = decoded.header;
+  archive.rawPaletteType = decoded.rawPaletteType;
+  archive.firstSubheaderOffset = decoded.firstSubheaderOffset;
+  archive.subheaderSize = decoded.subheaderSize;
 }
 
 // One pass over the chain for the figures every command needs first.

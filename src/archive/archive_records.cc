@@ -1,5 +1,6 @@
 #include "archive/archive_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/coding.h"
@@ -29,12 +30,19 @@ void encodeSubheader(const SpriteSubheader& subheader, uint8_t out[kSubheaderSiz
   out[18] = subheader.samePalette;
 }
 
-ArchiveHeader decodeArchiveHeader(const uint8_t in[kArchiveHeaderSize]) {
-  ArchiveHeader header;
-  header.groupCount = static_cast<int32_t>(decodeFixed32(in + 16));
-  header.imageCount = static_cast<int32_t>(decodeFixed32(in + 20));
-  header.paletteType = static_cast<PaletteType>(in[32]);
-  return header;
+DecodedArchiveHeader decodeArchiveHeader(const uint8_t in[kArchiveHeaderSize]) {
+  DecodedArchiveHeader decoded;
+  decoded.signatureFound = std::memcmp(in, kArchiveSignature, kSignatureSize) == 0;
+  std::memcpy(decoded.version, in + 12, sizeof decoded.version);
+  decoded.versionMatches = std::memcmp(decoded.version, kArchiveVersion, sizeof kArchiveVersion) == 0;
+  decoded.header.groupCount = static_cast<int32_t>(decodeFixed32(in + 16));
+  decoded.header.imageCount = static_cast<int32_t>(decodeFixed32(in + 20));
+  decoded.firstSubheaderOffset = static_cast<int32_t>(decodeFixed32(in + 24));
+  decoded.subheaderSize = static_cast<int32_t>(decodeFixed32(in + 28));
+  decoded.rawPaletteType = in[32];
+  decoded.header.paletteType = static_cast<PaletteType>(in[32]);
+  decoded.reservedZero = std::all_of(in + 33, in + kArchiveHeaderSize, [](uint8_t b) { return b == 0; });
+  return decoded;
 }
 
 SpriteSubheader decodeSubheader(const uint8_t in[kSubheaderSize]) {

@@ -41,9 +41,21 @@ struct SpriteSubheader {
 void encodeArchiveHeader(const ArchiveHeader& header, uint8_t out[kArchiveHeaderSize]);
 void encodeSubheader(const SpriteSubheader& subheader, uint8_t out[kSubheaderSize]);
 
-// Decoding, for reading archives back. decodeArchiveHeader does not check
-// the signature; callers that care compare it themselves.
-ArchiveHeader decodeArchiveHeader(const uint8_t in[kArchiveHeaderSize]);
+// Everything a header read back holds, as stored: nothing is checked here,
+// so the reading tools can show and judge a damaged header.
+struct DecodedArchiveHeader {
+  ArchiveHeader header;
+  bool signatureFound = false;
+  uint8_t version[sizeof kArchiveVersion] = {};
+  bool versionMatches = false;
+  int32_t firstSubheaderOffset = 0;
+  int32_t subheaderSize = 0;
+  uint8_t rawPaletteType = 0;  // header.paletteType's byte, which may be neither 0 nor 1
+  bool reservedZero = false;   // bytes 33 to 511
+};
+
+// Decoding, for reading archives back.
+DecodedArchiveHeader decodeArchiveHeader(const uint8_t in[kArchiveHeaderSize]);
 SpriteSubheader decodeSubheader(const uint8_t in[kSubheaderSize]);
 
 }  // namespace celbind

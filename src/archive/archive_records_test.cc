@@ -46,10 +46,34 @@ TEST(ArchiveRecords, HeaderHoldsSignatureVersionCountsAndZeroReserve) {
                                    0x00, 0x02, 0, 0, 32, 0, 0, 0, 1};
   EXPECT_EQ(start, expected);
   for (size_t i = 33; i < kArchiveHeaderSize; ++i) ASSERT_EQ(encoded[i], 0) << "byte " << i;
-  ArchiveHeader decoded = decodeArchiveHeader(encoded);
-  EXPECT_EQ(decoded.groupCount, 3);
-  EXPECT_EQ(decoded.imageCount, 0x10203);
-  EXPECT_EQ(decoded.paletteType, PaletteType::Shared);
+  const DecodedArchiveHeader decoded = decodeArchiveHeader(encoded);
+  EXPECT_EQ(decoded.header.groupCount, 3);
+  EXPECT_EQ(decoded.header.imageCount, 0x10203);
+  EXPECT_EQ(decoded.header.paletteType, PaletteType::Shared);
+  EXPECT_TRUE(decoded.signatureFound);
+  EXPECT_TRUE(decoded.versionMatches);
+  EXPECT_EQ(decoded.firstSubheaderOffset, 512);
+  EXPECT_EQ(decoded.subheaderSize, 32);
+  EXPECT_EQ(decoded.rawPaletteType, 1);
+  EXPECT_TRUE(decoded.reservedZero);
+}
+
+// A damaged header decodes field by field as stored, every fault visible.
+TEST(ArchiveRecords, ADamagedHeaderDecodesAsStored) {
+  uint8_t bytes[kArchiveHeaderSize] = {'R', 'i', 'r', 'u', 'v', 'u', 'r', 'a', 'D', 'i', 'x', 0,
+                                       2,   0,   0,   1,   5,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF,
+                                       0,   1,   0,   0,   16,  0,   0,   0,   7};
+  bytes[kArchiveHeaderSize - 1] = 9;
+  const DecodedArchiveHeader decoded = decodeArchiveHeader(bytes);
+  EXPECT_FALSE(decoded.signatureFound);
+  EXPECT_EQ(std::vector<uint8_t>(decoded.version, decoded.version + 4), (std::vector<uint8_t>{2, 0, 0, 1}));
+  EXPECT_FALSE(decoded.versionMatches);
+  EXPECT_EQ(decoded.header.groupCount, 5);
+  EXPECT_EQ(decoded.header.imageCount, -1);
+  EXPECT_EQ(decoded.firstSubheaderOffset, 256);
+  EXPECT_EQ(decoded.subheaderSize, 16);
+  EXPECT_EQ(decoded.rawPaletteType, 7);
+  EXPECT_FALSE(decoded.reservedZero) << "its last byte is 9";
 }
 
 }  // namespace

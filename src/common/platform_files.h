@@ -55,7 +55,8 @@ bool describeOpen(int fd, FileInfo& info);
 bool describeName(const std::string& name, bool followLinks, FileInfo& info);
 
 // Reads or writes at `offset` without moving the descriptor's position.
-// Both return the count moved (short only at the end or on an error), or -1.
+// Both return the count moved, short only at the end of the file, or -1 on
+// an error, even one after part was moved (errno says why).
 int64_t readAt(int fd, void* into, size_t length, int64_t offset);
 int64_t writeAt(int fd, const void* from, size_t length, int64_t offset);
 // Reads or writes at the descriptor's position; -1 on an error.

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "common/platform_files.h"
+#include "common/transfer_in_pieces.h"
 
 namespace celbind {
 
@@ -95,31 +96,21 @@ bool describeName(const std::string& name, bool followLinks, FileInfo& info) {
 }
 
 int64_t readAt(int fd, void* into, size_t length, int64_t offset) {
-  size_t done = 0;
-  while (done < length) {
-    ssize_t got = retried([&] {
+  return transferInPieces(length, [&](size_t done) -> int64_t {
+    return retried([&] {
       return ::pread(fd, static_cast<char*>(into) + done, length - done,
                      static_cast<off_t>(offset + static_cast<int64_t>(done)));
     });
-    if (got < 0 && done == 0) return -1;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<int64_t>(done);
+  });
 }
 
 int64_t writeAt(int fd, const void* from, size_t length, int64_t offset) {
-  size_t done = 0;
-  while (done < length) {
-    ssize_t put = retried([&] {
+  return transferInPieces(length, [&](size_t done) -> int64_t {
+    return retried([&] {
       return ::pwrite(fd, static_cast<const char*>(from) + done, length - done,
                       static_cast<off_t>(offset + static_cast<int64_t>(done)));
     });
-    if (put < 0 && done == 0) return -1;
-    if (put <= 0) break;
-    done += static_cast<size_t>(put);
-  }
-  return static_cast<int64_t>(done);
+  });
 }
 
 int64_t readSome(int fd, void* into, size_t length) {

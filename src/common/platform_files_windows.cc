@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/platform_files.h"
+#include "common/transfer_in_pieces.h"
 
 namespace celbind {
 
@@ -149,28 +150,20 @@ int64_t transferAt(int fd, size_t length, int64_t offset, Transfer transfer) {
   }
   LARGE_INTEGER zero = {}, position = {};
   const bool seekable = SetFilePointerEx(handle, zero, &position, FILE_CURRENT) != 0;
-  size_t done = 0;
-  int64_t result = 0;
-  while (done < length) {
+  const int64_t result = transferInPieces(length, [&](size_t done) -> int64_t {
     const DWORD chunk = length - done > (1u << 30) ? (1u << 30) : static_cast<DWORD>(length - done);
     const uint64_t at = static_cast<uint64_t>(offset) + done;
     OVERLAPPED where = {};
     where.Offset = static_cast<DWORD>(at);
     where.OffsetHigh = static_cast<DWORD>(at >> 32);
     DWORD moved = 0;
-    if (!transfer(handle, done, chunk, &moved, &where)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      if (done == 0) {
-        errno = errnoOf(GetLastError());
-        result = -1;
-      }
-      break;
-    }
-    if (moved == 0) break;
-    done += moved;
-  }
+    if (transfer(handle, done, chunk, &moved, &where)) return moved;
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    errno = errnoOf(GetLastError());
+    return -1;
+  });
   if (seekable) SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
-  return result < 0 ? result : static_cast<int64_t>(done);
+  return result;
 }
 
 }  // namespace

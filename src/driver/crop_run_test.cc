@@ -59,12 +59,7 @@ PcxImage colourImage() {
   return image;
 }
 
-class CropRunTest : public fixture::ScratchRun {
- protected:
-  std::vector<uint8_t> put(const std::string& name, const PcxImage& image) {
-    return putFile(name, fixture::encodePcx(image));
-  }
-};
+class CropRunTest : public fixture::ScratchRun {};
 
 TEST_F(CropRunTest, HundredByEightyExampleShiftsLaterLinkedSprites) {
   PcxImage big = hundredByEighty();

@@ -72,9 +72,6 @@ PcxImage expectedImage(const PngFixture& png, const std::vector<uint8_t>& palett
 class PngRunTest : public fixture::ScratchRun {
  protected:
   bool missing_ = false;
-  std::vector<uint8_t> put(const std::string& name, const PngFixture& png) {
-    return putFile(name, fixture::encodePngFixture(png));
-  }
 };
 
 TEST_F(PngRunTest, StoredAsTheConvertedPcxAndLinkedByName) {

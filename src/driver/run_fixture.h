@@ -16,6 +16,7 @@
 #include "archive/archive_reader.h"
 #include "driver/run_frame.h"
 #include "testing/pcx_codec.h"
+#include "testing/png_fixture.h"
 
 namespace celbind::fixture {
 
@@ -72,6 +73,13 @@ class ScratchRun : public testing::Test {
   std::vector<uint8_t> putFile(const std::string& name, std::vector<uint8_t> bytes) {
     EXPECT_TRUE(writeFile(name, bytes));
     return bytes;
+  }
+  // Writes an image as a PCX or PNG graphic file; gives back its bytes.
+  std::vector<uint8_t> put(const std::string& name, const PcxImage& image) {
+    return putFile(name, encodePcx(image));
+  }
+  std::vector<uint8_t> put(const std::string& name, const PngFixture& png) {
+    return putFile(name, encodePngFixture(png));
   }
   bool printedLine(const std::string& line) const {
     return printed_.find(line) != std::string::npos;

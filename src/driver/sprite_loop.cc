@@ -311,7 +311,6 @@ void storeNewSprite(RunState& run, const std::string& name, GraphicData& data,
 
 void storeLinkedSprite(RunState& run, const DuplicateMatch& match, int64_t size,
                        SpriteSubheader& subheader) {
-  linkTo(run.files, match);
   const FileEntry& entry = run.files.entries[static_cast<size_t>(match.row)];
   subheader.linkIndex = low16(entry.spriteIndex);
   subheader.dataLength = 0;

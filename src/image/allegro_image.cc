@@ -1,28 +1,18 @@
-// The only file that talks to the image library.
+// PCX decoding and encoding through the image library, over memory files of
+// its own so that no graphic file is opened by name. Results come back as
+// values (false, an EncodeOutcome); nothing is thrown through the library.
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "image/image_library.h"
 #include "image/pcx_check.h"
 #include "image/pcx_image.h"
-#include "image/text_image.h"
 
 #include <allegro.h>
 
 namespace celbind {
-
-void startImageLibrary() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  // The tool never opens a screen; the display-less system driver keeps a
-  // headless machine from failing here and crashing in later calls.
-  install_allegro(SYSTEM_NONE, &errno, atexit);
-}
 
 struct LibraryImage {
   BITMAP* bitmap = nullptr;
@@ -202,9 +192,7 @@ void setPaletteFrom(const uint8_t* bytes, RGB* palette) {
 int readPixel8(BITMAP* bitmap, int x, int y) { return bitmap->line[y][x]; }
 
 // Runs the library's encoder over `region` into `out` (replaced).
-// `ownPixelReader` swaps in the direct pixel reader below.
-EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader,
-                         std::vector<uint8_t>& out) {
+EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t>& out) {
   MemoryWriter writer;
   if (!writer.makeRoom(encodedSizeGuess(region->w, region->h))) return EncodeOutcome::kOutOfMemory;
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryWriterTable, &writer);
@@ -217,7 +205,7 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader
   GFX_VTABLE directTable = *region->vtable;
   directTable.getpixel = readPixel8;
   GFX_VTABLE* ownTable = region->vtable;
-  if (ownPixelReader) region->vtable = &directTable;
+  region->vtable = &directTable;
   int status = save_pcx_pf(packfile, region, palette);
   region->vtable = ownTable;
   pack_fclose(packfile);
@@ -232,10 +220,10 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, bool ownPixelReader
 }
 
 EncodeOutcome saveSubBitmap(BITMAP* bitmap, const RGB* palette, const CropRect& rect,
-                            bool ownPixelReader, std::vector<uint8_t>& out) {
+                            std::vector<uint8_t>& out) {
   BITMAP* region = create_sub_bitmap(bitmap, rect.left, rect.top, rect.width(), rect.height());
   if (region == nullptr) return EncodeOutcome::kFailed;
-  EncodeOutcome outcome = saveRegion(region, palette, ownPixelReader, out);
+  EncodeOutcome outcome = saveRegion(region, palette, out);
   destroy_bitmap(region);
   return outcome;
 }
@@ -292,23 +280,7 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
 EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
                               std::vector<uint8_t>& out) {
   LibraryImage& library = *image.library;
-  return saveSubBitmap(library.bitmap, library.palette, rect, true, out);
-}
-
-EncodeOutcome encodeCropPlainly(const uint8_t* file, size_t length, const CropRect& rect,
-                                std::vector<uint8_t>& out) {
-  startImageLibrary();
-  MemoryReader reader(file, length);
-  PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
-  if (packfile == nullptr) return EncodeOutcome::kOutOfMemory;
-  set_color_conversion(COLORCONV_NONE);
-  PALETTE palette;
-  BITMAP* bitmap = load_pcx_pf(packfile, palette);
-  pack_fclose(packfile);
-  if (bitmap == nullptr) return EncodeOutcome::kFailed;
-  EncodeOutcome outcome = saveSubBitmap(bitmap, palette, rect, false, out);
-  destroy_bitmap(bitmap);
-  return outcome;
+  return saveSubBitmap(library.bitmap, library.palette, rect, out);
 }
 
 void copyRgbRow(const DecodedImage& image, int32_t y, uint8_t* rgb) {
@@ -320,49 +292,6 @@ void copyRgbRow(const DecodedImage& image, int32_t y, uint8_t* rgb) {
     rgb[1] = static_cast<uint8_t>(getg_depth(depth, pixel));
     rgb[2] = static_cast<uint8_t>(getb_depth(depth, pixel));
   }
-}
-
-namespace {
-
-// The library reads strings as UTF-8 by default; anything but printable
-// ASCII could be taken for part of a longer sequence.
-std::string printableAscii(const std::string& text) {
-  std::string safe = text;
-  for (char& c : safe) {
-    if (c < 0x20 || c > 0x7e) c = '?';
-  }
-  return safe;
-}
-
-}  // namespace
-
-int32_t textLineHeight() {
-  startImageLibrary();
-  return text_height(font);
-}
-
-int32_t textWidth(const std::string& text) {
-  startImageLibrary();
-  return text_length(font, printableAscii(text).c_str());
-}
-
-TextMask renderText(const std::string& text) {
-  TextMask mask;
-  const std::string safe = printableAscii(text);
-  mask.width = textWidth(safe);
-  mask.height = textLineHeight();
-  if (mask.width <= 0 || mask.height <= 0) return TextMask{};
-  BITMAP* bitmap = create_bitmap_ex(8, mask.width, mask.height);
-  if (bitmap == nullptr) throw std::bad_alloc();
-  clear_to_color(bitmap, 0);
-  textout_ex(bitmap, font, safe.c_str(), 0, 0, 1, -1);
-  mask.covered.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
-  for (int y = 0; y < mask.height; ++y) {
-    std::memcpy(mask.covered.data() + static_cast<size_t>(y) * mask.width, bitmap->line[y],
-                static_cast<size_t>(mask.width));
-  }
-  destroy_bitmap(bitmap);
-  return mask;
 }
 
 EncodeOutcome encodePcxWithPalette(const DecodedImage& image, const CropRect& rect,

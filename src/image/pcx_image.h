@@ -73,14 +73,6 @@ EncodeOutcome encodePcxRegion(const DecodedImage& image, const CropRect& rect,
 EncodeOutcome encodePcxWithPalette(const DecodedImage& image, const CropRect& rect,
                                    const uint8_t* palette, std::vector<uint8_t>& out);
 
-// The crop as the library alone makes it, with none of the tool's own
-// steps: the whole file loaded by the library (its palette included), the
-// rectangle taken as a sub-bitmap and saved with the library's own pixel
-// reader. The crop's bytes must equal these, but for the palette trailer
-// that encodePcxWithPalette puts back; it is also the benchmark's floor.
-EncodeOutcome encodeCropPlainly(const uint8_t* file, size_t length, const CropRect& rect,
-                                std::vector<uint8_t>& out);
-
 }  // namespace celbind
 
 #endif  // CELBIND_IMAGE_PCX_IMAGE_H_

@@ -99,6 +99,14 @@ TEST(PngConversion, IndexedAndGreyKeepTheirSamples) {
     int32_t colours;
   };
   const std::vector<uint8_t> plte4 = {10, 20, 30, 0, 0, 0, 255, 254, 253, 1, 2, 3};
+  // 4-bit grey: the sixteen levels 17 apart, 0 to 255.
+  std::vector<uint8_t> greys4;
+  for (uint8_t level : {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255}) {
+    greys4.insert(greys4.end(), 3, level);
+  }
+  // 8-bit grey: every level is its own index.
+  std::vector<uint8_t> greys8;
+  for (int level = 0; level < 256; ++level) greys8.insert(greys8.end(), 3, static_cast<uint8_t>(level));
   const Case cases[] = {
       {3, 1, {0, 1, 1, 0, 1, 1, 1, 1, 1, 0}, {9, 8, 7, 6, 5, 4}, {9, 8, 7, 6, 5, 4}, 2},
       {3, 2, {0, 1, 2, 3, 3, 3, 2, 1, 0, 0}, plte4, plte4, 4},
@@ -109,8 +117,8 @@ TEST(PngConversion, IndexedAndGreyKeepTheirSamples) {
       {0, 1, {1, 0, 1, 0, 1, 1, 1, 1, 1, 1}, {}, {0, 0, 0, 255, 255, 255}, 2},
       {0, 2, {3, 2, 1, 1, 1, 1, 1, 1, 1, 1}, {}, {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255},
        3},
-      {0, 4, {15, 1, 0, 0, 0, 0, 0, 0, 0, 14}, {}, {}, 4},
-      {0, 8, {0, 1, 128, 255, 255, 255, 255, 255, 255, 254}, {}, {}, 5},
+      {0, 4, {15, 1, 0, 0, 0, 0, 0, 0, 0, 14}, {}, greys4, 4},
+      {0, 8, {0, 1, 128, 255, 255, 255, 255, 255, 255, 254}, {}, greys8, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("colour type " + std::to_string(c.colorType) + ", depth " +
@@ -122,12 +130,7 @@ TEST(PngConversion, IndexedAndGreyKeepTheirSamples) {
     EXPECT_EQ(png.image.width, 5);
     EXPECT_EQ(png.image.height, 2);
     EXPECT_EQ(indicesOf(png), std::vector<uint8_t>(c.samples.begin(), c.samples.end()));
-    std::vector<uint8_t> palette = c.palette;
-    if (c.colorType == 0 && c.depth >= 4) {
-      const int levels = 1 << c.depth;
-      for (int i = 0; i < levels; ++i) palette.insert(palette.end(), 3, i * 255 / (levels - 1));
-    }
-    EXPECT_EQ(paletteOf(png), paddedPalette(palette));
+    EXPECT_EQ(paletteOf(png), paddedPalette(c.palette));
     EXPECT_EQ(png.colours, c.colours);
   }
 }

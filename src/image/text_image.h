@@ -21,6 +21,7 @@ struct TextMask {
 int32_t textLineHeight();
 int32_t textWidth(const std::string& text);
 
+// Throws std::bad_alloc when the library cannot make the bitmap to draw in.
 TextMask renderText(const std::string& text);
 
 }  // namespace celbind

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,25 @@ struct RoundTrip {
   std::string answers;
   std::vector<Shown> shown;  // per sprite
 };
+
+// What a failure shows of a round trip: its description, not its bytes.
+void PrintTo(const RoundTrip& trip, std::ostream* out) { *out << trip.name; }
+
+// The test's name: the description in words joined capitalised,
+// "individual palettes, menus and -p" giving IndividualPalettesMenusAndP.
+std::string nameOf(const ::testing::TestParamInfo<RoundTrip>& info) {
+  std::string name;
+  bool wordStart = true;
+  for (const char* c = info.param.name; *c != '\0'; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c))) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    wordStart = false;
+  }
+  return name;
+}
 
 const RoundTrip kRoundTrips[] = {
     {"shared palette, crop, palette and file elimination",
@@ -335,7 +355,7 @@ TEST_P(ArchiveRoundTripTest, RebuildsTheSameSpritesFromPng) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, ArchiveRoundTripTest, ::testing::ValuesIn(kRoundTrips));
+INSTANTIATE_TEST_SUITE_P(Archives, ArchiveRoundTripTest, ::testing::ValuesIn(kRoundTrips), nameOf);
 
 }  // namespace
 }  // namespace celbind

@@ -171,8 +171,6 @@ DuplicateMatch findDuplicate(FileTable& table, const std::string& name, GraphicD
   return match;
 }
 
-void linkTo(FileTable& table, const DuplicateMatch& match) { table.lastMatch = match.row; }
-
 int64_t addEntry(FileTable& table, const std::string& name, int64_t spriteIndex, int64_t size,
                  bool dedupFiles, const FileDigest& digest, bool nameIsLink) {
   int64_t row = static_cast<int64_t>(table.entries.size());
@@ -182,12 +180,10 @@ int64_t addEntry(FileTable& table, const std::string& name, int64_t spriteIndex,
   // An empty file is stored with dataLength 0, whatever the options.
   entry.linkTarget = spriteIndex <= kMaxLinkTarget && (size > 0 || spriteIndex == 0);
   if (dedupFiles) {
-    entry.fileSize = size;
     table.rowsBySize[size].push_back({row, digest, table.watch.add(name, nameIsLink)});
   }
   table.entries.push_back(std::move(entry));
   table.firstRowByName.insert(name, row, table.entries);
-  table.lastMatch = row;
   return row;
 }
 

@@ -18,7 +18,6 @@ namespace celbind {
 struct FileEntry {
   std::string name;         // as answered
   int64_t spriteIndex = 0;  // the sprite that stored the data
-  int64_t fileSize = 0;     // recorded only under -f
   int32_t shiftX = 0;       // added to the axis of sprites linked later
   int32_t shiftY = 0;
   // The stored length of a PNG file's converted data, which a sprite linked
@@ -48,7 +47,6 @@ struct NameIndex {
 // size (rows in order).
 struct FileTable {
   std::vector<FileEntry> entries;
-  int64_t lastMatch = 0;
   NameIndex firstRowByName;
   // Rows of one size in row order, each with its digest kept next to it so
   // that a scan touches one contiguous array.
@@ -90,13 +88,10 @@ struct DuplicateMatch {
 // Looks for a stored file that this sprite's file duplicates: by name while
 // linkByName is on (first), then by content under -f. A duplicate that is no
 // link target gives a new file, stored again. Prints the link message at
-// quiet level 0. Changes nothing in the table: the caller commits
-// with linkTo or addEntry once the sprite's answers are complete.
+// quiet level 0. Changes nothing in the table: the caller adds a newly
+// stored file with addEntry once the sprite's answers are complete.
 DuplicateMatch findDuplicate(FileTable& table, const std::string& name, GraphicData& data,
                              bool linkByName, bool dedupFiles, Console& console);
-
-// Records a link to `match.row` as the table's last match.
-void linkTo(FileTable& table, const DuplicateMatch& match);
 
 // Adds a row for a newly stored file and returns its index. `nameIsLink`:
 // the name was a symbolic link when the file was opened.

@@ -47,6 +47,71 @@ TEST(SheetLayoutTest, EveryImageOfARowPutsItsAxisOnTheSameSpot) {
   }
 }
 
+// One small sheet worked out by hand, at scale 2 with the library's 8 x 8
+// font: every size and position below is a literal, so a layout that moves
+// anything by a pixel fails here even where its own cells stay consistent.
+// Group 0: two sprites whose axes sit inside and left of their images.
+// Group 3: three 1500-pixel-wide sprites, one linked (two label lines),
+// wrapped two cells to a line.
+TEST(SheetLayoutTest, ASmallSheetWorkedOutByHand) {
+  SheetSprite linked = sprite(4, 3, 2, 1500, 2);
+  linked.linkTarget = 2;
+  const std::vector<SheetSprite> sprites = {sprite(0, 0, 0, 10, 6, 3, 5), sprite(1, 0, 1, 4, 8, -2, 1),
+                                            sprite(2, 3, 0, 1500, 2), sprite(3, 3, 1, 1500, 2), linked};
+  const SheetPlan plan = planSheet(sprites, 2);
+  EXPECT_EQ(plan.scale, 2);
+  EXPECT_EQ(plan.titleHeight, 24);
+  EXPECT_EQ(plan.width, 6050) << "two wide cells, a gap and the margins";
+  ASSERT_EQ(plan.rows.size(), 2u);
+
+  struct RowFigures {
+    int32_t cellWidth, cellHeight, anchorX, anchorY, labelY, cellsPerLine;
+  };
+  const RowFigures expected[] = {{34, 52, 13, 17, 40, 204}, {3014, 42, 7, 7, 20, 2}};
+  for (size_t r = 0; r < 2; ++r) {
+    SCOPED_TRACE(testing::Message() << "row " << r);
+    const SheetRow& row = plan.rows[r];
+    EXPECT_EQ(row.scale.text(), "2");
+    EXPECT_FALSE(row.reduced);
+    EXPECT_EQ(row.cellWidth, expected[r].cellWidth);
+    EXPECT_EQ(row.cellHeight, expected[r].cellHeight);
+    EXPECT_EQ(row.anchorX, expected[r].anchorX);
+    EXPECT_EQ(row.anchorY, expected[r].anchorY);
+    EXPECT_EQ(row.labelY, expected[r].labelY);
+    EXPECT_EQ(row.cellsPerLine, expected[r].cellsPerLine);
+  }
+  const SheetRow& small = plan.rows[0];
+  EXPECT_EQ(small.imageX(sprites[0]), 7);
+  EXPECT_EQ(small.imageY(sprites[0]), 7);
+  EXPECT_EQ(small.imageX(sprites[1]), 17);
+  EXPECT_EQ(small.imageY(sprites[1]), 15);
+  EXPECT_EQ(plan.rows[1].imageX(sprites[3]), 7);
+  EXPECT_EQ(plan.rows[1].imageY(sprites[3]), 7);
+  EXPECT_EQ(plan.cellLeft(plan.rows[1], 1), 3028);
+
+  struct LineFigures {
+    int32_t row, firstMember, cellCount;
+    bool heading;
+    int32_t y, cellsY, height;
+  };
+  const LineFigures lines[] = {
+      {0, 0, 2, true, 24, 36, 64}, {1, 0, 2, true, 94, 106, 54}, {1, 2, 1, false, 154, 154, 42}};
+  ASSERT_EQ(plan.lines.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "line " << i);
+    const SheetLine& line = plan.lines[i];
+    EXPECT_EQ(line.row, lines[i].row);
+    EXPECT_EQ(line.firstMember, lines[i].firstMember);
+    EXPECT_EQ(line.cellCount, lines[i].cellCount);
+    EXPECT_EQ(line.heading, lines[i].heading);
+    EXPECT_EQ(line.y, lines[i].y);
+    EXPECT_EQ(line.cellsY, lines[i].cellsY);
+    EXPECT_EQ(line.height, lines[i].height);
+  }
+  ASSERT_EQ(plan.parts.size(), 1u);
+  EXPECT_EQ(plan.parts[0].height, 204);
+}
+
 TEST(SheetLayoutTest, DefaultScaleIsTwoUnlessTheSheetGetsWide) {
   EXPECT_EQ(planSheet({sprite(0, 0, 0, 100, 100)}, 0).scale, 2);
   std::vector<SheetSprite> wide;

@@ -9,6 +9,7 @@
 #include "common/coding.h"
 #include "image/crop_bounds.h"
 #include "image/pcx_image.h"
+#include "testing/library_plain_crop.h"
 #include "testing/pcx_codec.h"
 
 namespace celbind {
@@ -42,6 +43,22 @@ PcxImage cut(const PcxImage& source, const CropRect& rect) {
     }
   }
   return piece;
+}
+
+// The outermost non-zero pixels of `image`, found pixel by pixel; an image
+// without any keeps its bottom-right pixel.
+CropRect contentBounds(const PcxImage& image) {
+  const int w = image.width, h = image.height;
+  CropRect bounds{w - 1, h - 1, -1, -1};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (image.pixels[static_cast<size_t>(y) * w + x] == 0) continue;
+      bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x),
+                std::max(bounds.bottom, y)};
+    }
+  }
+  if (bounds.right < 0) bounds = {w - 1, h - 1, w - 1, h - 1};
+  return bounds;
 }
 
 // Reads the stored data back with the project's own decoder, independent of
@@ -226,15 +243,7 @@ TEST(AutoCropTest, RandomImagesCropToTheirContent) {
                         1 + static_cast<int>(random() % 9), 1 + static_cast<int>(random() % 9),
                         static_cast<uint8_t>(random()));
     }
-    CropRect expected{w - 1, h - 1, -1, -1};
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        if (source.pixels[static_cast<size_t>(y) * w + x] == 0) continue;
-        expected = {std::min(expected.left, x), std::min(expected.top, y),
-                    std::max(expected.right, x), std::max(expected.bottom, y)};
-      }
-    }
-    if (expected.right < 0) expected = {w - 1, h - 1, w - 1, h - 1};
+    const CropRect expected = contentBounds(source);
 
     SCOPED_TRACE(testing::Message() << "round " << round << ": " << w << "x" << h);
     CropRun run = crop(fixture::encodePcx(source), 1);
@@ -248,8 +257,9 @@ TEST(AutoCropTest, RandomImagesCropToTheirContent) {
 
 // No shortcut of the crop may change an archive: for images of various
 // sizes and contents, the stored bytes are exactly what the image library
-// writes through its own plain path (load, sub-bitmap, save) for the same
-// rectangle, the file's own palette bytes put back as its trailer.
+// writes through its own plain path (load, sub-bitmap, save) for the
+// rectangle of the source's content, found by the project's own decoder,
+// the file's own palette bytes put back as its trailer.
 TEST(AutoCropTest, BytesEqualTheLibraryPlainPath) {
   struct Case {
     const char* what;
@@ -283,19 +293,17 @@ TEST(AutoCropTest, BytesEqualTheLibraryPlainPath) {
       }
     }
     std::vector<uint8_t> file = fixture::encodePcx(source);
+    PcxImage decoded;
+    ASSERT_TRUE(fixture::decodePcx(file, &decoded));
+    const CropRect rect = contentBounds(decoded);
+    std::vector<uint8_t> plain = fixture::libraryPlainCrop(
+        file.data(), file.size(), {rect.left, rect.top, rect.right, rect.bottom});
+    ASSERT_GT(plain.size(), size_t{128 + 769});
+    std::copy(file.end() - 768, file.end(), plain.end() - 768);
+
     CropRun run = crop(file, 1);
     ASSERT_TRUE(run.ok);
-    const std::vector<uint8_t>& stored = run.result.data;
-    ASSERT_GT(stored.size(), size_t{128 + 769});
-    CropRect rect{run.result.left, run.result.top,
-                  run.result.left + decodeFixed16(&stored[8]),
-                  run.result.top + decodeFixed16(&stored[10])};
-
-    std::vector<uint8_t> plain;
-    ASSERT_EQ(encodeCropPlainly(file.data(), file.size(), rect, plain), EncodeOutcome::kDone);
-    ASSERT_EQ(plain.size(), stored.size());
-    std::copy(file.end() - 768, file.end(), plain.end() - 768);
-    EXPECT_TRUE(plain == stored);
+    EXPECT_TRUE(plain == run.result.data);
   }
 }
 
