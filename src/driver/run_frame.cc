@@ -9,6 +9,7 @@
 #include "common/format.h"
 #include "common/version.h"
 #include "driver/answer_reader.h"
+#include "driver/answer_text.h"
 #include "driver/run_state.h"
 #include "driver/sprite_loop.h"
 #include "image/image_library.h"
@@ -56,7 +57,11 @@ void finishRun(RunState& run, Console& console) {
 
 int runArchive(RunState& run, std::istream& in, Console& console) {
   startImageLibrary();
-  AnswerReader answers(in, console);
+  // The answers as UTF-8 lines, whether the script has a byte-order mark or
+  // was saved as UTF-16.
+  AnswerText text(in.rdbuf());
+  std::istream decoded(&text);
+  AnswerReader answers(decoded, console);
   std::string archiveName;
   if (!askArchiveName(run, answers, console, archiveName)) {
     console.always("Aborted.\n");
