@@ -59,6 +59,7 @@ int extract(const ParsedCommand& operands, std::ostream& out, std::ostream& err)
   ExtractOptions options;
   options.force = operands.has("--force");
   options.png = operands.has("--png");
+  options.archivePath = operands.operands[0];
   if (!extractArchive(archive, dir, options, &report, &error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "archive/archive_reader.h"
+#include "common/file_identity.h"
 #include "common/format.h"
 #include "common/platform_files.h"
 #include "image/png_encoder.h"
@@ -218,12 +219,9 @@ bool refuseExisting(const std::vector<std::string>& names, bool force, std::stri
 // With --force, a picture written over the archive itself would destroy it
 // (and, read as it is written, damage the sheet too).
 bool namesTheArchive(const std::string& archive, const std::vector<std::string>& names, std::string& error) {
-  FileInfo archiveInfo;
-  if (!describeName(archive, /*followLinks=*/true, archiveInfo)) return false;
+  const FileIdentity archiveFile = identityOfName(archive);
   for (const std::string& name : names) {
-    FileInfo info;
-    if (describeName(name, /*followLinks=*/true, info) && info.device == archiveInfo.device &&
-        info.index == archiveInfo.index) {
+    if (identityOfName(name).sameFileAs(archiveFile)) {
       error = name + " is the archive itself";
       return true;
     }
