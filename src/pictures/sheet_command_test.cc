@@ -266,6 +266,8 @@ TEST(SheetPartNameTest, NumbersBeforeTheExtension) {
   EXPECT_EQ(sheetPartName("out.png", 2), "out-2.png");
   EXPECT_EQ(sheetPartName("a.b/out", 1), "a.b/out-1");
   EXPECT_EQ(sheetPartName("dir/.png", 1), "dir/.png-1");
+  EXPECT_EQ(sheetPartName("one.d/two.d/out", 3), "one.d/two.d/out-3");
+  EXPECT_EQ(sheetPartName("/x.y/z.png", 1), "/x.y/z-1.png");
 }
 
 TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) {
