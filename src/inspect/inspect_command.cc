@@ -65,7 +65,8 @@ int extract(const ParsedCommand& operands, std::ostream& out, std::ostream& err)
     return kTrouble;
   }
   out << "wrote " << report.filesWritten << " files to " << dir << "\n";
-  out << "to rebuild, run celbind in " << dir << " with " << kRebuildScriptName << " as its input\n";
+  out << "to rebuild, run celbind < " << kRebuildScriptName << " in " << dir
+      << ", with no options (-c, -f or -p would build another archive)\n";
   return kDone;
 }
 
