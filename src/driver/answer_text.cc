@@ -1,5 +1,6 @@
 #include "driver/answer_text.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <locale>
 
