@@ -13,8 +13,7 @@ for out in 'pics.d\sheet' 'pics.d\sheet.png' 'pics.d/sub.x\tall'; do
   celbind-inspect sheet --scale 1 a.kpx "$out"
   echo "exit $?"
 done
-echo "== pics.d:"
-ls -1 pics.d pics.d/sub.x | LC_ALL=C sort
-echo "== pics-1.d:"
-ls -1 pics-1.d
+echo "== in pics.d:"
+(cd pics.d && find . -type f | LC_ALL=C sort)
+echo "== in pics-1.d: $(ls -A pics-1.d | wc -l) files"
 exit 0
