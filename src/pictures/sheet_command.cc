@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "archive/archive_reader.h"
-#include "common/file_identity.h"
 #include "common/format.h"
 #include "common/platform_files.h"
 #include "image/png_encoder.h"
@@ -216,9 +215,12 @@ bool refuseExisting(const std::vector<std::string>& names, bool force, std::stri
 // With --force, a picture written over the archive itself would destroy it
 // (and, read as it is written, damage the sheet too).
 bool namesTheArchive(const std::string& archive, const std::vector<std::string>& names, std::string& error) {
-  const FileIdentity archiveFile = identityOfName(archive);
+  FileInfo archiveInfo;
+  if (!describeName(archive, /*followLinks=*/true, archiveInfo)) return false;
   for (const std::string& name : names) {
-    if (identityOfName(name).sameFileAs(archiveFile)) {
+    FileInfo info;
+    if (describeName(name, /*followLinks=*/true, info) && info.device == archiveInfo.device &&
+        info.index == archiveInfo.index) {
       error = name + " is the archive itself";
       return true;
     }
