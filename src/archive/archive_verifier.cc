@@ -5,6 +5,8 @@
 #include "common/format.h"
 #include "archive/archive_records.h"
 #include "archive/palette_sources.h"
+#include "archive/repeated_numbers.h"
+#include "image/pcx_check.h"
 
 namespace celbind {
 
@@ -33,6 +35,27 @@ class FaultList {
 
   Verification& result_;
   const FaultSink& sink_;
+};
+
+class WarningList {
+ public:
+  WarningList(Verification& result, const WarningSink& sink, bool collect)
+      : result_(result), sink_(sink), collect_(collect) {}
+
+  void sprite(const SpriteEntry& sprite, const std::string& message) {
+    ++result_.warningCount;
+    const ArchiveWarning warning{sprite.number, message, result_.faultCount};
+    if (sink_) {
+      sink_(warning);
+    } else if (collect_) {
+      result_.warnings.push_back(warning);
+    }
+  }
+
+ private:
+  Verification& result_;
+  const WarningSink& sink_;
+  bool collect_;
 };
 
 // Which of the sprites walked so far are linked: a link must name an
@@ -133,6 +156,25 @@ void checkSprite(const ArchiveContents& archive, const LinkedSprites& earlier, c
   if (!sprite.reservedZero) faults.sprite(sprite, "reserved subheader bytes 19 to 31 are not all zero");
 }
 
+// Storing a file unchanged is what a plain run does with any graphic file,
+// so data that cannot be a PCX image are no damage, only likely a mistake.
+bool storedDataAreNoPcxImage(const ArchiveContents& archive, const SpriteEntry& sprite) {
+  if (sprite.storedLength < static_cast<int64_t>(kPcxHeaderBytes)) return true;
+  uint8_t header[kPcxHeaderBytes];
+  archive.readStored(sprite, 0, header, sizeof header);
+  return !hasPcxHeader(header, sizeof header);
+}
+
+void warnOfSprite(const ArchiveContents& archive, RepeatedNumbers& numbers, const SpriteEntry& sprite,
+                  bool lengthKnown, WarningList& warnings) {
+  const int32_t earlier = numbers.firstWithSameNumbers(sprite);
+  if (earlier >= 0) warnings.sprite(sprite, format("same group and image as sprite %d", earlier));
+  if (!sprite.isLinked() && lengthKnown && sprite.subheader.dataLength >= 0 &&
+      storedDataAreNoPcxImage(archive, sprite)) {
+    warnings.sprite(sprite, "not a PCX image");
+  }
+}
+
 void checkChainEnd(const ArchiveContents& archive, const SpriteEntry& last, FaultList& faults) {
   const int64_t fileLength = archive.fileLength;
   switch (archive.chainEnd) {
@@ -166,9 +208,11 @@ void checkChainEnd(const ArchiveContents& archive, const SpriteEntry& last, Faul
 
 }  // namespace
 
-Verification verifyArchive(const ArchiveContents& archive, const FaultSink& sink) {
+Verification verifyArchive(const ArchiveContents& archive, const FaultSink& sink, const WarningSink& warningSink) {
   Verification result;
   FaultList faults(result, sink);
+  WarningList warnings(result, warningSink, !sink);
+  RepeatedNumbers numbers;
   if (!archive.headerComplete) {
     faults.header(format("the file is %lld bytes long, shorter than the 512-byte header", ll(archive.fileLength)));
     return result;
@@ -182,6 +226,7 @@ Verification verifyArchive(const ArchiveContents& archive, const FaultSink& sink
     // The file cuts the sprite whose nextOffset lies past its end.
     const bool lengthKnown = sprite.subheader.nextOffset <= archive.fileLength;
     checkSprite(archive, earlier, sprite, lengthKnown, faults);
+    warnOfSprite(archive, numbers, sprite, lengthKnown, warnings);
     earlier.add(sprite);
   }
   checkChainEnd(archive, sprite, faults);
@@ -194,6 +239,10 @@ std::string describeFault(const ArchiveFault& fault) {
   return format("sprite %d at offset %lld: ", fault.spriteNumber, ll(fault.offset)) + fault.message;
 }
 
+std::string describeWarning(const ArchiveWarning& warning) {
+  return format("sprite %d: ", warning.spriteNumber) + warning.message;
+}
+
 namespace {
 
 std::string verdict(const ArchiveContents& archive, const Verification& verification) {
@@ -203,14 +252,18 @@ std::string verdict(const ArchiveContents& archive, const Verification& verifica
               "that did not finish\n";
   }
   const long long sprites = ll(archive.spriteCount);
+  const long long warnings = ll(verification.warningCount);
+  const std::string warningCount = format("%lld %s", warnings, warnings == 1 ? "warning" : "warnings");
   if (verification.sound()) {
-    report += format("sound: %lld sprites\n", sprites);
+    report += format("sound: %lld sprites", sprites);
+    report += warnings > 0 ? ", " + warningCount + "\n" : "\n";
     return report;
   }
   std::string line = "not sound: ";
   if (verification.unfinished) line += "unfinished, ";
   const long long count = ll(verification.faultCount);
   if (count > 0) line += format("%lld %s, ", count, count == 1 ? "fault" : "faults");
+  if (warnings > 0) line += warningCount + ", ";
   report += line + format("%lld sprites walked\n", sprites);
   return report;
 }
@@ -219,13 +272,23 @@ std::string verdict(const ArchiveContents& archive, const Verification& verifica
 
 std::string renderVerification(const ArchiveContents& archive, const Verification& verification) {
   std::string report;
-  for (const ArchiveFault& fault : verification.faults) report += describeFault(fault) + "\n";
+  // In the order of the walk, as writeVerification reports them.
+  size_t faultsDone = 0;
+  const std::vector<ArchiveFault>& faults = verification.faults;
+  for (const ArchiveWarning& warning : verification.warnings) {
+    for (; faultsDone < faults.size() && static_cast<int64_t>(faultsDone) < warning.faultsBefore; ++faultsDone) {
+      report += describeFault(faults[faultsDone]) + "\n";
+    }
+    report += describeWarning(warning) + "\n";
+  }
+  for (; faultsDone < faults.size(); ++faultsDone) report += describeFault(faults[faultsDone]) + "\n";
   return report + verdict(archive, verification);
 }
 
 Verification writeVerification(const ArchiveContents& archive, std::ostream& out) {
   const Verification verification =
-      verifyArchive(archive, [&out](const ArchiveFault& fault) { out << describeFault(fault) << "\n"; });
+      verifyArchive(archive, [&out](const ArchiveFault& fault) { out << describeFault(fault) << "\n"; },
+                    [&out](const ArchiveWarning& warning) { out << describeWarning(warning) << "\n"; });
   out << verdict(archive, verification);
   return verification;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "archive/archive_fixture.h"
 #include "testing/pcx_codec.h"
@@ -148,9 +149,10 @@ TEST(ArchiveVerifierTest, RecognisesAnUnfinishedArchive) {
   EXPECT_TRUE(verification.faults.empty());
   EXPECT_FALSE(verification.sound());
   EXPECT_EQ(renderVerification(parseArchive(bytes), verification),
+            "sprite 0: not a PCX image\n"
             "unfinished archive: no signature, the header is still the placeholder of a run that did not "
             "finish\n"
-            "not sound: unfinished, 2 sprites walked\n");
+            "not sound: unfinished, 1 warning, 2 sprites walked\n");
 }
 
 TEST(ArchiveVerifierTest, StillChecksTheSpritesOfAnUnfinishedArchive) {
@@ -175,10 +177,55 @@ TEST(ArchiveVerifierTest, RendersFaultsWithSpriteAndOffset) {
   patch16(bytes, kSprite3 + 16, 1);
   const ArchiveContents archive = parseArchive(bytes);
   EXPECT_EQ(renderVerification(archive, verifyArchive(archive)),
+            "sprite 0: not a PCX image\n"
+            "sprite 2: not a PCX image\n"
             "sprite 3 at offset 1740: links to sprite 1, which is itself linked\n"
-            "not sound: 1 fault, 4 sprites walked\n");
+            "not sound: 1 fault, 2 warnings, 4 sprites walked\n");
   const ArchiveContents sound = parseArchive(soundArchive());
-  EXPECT_EQ(renderVerification(sound, verifyArchive(sound)), "sound: 4 sprites\n");
+  EXPECT_EQ(renderVerification(sound, verifyArchive(sound)), "sprite 0: not a PCX image\n"
+                                                             "sprite 2: not a PCX image\n"
+                                                             "sound: 4 sprites, 2 warnings\n");
+}
+
+// A game looks sprites up by group and image: a later sprite with an earlier
+// one's numbers is never reached. Such a sprite, and data that cannot be a
+// PCX image, are warned of, counted apart from the faults: they leave a
+// sound archive sound. The report keeps the order of the walk.
+TEST(ArchiveVerifierTest, WarnsOfRepeatedNumbersAndOfDataThatAreNoPcxImage) {
+  const std::vector<uint8_t> pcx = fixture::encodePcx(fixture::makeImage(4, 4));
+  const std::string text = "hello, not an image\n";
+  ArchiveBuilder builder;
+  builder.addWhole(1, 2, pcx);
+  builder.addWhole(1, 3, std::vector<uint8_t>(text.begin(), text.end()));
+  builder.addLinked(1, 2, 0);
+  builder.addWhole(1, 3, std::vector<uint8_t>(pcx.begin(), pcx.begin() + 127));  // too short for a header
+  builder.addWithoutPalette(-1, 2, pcx);  // the same image in another group, stored without its palette
+  builder.addLinked(1, 2, 4);
+  const ArchiveContents archive = parseArchive(builder.finished());
+  const Verification verification = verifyArchive(archive);
+  EXPECT_TRUE(verification.sound());
+  EXPECT_EQ(verification.warningCount, 5);
+  const std::string warnings =
+      "sprite 1: not a PCX image\n"
+      "sprite 2: same group and image as sprite 0\n"
+      "sprite 3: same group and image as sprite 1\n"
+      "sprite 3: not a PCX image\n"
+      "sprite 5: same group and image as sprite 0\n";
+  EXPECT_EQ(renderVerification(archive, verification), warnings + "sound: 6 sprites, 5 warnings\n");
+
+  builder.addLinked(7, 7, 2);  // a link to a linked sprite: a fault between warnings
+  builder.addWhole(1, 2, pcx);
+  const ArchiveContents withFault = parseArchive(builder.finished());
+  std::ostringstream written;
+  const Verification streamed = writeVerification(withFault, written);
+  EXPECT_FALSE(streamed.sound());
+  EXPECT_EQ(streamed.warningCount, 6);
+  EXPECT_TRUE(streamed.warnings.empty());  // reported as found, not kept
+  EXPECT_EQ(written.str(), renderVerification(withFault, verifyArchive(withFault)));
+  EXPECT_EQ(written.str(), warnings +
+            "sprite 6 at offset 1893: links to sprite 2, which is itself linked\n"
+            "sprite 7: same group and image as sprite 0\n"
+            "not sound: 1 fault, 6 warnings, 8 sprites walked\n");
 }
 
 }  // namespace

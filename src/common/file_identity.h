@@ -2,6 +2,7 @@
 #define CELBIND_COMMON_FILE_IDENTITY_H_
 
 #include <cstdint>
+#include <string>
 
 #include "common/platform_files.h"
 
@@ -20,6 +21,9 @@ struct FileIdentity {
     return known && other.known && device == other.device && inode == other.inode;
   }
 };
+
+// The file a name leads to, links followed; not known when there is none.
+FileIdentity identityOfName(const std::string& name);
 
 }  // namespace celbind
 

@@ -54,6 +54,16 @@ bool describeOpen(int fd, FileInfo& info);
 // unless `followLinks`.
 bool describeName(const std::string& name, bool followLinks, FileInfo& info);
 
+// A path taken apart the system's way: `folder` is everything up to and
+// including the last folder separator ('/'; on Windows also '\\', and the
+// ':' of a drive such as "C:"), empty when there is none; `last` is the
+// rest, the last component. folder + last gives the path back.
+struct PathParts {
+  std::string folder;
+  std::string last;
+};
+PathParts splitPath(const std::string& path);
+
 // Reads or writes at `offset` without moving the descriptor's position.
 // Both return the count moved, short only at the end of the file, or -1 on
 // an error, even one after part was moved (errno says why).

@@ -95,6 +95,12 @@ bool describeName(const std::string& name, bool followLinks, FileInfo& info) {
   return true;
 }
 
+PathParts splitPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return {path.substr(0, start), path.substr(start)};
+}
+
 int64_t readAt(int fd, void* into, size_t length, int64_t offset) {
   return transferInPieces(length, [&](size_t done) -> int64_t {
     return retried([&] {

@@ -247,6 +247,16 @@ bool describeName(const std::string& name, bool followLinks, FileInfo& info) {
   return described;
 }
 
+PathParts splitPath(const std::string& path) {
+  const size_t separator = path.find_last_of("/\\");
+  size_t start = separator == std::string::npos ? 0 : separator + 1;
+  // "C:name" is a name in the current folder of drive C.
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (drive && start < 2) start = 2;
+  return {path.substr(0, start), path.substr(start)};
+}
+
 int64_t readAt(int fd, void* into, size_t length, int64_t offset) {
   return transferAt(fd, length, offset, [into](HANDLE h, size_t done, DWORD n, DWORD* moved, OVERLAPPED* at) {
     return ReadFile(h, static_cast<char*>(into) + done, n, moved, at) != 0;

@@ -16,6 +16,13 @@ bool AnswerReader::readAnswer(std::string& answer) {
   }
   ++linesRead_;
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+  // No text line holds a zero byte; UTF-16 text without its mark has one in
+  // every ASCII character. Taken as bytes, its names would be cut at the
+  // first of them: the run stops before the line is used.
+  if (answer.find('\0') != std::string::npos) {
+    throw FatalError("\nAnswers in UTF-16 without a byte-order mark (a zero byte in a line): save the answer "
+                     "script as UTF-8, or as UTF-16 with its byte-order mark\n");
+  }
   return true;
 }
 

@@ -19,7 +19,8 @@ class AnswerReader {
 
   // The next line without its line feed (and a carriage return before it).
   // False only at the end of input; a read error raises FatalError
-  // "\nRead error: standard input\n".
+  // "\nRead error: standard input\n", and a line holding a zero byte one
+  // that says the answers look like UTF-16 without a byte-order mark.
   bool readAnswer(std::string& answer);
 
   // Reads until an answer begins with one of `accepted` and returns that

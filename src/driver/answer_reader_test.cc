@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "common/fatal_error.h"
+
 namespace celbind {
 namespace {
 
@@ -31,10 +33,31 @@ TEST(AnswerReader, LinesLoseTheirLineFeedAndOneCarriageReturn) {
 }
 
 TEST(AnswerReader, ChoiceTakesFirstCharacterAndPassesOverTheRest) {
-  ReaderFixture f(std::string("; comment\n\n 2\n3\n\0\n2 and more\n1\n", 31));
+  ReaderFixture f("; comment\n\n 2\n3\n2 and more\n1\n");
   EXPECT_EQ(f.reader.readChoice("12"), '2');
   EXPECT_EQ(f.reader.readChoice("1"), '1');
   EXPECT_EQ(f.reader.readChoice("12"), '\0');
+}
+
+TEST(AnswerReader, ALineWithAZeroByteIsRefusedAsUtf16WithoutItsMark) {
+  const std::string lines[] = {
+      std::string("o\0u\0t\0.\0k\0p\0x\0\r\0", 16),  // UTF-16 LE without its mark
+      std::string("\0" "1", 2),                           // its next line, as a menu answer
+      std::string("a\0", 2),
+  };
+  for (const std::string& line : lines) {
+    ReaderFixture f("first\n" + line + "\nlast\n");
+    std::string answer;
+    ASSERT_TRUE(f.reader.readAnswer(answer));
+    try {
+      f.reader.readAnswer(answer);
+      ADD_FAILURE() << "no error";
+    } catch (const FatalError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "\nAnswers in UTF-16 without a byte-order mark (a zero byte in a line): save the answer script "
+                "as UTF-8, or as UTF-16 with its byte-order mark\n");
+    }
+  }
 }
 
 TEST(AnswerReader, NumbersSkipCommentsAndReportWhatIsNoNumber) {

@@ -9,6 +9,7 @@
 #include "common/format.h"
 #include "common/version.h"
 #include "driver/answer_reader.h"
+#include "driver/answer_text.h"
 #include "driver/run_state.h"
 #include "driver/sprite_loop.h"
 #include "image/image_library.h"
@@ -66,16 +67,22 @@ void finishRun(RunState& run, Console& console) {
 
 int runArchive(RunState& run, std::istream& in, Console& console) {
   startImageLibrary();
-  AnswerReader answers(in, console);
+  // The answers as UTF-8 lines, whether the script has a byte-order mark or
+  // was saved as UTF-16.
+  AnswerText text(in.rdbuf());
+  std::istream decoded(&text);
+  AnswerReader answers(decoded, console);
   answers.observeWith(run.observer);
   std::string archiveName;
   if (!askArchiveName(run, answers, console, archiveName)) {
+    if (run.observer != nullptr) run.observer->answersEnded(decoded);
     console.always("Aborted.\n");
     return 0;
   }
   console.prompt("\nOpening new file...\n");
   createArchive(run.archive, archiveName);
   runSpriteLoop(run, answers, console);
+  if (run.observer != nullptr) run.observer->answersEnded(decoded);
   finishRun(run, console);
   return 0;
 }

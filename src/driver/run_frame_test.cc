@@ -130,5 +130,59 @@ TEST_F(StandardStreamRun, AFailedWriteOfStandardOutputIsReportedAfterTheArchiveI
   }
 }
 
+// UTF-16 bytes of `text`, little- or big-endian, after the byte-order mark.
+std::string utf16WithMark(const std::u16string& text, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+// A script as an editor may save it, a comment first and a file name with a
+// letter outside ASCII among the answers: every form gives the archive and
+// the dialogue of the plain UTF-8 script.
+TEST_F(StandardStreamRun, AScriptWithAByteOrderMarkOrInUtf16IsReadAsItsText) {
+  std::ofstream("\xC3\xA9t\xC3\xA9.bin", std::ios::binary) << "xyz";
+  const std::string utf8 = "; my sprites\r\nout.kpx\r\n\xC3\xA9t\xC3\xA9.bin\r\n1\r\n2\r\n3\r\n4\r\n";
+  const std::u16string text = u"; my sprites\r\nout.kpx\r\n\u00E9t\u00E9.bin\r\n1\r\n2\r\n3\r\n4\r\n";
+  std::istringstream plainIn(utf8);
+  std::ostringstream plainOut;
+  ASSERT_EQ(runCelBind({}, plainIn, plainOut), 0) << plainOut.str();
+  const std::string plainArchive = archiveBytes();
+  ASSERT_EQ(plainArchive.size(), 512u + 32 + 3);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } forms[] = {
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+      {"UTF-16 LE", utf16WithMark(text, true)},
+      {"UTF-16 BE", utf16WithMark(text, false)},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.what);
+    std::filesystem::remove("out.kpx");
+    std::istringstream in(form.bytes);
+    std::ostringstream out;
+    EXPECT_EQ(runCelBind({}, in, out), 0);
+    EXPECT_EQ(out.str(), plainOut.str());
+    EXPECT_EQ(archiveBytes(), plainArchive);
+  }
+}
+
+TEST_F(StandardStreamRun, Utf16WithoutItsMarkIsRefusedBeforeTheArchiveIsCreated) {
+  std::string bytes;
+  for (char c : std::string("out.kpx\r\na.bin\r\n0\r\n0\r\n0\r\n0\r\n")) bytes += std::string{c, '\0'};
+  std::istringstream in(bytes);
+  std::ostringstream out;
+  EXPECT_EQ(runCelBind({"-q"}, in, out), 1);
+  const std::string printed = out.str();
+  EXPECT_EQ(printed.substr(printed.find('\n') + 1),
+            "\nAnswers in UTF-16 without a byte-order mark (a zero byte in a line): save the answer script as "
+            "UTF-8, or as UTF-16 with its byte-order mark\n");
+  EXPECT_FALSE(std::filesystem::exists("out.kpx"));
+}
+
 }  // namespace
 }  // namespace celbind

@@ -2,6 +2,7 @@
 #define CELBIND_DRIVER_RUN_OBSERVER_H_
 
 #include <cstdint>
+#include <istream>
 #include <string>
 
 #include "archive/archive_records.h"
@@ -38,6 +39,9 @@ class RunObserver {
   virtual void summarised(const SummaryInput& summary) = 0;
   // The run ends on this fatal line, after the last answer it was told of.
   virtual void failed(const std::string& message) = 0;
+  // The run has read its last answer; `unread` holds the rest of the
+  // answers, as text, for the check to count.
+  virtual void answersEnded(std::istream& unread) = 0;
 };
 
 }  // namespace celbind

@@ -39,10 +39,12 @@ bool PcxLayout::isKnownKind(int32_t bitsPerPixel, int32_t planes) {
   return bitsPerPixel == 1 && planes == 4;
 }
 
+bool hasPcxHeader(const uint8_t* file, size_t length) {
+  return length >= kPcxHeaderBytes && file[0] == kManufacturer && file[2] == kRleEncoding;
+}
+
 bool isPcxWithoutPalette(const uint8_t* file, size_t length) {
-  if (length < kPcxHeaderBytes) return false;
-  if (file[0] != kManufacturer || file[2] != kRleEncoding) return false;
-  return !(file[3] == kBitsPerPlane && file[65] == 1);
+  return hasPcxHeader(file, length) && !(file[3] == kBitsPerPlane && file[65] == 1);
 }
 
 namespace {

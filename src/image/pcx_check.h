@@ -45,6 +45,10 @@ struct PcxLayout {
   bool isEightBit() const { return bitsPerPixel == 8 && planes == 1; }
 };
 
+// Whether a file begins with a whole PCX header (manufacturer 10, encoding
+// 1): whether it can be a PCX file at all. Reads at most the first 128 bytes.
+bool hasPcxHeader(const uint8_t* file, size_t length);
+
 // Whether a file begins with a PCX header (manufacturer 10, encoding 1)
 // that describes any kind other than 8 bits in 1 plane. Such a file has no
 // palette trailer: its last 768 bytes are image data and must never be cut

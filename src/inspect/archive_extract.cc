@@ -8,6 +8,7 @@
 #include "archive/restored_sprite.h"
 #include "inspect/rebuild_script.h"
 #include "pictures/sprite_png.h"
+#include "common/file_identity.h"
 #include "common/format.h"
 #include "archive/archive_records.h"
 #include "common/platform_files.h"
@@ -41,10 +42,15 @@ bool ensureFolder(const std::string& dir, std::string& error) {
   return false;
 }
 
-// Whether a name may be taken: free, or with `force` a file or link that
-// is then replaced. Never a pipe or device, which opening could block on or
-// write into, nor a folder.
-bool nameUsable(const std::string& path, bool force, std::string& error) {
+// Whether a name may be taken: not the archive being read (which --force
+// would destroy), and free, or with `force` a file or link that is then
+// replaced. Never a pipe or device, which opening could block on or write
+// into, nor a folder.
+bool nameUsable(const std::string& path, const FileIdentity& archiveFile, bool force, std::string& error) {
+  if (identityOfName(path).sameFileAs(archiveFile)) {
+    error = path + " is the archive itself";
+    return false;
+  }
   FileInfo info;
   if (!describeName(path, /*followLinks=*/false, info)) return true;
   if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
@@ -60,14 +66,19 @@ bool nameUsable(const std::string& path, bool force, std::string& error) {
 
 bool namesUsable(const ArchiveContents& archive, const std::string& dir, const ExtractOptions& options,
                  std::string& error) {
+  const FileIdentity archiveFile =
+      options.archivePath.empty() ? FileIdentity() : identityOfName(options.archivePath);
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (walk.next(sprite)) {
     if (sprite.isLinked()) continue;
-    if (!nameUsable(dir + "/" + spriteFileName(sprite.number), options.force, error)) return false;
-    if (options.png && !nameUsable(dir + "/" + spritePngName(sprite.number), options.force, error)) return false;
+    if (!nameUsable(dir + "/" + spriteFileName(sprite.number), archiveFile, options.force, error)) return false;
+    if (options.png &&
+        !nameUsable(dir + "/" + spritePngName(sprite.number), archiveFile, options.force, error)) {
+      return false;
+    }
   }
-  return nameUsable(dir + "/" + kRebuildScriptName, options.force, error);
+  return nameUsable(dir + "/" + kRebuildScriptName, archiveFile, options.force, error);
 }
 
 // A file created anew inside the folder (NewFile): a hard or symbolic link

@@ -40,6 +40,10 @@ struct ExtractOptions {
   // script names it so; the others stay PCX, each with a note. A name taken
   // by either kind of file stops the extraction without `force`.
   bool png = false;
+  // The name the archive was read from: an output name that leads to the
+  // same file stops the extraction before anything is written, with or
+  // without `force`. Empty: an archive held in memory only.
+  std::string archivePath;
 };
 
 bool extractArchive(const ArchiveContents& archive, const std::string& dir, const ExtractOptions& options,

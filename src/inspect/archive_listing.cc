@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "archive/repeated_numbers.h"
 #include "common/coding.h"
 #include "common/format.h"
 
@@ -66,17 +67,23 @@ std::string headerLine(const ArchiveContents& archive) {
                 version[1], version[2], version[3], archive.firstSubheaderOffset, archive.subheaderSize);
 }
 
-std::string spriteRow(const ArchiveContents& archive, const SpriteEntry& sprite) {
+// After a row whose group and image a game cannot tell from an earlier
+// sprite's.
+std::string repeatMark(int32_t earlier) {
+  return earlier < 0 ? "" : format("  same group and image as sprite %d", earlier);
+}
+
+std::string spriteRow(const ArchiveContents& archive, const SpriteEntry& sprite, int32_t sameNumbersAs) {
   const SpriteSubheader& sub = sprite.subheader;
   const std::string link = sprite.isLinked() ? format("%d", sub.linkIndex) : "-";
   const ImageExtent extent = pcxExtent(archive, sprite);
   const std::string width = extent.known ? format("%d", extent.width) : "-";
   const std::string height = extent.known ? format("%d", extent.height) : "-";
   const std::string hash = sprite.isLinked() ? "-" : hashText(archive, sprite);
-  return format("%6d %10lld %6d %6d %6d %6d %6s %10d %10lld  %-8s %6s %6s  %s\n", sprite.number,
+  return format("%6d %10lld %6d %6d %6d %6d %6s %10d %10lld  %-8s %6s %6s  %s%s\n", sprite.number,
                 ll(sprite.offset), sub.group, sub.image, sub.axisX, sub.axisY, link.c_str(), sub.dataLength,
                 ll(sprite.storedLength), paletteWord(sub.samePalette).c_str(), width.c_str(), height.c_str(),
-                hash.c_str());
+                hash.c_str(), repeatMark(sameNumbersAs).c_str());
 }
 
 struct Totals {
@@ -139,10 +146,11 @@ void writeListing(const ArchiveContents& archive, std::ostream& out) {
                 "image", "axisX", "axisY", "link", "dataLength", "stored", "palette", "width", "height",
                 "xxh3_64");
   Totals totals;
+  RepeatedNumbers numbers;
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (out && walk.next(sprite)) {
-    out << spriteRow(archive, sprite);
+    out << spriteRow(archive, sprite, numbers.firstWithSameNumbers(sprite));
     totals.add(sprite);
   }
   out << totalsLine(archive, totals) << chainBreakLine(archive);

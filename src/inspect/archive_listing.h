@@ -16,8 +16,9 @@ namespace celbind {
 
 // For a terminal: the header, one row per sprite (number, offset, group,
 // image, axis, link target, dataLength, stored length, palette, image size
-// read from the PCX header of the stored data, XXH3 64-bit hash of the stored bytes),
-// the totals, and where the chain broke if it did.
+// read from the PCX header of the stored data, XXH3 64-bit hash of the stored
+// bytes, and after a sprite with an earlier sprite's group and image a note
+// that names it), the totals, and where the chain broke if it did.
 void writeListing(const ArchiveContents& archive, std::ostream& out);
 std::string renderListing(const ArchiveContents& archive);
 

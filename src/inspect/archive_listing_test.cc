@@ -54,6 +54,20 @@ TEST(ArchiveListingTest, ListsHeaderSpritesAndTotals) {
             "totals: 3 sprites, 2 with data, 1 linked, 1 without palette, 2 groups, 1132 bytes of data\n");
 }
 
+TEST(ArchiveListingTest, MarksASpriteWithTheGroupAndImageOfAnEarlierOne) {
+  ArchiveBuilder builder;
+  builder.addWhole(3, 1, pcxLikeFile());
+  builder.addLinked(3, 1, 0);
+  builder.addWhole(4, 1, patternBytes(10));
+  builder.addWhole(3, 1, patternBytes(10));
+  const std::string listing = renderListing(parseArchive(builder.finished()));
+  EXPECT_NE(listing.find("  681318fb\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("  -  same group and image as sprite 0\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("  same group and image as sprite 0\ntotals"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("same group and image as sprite 1"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("sprite 2"), std::string::npos) << listing;
+}
+
 TEST(ArchiveListingTest, WritesOneCsvLinePerSprite) {
   EXPECT_EQ(renderCsv(knownArchive()),
             "sprite,offset,nextOffset,dataLength,storedLength,axisX,axisY,group,image,linkIndex,linked,"

@@ -61,12 +61,14 @@ int extract(const ParsedCommand& operands, std::ostream& out, std::ostream& err)
   ExtractOptions options;
   options.force = operands.has("--force");
   options.png = operands.has("--png");
+  options.archivePath = operands.operands[0];
   if (!extractArchive(archive, dir, options, &report, &error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
   out << "wrote " << report.filesWritten << " files to " << dir << "\n";
-  out << "to rebuild, run celbind in " << dir << " with " << kRebuildScriptName << " as its input\n";
+  out << "to rebuild, run celbind < " << kRebuildScriptName << " in " << dir
+      << ", with no options (-c, -f or -p would build another archive)\n";
   return kDone;
 }
 

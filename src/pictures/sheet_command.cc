@@ -51,10 +51,7 @@ std::string counted(size_t count, const char* one, const char* many) {
   return format("%zu %s", count, count == 1 ? one : many);
 }
 
-std::string baseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string baseName(const std::string& path) { return splitPath(path).last; }
 
 std::string paletteText(const ArchiveContents& archive) {
   if (!archive.headerComplete || !archive.signatureFound) return "palette type unknown";
@@ -218,11 +215,13 @@ long long milliseconds(std::clock_t ticks) { return static_cast<long long>(ticks
 std::string sheetPartName(const std::string& out, size_t part) {
   if (part == 0) return out;
   const std::string suffix = format("-%zu", part);
-  const size_t slash = out.find_last_of('/');
-  const size_t dot = out.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  if (!hasExtension) return out + suffix;
-  return out.substr(0, dot) + suffix + out.substr(dot);
+  // Only the last component is numbered: every part lies beside OUT, in its
+  // folder, however that folder is spelt.
+  const PathParts parts = splitPath(out);
+  const size_t dot = parts.last.find_last_of('.');
+  // A name that begins with its only dot (".png") has no extension.
+  if (dot == std::string::npos || dot == 0) return out + suffix;
+  return parts.folder + parts.last.substr(0, dot) + suffix + parts.last.substr(dot);
 }
 
 int runSheet(const ParsedCommand& line, std::ostream& out, std::ostream& err) {

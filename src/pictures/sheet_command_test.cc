@@ -13,6 +13,7 @@
 #include "archive/archive_fixture.h"
 #include "archive/archive_reader.h"
 #include "common/coding.h"
+#include "image/text_image.h"
 #include "inspect/inspect_command.h"
 #include "pictures/sheet_layout.h"
 #include "pictures/sheet_picture.h"
@@ -232,6 +233,29 @@ TEST_F(SheetTest, DrawsPalettesTransparencyAxesLinksAndDamagedSprites) {
                        linkRow->cellHeight - linkRow->labelY, colours::kLink));
 }
 
+// A sprite a game cannot tell from an earlier one has its label drawn in the
+// warning colour; the first of them keeps the usual one.
+TEST_F(SheetTest, TheLabelOfASpriteWithAnEarlierSpritesNumbersIsAWarning) {
+  ArchiveBuilder builder;
+  builder.addWhole(1, 0, fixture::encodePcx(spriteImage(4, 4, 1, 1, 3)));
+  builder.addWhole(1, 1, fixture::encodePcx(spriteImage(4, 4, 1, 1, 5)));
+  builder.addLinked(1, 0, 1);
+  const std::vector<uint8_t> bytes = builder.finished();
+  const std::string archive = writeArchive(bytes);
+  ASSERT_EQ(inspect({"sheet", "--scale", "2", archive, path("w.png")}).status, 0);
+  const Sheet sheet(bytes, 2);
+  const PngPicture picture = readPicture(path("w.png"));
+  for (int32_t n = 0; n < 3; ++n) {
+    const SheetRow* row = nullptr;
+    const auto [x, y] = sheet.cellOf(n, &row);
+    const int32_t labelTop = y + row->labelY, labelHeight = textLineHeight();
+    EXPECT_EQ(anyPixel(picture, x, labelTop, row->cellWidth, labelHeight, colours::kWarning), n == 2)
+        << "sprite " << n;
+    EXPECT_EQ(anyPixel(picture, x, labelTop, row->cellWidth, labelHeight, colours::kText), n != 2)
+        << "sprite " << n;
+  }
+}
+
 TEST_F(SheetTest, ATallSheetContinuesInNumberedFiles) {
   // 40 groups of one tall sprite: two parts at scale 1.
   ArchiveBuilder builder;
@@ -266,6 +290,8 @@ TEST(SheetPartNameTest, NumbersBeforeTheExtension) {
   EXPECT_EQ(sheetPartName("out.png", 2), "out-2.png");
   EXPECT_EQ(sheetPartName("a.b/out", 1), "a.b/out-1");
   EXPECT_EQ(sheetPartName("dir/.png", 1), "dir/.png-1");
+  EXPECT_EQ(sheetPartName("one.d/two.d/out", 3), "one.d/two.d/out-3");
+  EXPECT_EQ(sheetPartName("/x.y/z.png", 1), "/x.y/z-1.png");
 }
 
 TEST_F(SheetTest, BadUsageUnreadableFilesAndExistingPicturesExitTwoWithOneLine) {

@@ -37,6 +37,7 @@ struct SheetSprite {
   int32_t width = 0;        // of that image
   int32_t height = 0;
   std::string problem;  // when not shown: why, in a few words
+  int32_t sameNumbersAs = -1;  // an earlier sprite with the same group and image
 };
 
 // Sheet pixels per sprite pixel: up / down, one of them 1.

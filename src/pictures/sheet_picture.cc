@@ -151,7 +151,8 @@ void drawCell(SheetBand& band, int32_t x, int32_t y, const SheetRow& row, const 
     band.text(x + kSheetCellPad, y + kSheetCellPad, kCannotShow, kTrouble, textRoom);
     band.text(x + kSheetCellPad, y + 2 * kSheetCellPad + lineHeight, sprite.problem, kTrouble, textRoom);
   }
-  band.text(x + kSheetCellPad, y + row.labelY, cellLabel(sprite), kText, textRoom);
+  band.text(x + kSheetCellPad, y + row.labelY, cellLabel(sprite), sprite.sameNumbersAs >= 0 ? kWarning : kText,
+            textRoom);
   if (sprite.linkTarget >= 0) {
     band.text(x + kSheetCellPad, y + row.labelY + lineHeight + 2, linkLabel(sprite), kLink, textRoom);
   }

@@ -31,6 +31,7 @@ inline constexpr Rgb kCrossEdge{0, 0, 0};
 inline constexpr Rgb kText{232, 232, 232};
 inline constexpr Rgb kLink{255, 200, 80};
 inline constexpr Rgb kTrouble{255, 120, 120};
+inline constexpr Rgb kWarning{255, 140, 0};  // the label of a sprite a game cannot tell from an earlier one
 inline constexpr Rgb kHeading{150, 200, 255};
 }  // namespace sheet_colours
 

@@ -6,6 +6,7 @@
 #include "image/pcx_check.h"
 #include "archive/restored_sprite.h"
 #include "archive/palette_sources.h"
+#include "archive/repeated_numbers.h"
 
 namespace celbind {
 
@@ -37,7 +38,11 @@ const char* storageProblem(const SpriteEntry& entry, int32_t paletteSource) {
 SheetSprites::SheetSprites(const ArchiveContents& archive)
     : archive_(archive), entries_(allSprites(archive)), paletteSources_(paletteSources(archive)) {
   sprites_.reserve(entries_.size());
-  for (const SpriteEntry& entry : entries_) sprites_.push_back(describe(entry));
+  RepeatedNumbers numbers;
+  for (const SpriteEntry& entry : entries_) {
+    sprites_.push_back(describe(entry));
+    sprites_.back().sameNumbersAs = numbers.firstWithSameNumbers(entry);
+  }
 }
 
 std::vector<uint8_t> SheetSprites::graphicFile(int32_t number) const {

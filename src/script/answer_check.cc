@@ -182,10 +182,12 @@ class AnswerCheck : public RunObserver {
   }
 
   // What the run left unread or unfinished, once it has ended.
-  void finish(std::istream& rest) {
+  void answersEnded(std::istream& unread) override { ignored_ = answersLeft(unread); }
+
+  void finish() {
     if (failed_) return;
     if (endLine_ != 0) {
-      const int64_t ignored = answersLeft(rest);
+      const int64_t ignored = ignored_;
       if (!archiveNamed_) {
         add(endLine_, format("a blank archive name ends the run (Aborted.): nothing is built, "
                              "%lld answers after it are ignored",
@@ -306,6 +308,7 @@ class AnswerCheck : public RunObserver {
   int64_t endLine_ = 0;
   bool archiveNamed_ = false;
   bool failed_ = false;
+  int64_t ignored_ = 0;  // answers left unread when the run stopped reading
 };
 
 }  // namespace
@@ -319,8 +322,7 @@ int checkAnswers(const std::string& answersName, std::istream& answers,
   hooks.observer = &check;
   hooks.archiveInMemory = true;
   runCelBind(runArgs, answers, dialogue, dialogue, hooks);
-  answers.clear();
-  check.finish(answers);
+  check.finish();
   check.report(answersName, out);
   return check.clean() ? 0 : 1;
 }

@@ -1,0 +1,47 @@
+#ifndef CELBIND_DRIVER_ANSWER_TEXT_H_
+#define CELBIND_DRIVER_ANSWER_TEXT_H_
+
+#include <streambuf>
+#include <string>
+
+namespace celbind {
+
+// The answers as UTF-8 text, in whichever form an editor saved the script.
+// Only the very start of the input is looked at: a UTF-8 byte-order mark
+// (EF BB BF) is dropped; a UTF-16 one (FF FE little-endian, FE FF
+// big-endian) is dropped and the rest is read as UTF-16 and handed on as
+// UTF-8, so a file name reaches the same file in either form; anything else
+// is handed on byte for byte, typed answers included. Nothing is read before
+// the first answer is asked for, and never more than the source already
+// holds beyond one byte, so a prompt is on screen before a typed answer is
+// awaited. A read error of the source reaches the reading stream as one.
+class AnswerText : public std::streambuf {
+ public:
+  explicit AnswerText(std::streambuf* source) : source_(source) {}
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  enum class Form { Unknown, Bytes, Utf16Little, Utf16Big };
+
+  void recogniseForm();
+  // Puts the next decoded bytes in `decoded_`; false at the end of input.
+  bool fill();
+  bool fillBytes();
+  bool fillUtf16();
+  // Moves what the source holds (at least one byte, unless at its end)
+  // into `into`; returns the count.
+  size_t takeAvailable(char* into, size_t room);
+
+  std::streambuf* source_;
+  Form form_ = Form::Unknown;
+  std::string held_;         // bytes read to recognise the form, not handed on yet
+  std::string pendingBytes_;  // UTF-16: an odd byte awaiting its pair
+  std::u16string units_;      // UTF-16: units awaiting conversion (a split pair)
+  std::string decoded_;       // the get area
+};
+
+}  // namespace celbind
+
+#endif  // CELBIND_DRIVER_ANSWER_TEXT_H_
