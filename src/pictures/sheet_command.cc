@@ -9,6 +9,7 @@
 
 #include "archive/archive_reader.h"
 #include "common/format.h"
+#include "common/output_file.h"
 #include "common/platform_files.h"
 #include "image/png_encoder.h"
 #include "image/text_image.h"
@@ -87,21 +88,12 @@ class PartWriter {
   // sprites were read) is removed rather than left looking like a picture.
   ~PartWriter() { file_.discard(); }
 
-  // A name already there was checked by refuseExisting: with --force, a
+  // A name already there was checked by outputRefused: with --force, a
   // regular file or a link under it gives way to a file made anew, so a link
   // planted under the name never carries the write elsewhere.
   bool open(bool force, int32_t height, std::string& error) {
-    switch (file_.create(name_, force)) {
-      case NewFile::Created:
-        break;
-      case NewFile::CannotReplace:
-        return failWith("cannot replace " + name_ + ": " + std::strerror(errno), error);
-      case NewFile::CannotCreate:
-        return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
-    }
-    std::FILE* stream = file_.stream();
-    if (stream == nullptr) return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
-    if (!png_.start(stream, width_, height, &error)) return failWith(name_ + ": " + error, error);
+    if (!createOutput(file_, name_, force, error)) return false;
+    if (!png_.start(file_.stream(), width_, height, &error)) return failWith(name_ + ": " + error, error);
     return true;
   }
 
@@ -196,41 +188,6 @@ bool writePart(const SheetPlan& plan, size_t index, const std::string& name, con
   return written && writer.padTo(part.height, error) && writer.close(error);
 }
 
-// Before anything is written: without --force any name already there stops
-// the command; with it, only a name that is neither a regular file nor a
-// link (a folder, a pipe, a device) does, as it is never replaced.
-bool refuseExisting(const std::vector<std::string>& names, bool force, std::string& error) {
-  for (const std::string& name : names) {
-    FileInfo info;
-    if (!describeName(name, /*followLinks=*/false, info)) continue;
-    if (!force) {
-      error = name + " exists; --force replaces it";
-      return true;
-    }
-    if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
-      error = name + " is not a regular file; it is never replaced";
-      return true;
-    }
-  }
-  return false;
-}
-
-// With --force, a picture written over the archive itself would destroy it
-// (and, read as it is written, damage the sheet too).
-bool namesTheArchive(const std::string& archive, const std::vector<std::string>& names, std::string& error) {
-  FileInfo archiveInfo;
-  if (!describeName(archive, /*followLinks=*/true, archiveInfo)) return false;
-  for (const std::string& name : names) {
-    FileInfo info;
-    if (describeName(name, /*followLinks=*/true, info) && info.device == archiveInfo.device &&
-        info.index == archiveInfo.index) {
-      error = name + " is the archive itself";
-      return true;
-    }
-  }
-  return false;
-}
-
 void reportNotes(const SheetPlan& plan, const Verification& verification, std::ostream& out) {
   for (const SheetRow& row : plan.rows) {
     if (!row.reduced) continue;
@@ -279,7 +236,7 @@ int runSheet(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
 
   std::vector<std::string> names;
   for (size_t i = 0; i < parts; ++i) names.push_back(sheetPartName(options.out, i));
-  if (namesTheArchive(options.archive, names, error) || refuseExisting(names, options.force, error)) {
+  if (outputRefused(options.archive, names, options.force, error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
