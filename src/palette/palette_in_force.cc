@@ -53,8 +53,11 @@ bool paletteInForce(const ArchiveContents& archive, int64_t number, PaletteInFor
                                     shown->number));
   }
   PcxLayout layout;
-  if (checkPcx(file.data(), file.size(), layout) != PcxFault::kNone || !layout.isEightBit()) {
-    return failWith(problem, format("sprite %d is not an 8-bit PCX image", shown->number));
+  if (checkPcx(file.data(), file.size(), layout) != PcxFault::kNone) {
+    return failWith(problem, format("sprite %d is damaged: its PCX data do not read", shown->number));
+  }
+  if (!layout.isEightBit()) {
+    return failWith(problem, format("sprite %d is not an 8-bit image: it has no palette", shown->number));
   }
   std::copy(file.end() - kPcxPaletteBytes, file.end(), palette.colours.begin());
   palette.storedWith = source;

@@ -20,9 +20,10 @@ struct PaletteInForce {
 };
 
 // False, with `problem` saying why in a few words ("sprite 4 is not an
-// 8-bit image"), when sprite `number` has no such palette: no such sprite,
-// a link to no earlier sprite with data, data cut short or not an 8-bit PCX
-// image, or no earlier sprite that stored a palette.
+// 8-bit image: it has no palette"), when sprite `number` has no such
+// palette: no such sprite, a link to no earlier sprite with data, data cut
+// short or damaged, not an 8-bit image, or no earlier sprite that stored a
+// palette.
 bool paletteInForce(const ArchiveContents& archive, int64_t number, PaletteInForce& palette, std::string& problem);
 
 }  // namespace celbind
