@@ -10,8 +10,11 @@ namespace celbind {
 
 namespace {
 
+// The library's output: the caller's file, or nowhere once the animation is
+// abandoned (its file may be closed by then).
 int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
   std::FILE* file = static_cast<std::FILE*>(gif->UserData);
+  if (file == nullptr) return length;
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), file));
 }
 
@@ -49,8 +52,12 @@ int putLoopForEver(GifFileType* gif) {
 
 }  // namespace
 
+// An unfinished animation is abandoned: closing it frees the library's
+// state, and the end mark the library writes then goes nowhere.
 GifAnimationWriter::~GifAnimationWriter() {
-  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+  if (gif_ == nullptr) return;
+  gif_->UserData = nullptr;
+  EGifCloseFile(gif_, nullptr);
 }
 
 bool GifAnimationWriter::failed(int code, std::string* error) {

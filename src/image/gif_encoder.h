@@ -2,7 +2,9 @@
 #define CELBIND_IMAGE_GIF_ENCODER_H_
 
 // Animated GIF writing through the GIF library; the only file that calls it.
-// Frames are written row by row, so only the row at hand is held.
+// Frames are written row by row, so only the row at hand is held. A writer
+// destroyed before finish() abandons the animation and writes nothing more,
+// so its file may be closed (or removed) first.
 
 #include <cstdint>
 #include <cstdio>
