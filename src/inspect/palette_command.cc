@@ -13,16 +13,6 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kTrouble = 2;
 
-bool parseSpriteNumber(const std::string& text, int64_t& number) {
-  if (text.empty() || text.size() > 9) return false;
-  number = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
-  }
-  return true;
-}
-
 // The file's own name without folder and extension: the palette's title.
 std::string titleOf(const std::string& name) {
   const size_t folder = name.find_last_of("/\\");
@@ -42,7 +32,7 @@ int runPalette(const ParsedCommand& line, std::ostream& out, std::ostream& err) 
   const std::string& archiveName = line.operands[0];
   const std::string& name = line.operands[2];
   int64_t number = 0;
-  if (!parseSpriteNumber(line.operands[1], number)) {
+  if (!parseWholeNumber(line.operands[1], 999999999, number)) {
     err << kPaletteUsage;
     return kTrouble;
   }

@@ -38,21 +38,10 @@ struct AnimOptions {
   std::string out;
 };
 
-// A whole decimal number of at most `limit`, digits only.
-bool parseWhole(const std::string& text, int64_t limit, int64_t& value) {
-  if (text.empty() || text.size() > 7) return false;
-  value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value <= limit;
-}
-
 bool parseGroup(const std::string& text, int16_t& group) {
   const bool negative = !text.empty() && text[0] == '-';
   int64_t value = 0;
-  if (!parseWhole(negative ? text.substr(1) : text, negative ? 32768 : 32767, value)) return false;
+  if (!parseWholeNumber(negative ? text.substr(1) : text, negative ? 32768 : 32767, value)) return false;
   group = static_cast<int16_t>(negative ? -value : value);
   return true;
 }
@@ -61,10 +50,10 @@ bool parseGroup(const std::string& text, int16_t& group) {
 bool parseRange(const std::string& text, ImageRange& range) {
   const size_t dash = text.find('-');
   int64_t first = 0, last = 0;
-  if (!parseWhole(text.substr(0, dash), 32767, first)) return false;
+  if (!parseWholeNumber(text.substr(0, dash), 32767, first)) return false;
   if (dash == std::string::npos) {
     last = first;
-  } else if (!parseWhole(text.substr(dash + 1), 32767, last)) {
+  } else if (!parseWholeNumber(text.substr(dash + 1), 32767, last)) {
     return false;
   }
   range.first = static_cast<int32_t>(first);
@@ -77,11 +66,11 @@ bool takeOptions(const ParsedCommand& line, AnimOptions& options) {
   options.rangeGiven = line.has("--images");
   if (options.rangeGiven && !parseRange(line.value("--images"), options.range)) return false;
   int64_t value = kDefaultDelayMs;
-  if (line.has("--delay") && !parseWhole(line.value("--delay"), kMaxDelayMs, value)) return false;
+  if (line.has("--delay") && !parseWholeNumber(line.value("--delay"), kMaxDelayMs, value)) return false;
   // Hundredths of a second, to the nearest.
   options.hundredths = static_cast<uint16_t>((value + 5) / 10);
   if (line.has("--scale")) {
-    if (!parseWhole(line.value("--scale"), kMaxScale, value) || value < kMinScale) return false;
+    if (!parseWholeNumber(line.value("--scale"), kMaxScale, value) || value < kMinScale) return false;
     options.scale = static_cast<int32_t>(value);
   }
   options.palette = line.value("--palette");
@@ -123,7 +112,7 @@ bool readPaletteFile(const std::string& name, PaletteColours& colours, std::stri
 bool readOverride(const ArchiveContents& archive, const std::string& value, PaletteColours& colours,
                   std::string& error) {
   int64_t number = 0;
-  if (!parseWhole(value, 9999999, number)) return readPaletteFile(value, colours, error);
+  if (!parseWholeNumber(value, 999999999, number)) return readPaletteFile(value, colours, error);
   PaletteInForce palette;
   std::string problem;
   if (!paletteInForce(archive, number, palette, problem)) return failWith(error, "--palette " + value + ": " + problem);
