@@ -68,7 +68,8 @@ row "convert, from the extracted PNGs" "$(ms "${BEST_NS[convert]}")" "$(ms "${BE
 row "(extract --png, before convert)" "$(ms "${BEST_NS[extract]}")" "$(ms "${BEST_CPU[extract]}")" \
   "$(mib "${BEST_RSS[extract]}")" "-"
 echo
-echo "size against convert: $(ratio "$(stat -c %s celbind.gif)" "$(stat -c %s convert.gif)")," \
-  "wall time against convert: $(ratio "${BEST_NS[anim]}" "${BEST_NS[convert]}")"
+echo "GIF size against convert's: $(ratio "$(stat -c %s celbind.gif)" "$(stat -c %s convert.gif)")"
+echo "convert takes $(ratio "${BEST_NS[convert]}" "${BEST_NS[anim]}") times anim's wall time," \
+  "$(ratio "${BEST_CPU[convert]}" "${BEST_CPU[anim]}") times its processor time"
 identify -format '%W x %H\n' celbind.gif | head -n 1 | sed 's/^/celbind canvas: /'
 identify -format '%W x %H\n' convert.gif | head -n 1 | sed 's/^/convert canvas: /'
