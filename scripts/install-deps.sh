@@ -22,8 +22,8 @@ done
 packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgif-dev libgtest-dev
           man-db groff-base dpkg-dev file)
 # The cross compiler with POSIX threads, MinGW zlib, Wine, GoogleTest's
-# sources (cross-built), zip and patch (for giflib's security patches); without their recommends, which for Wine
-# are many.
+# sources (cross-built), zip and patch (giflib's security patches); without
+# their recommends, which for Wine are many.
 windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                   libz-mingw-w64-dev wine64 wine googletest zip patch)
 # Debian source packages the Windows build compiles (apt-get source).
