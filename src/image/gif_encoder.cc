@@ -100,6 +100,12 @@ bool GifAnimationWriter::startFrame(int32_t left, int32_t top, int32_t width, in
     table = std::make_unique<ColourTable>(palette);
     if (table->map() == nullptr) return failed(E_GIF_ERR_NOT_ENOUGH_MEM, error);
   }
+  // Given no table, the library forgets the previous frame's local table
+  // without freeing it: it is freed here first.
+  if (!table && gif_->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   if (EGifPutImageDesc(gif_, left, top, width, height, false, table ? table->map() : nullptr) == GIF_ERROR) {
     return failed(gif_->Error, error);
   }
