@@ -126,6 +126,38 @@ Libs:
 EOF
 }
 
+# giflib: the library's C files compiled directly (its Makefile builds the
+# utilities and documentation too). Unlike the others, Debian's security
+# patches (CVE-*) are applied: they mend the library's own files.
+build_giflib() {
+  local src
+  src=$(fetch_source giflib)
+  local dsc debian line sum
+  dsc=$(ls -t "$sources"/giflib_*.dsc | head -n 1)
+  line=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | grep -E '\.debian\.tar\.[a-z0-9]+$' | head -n 1)
+  sum=$(awk '{print $1}' <<<"$line")
+  debian=$sources/$(awk '{print $3}' <<<"$line")
+  [ -n "$sum" ] && [ -f "$debian" ] || { echo "no Debian tarball for giflib" >&2; exit 1; }
+  echo "$sum  $debian" | sha256sum --quiet -c - || { echo "checksum mismatch: $debian" >&2; exit 1; }
+  rm -rf "$sources/giflib-debian"
+  mkdir -p "$sources/giflib-debian"
+  tar xf "$debian" -C "$sources/giflib-debian"
+  local patch
+  for patch in $(grep -E '^CVE-' "$sources/giflib-debian/debian/patches/series"); do
+    patch -d "$src" -p1 --quiet <"$sources/giflib-debian/debian/patches/$patch"
+  done
+  local objects=$work/deps/giflib
+  rm -rf "$objects"
+  mkdir -p "$objects" "$prefix/include" "$prefix/lib"
+  local file
+  for file in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray; do
+    $triple-gcc-posix -O2 -c "$src/$file.c" -o "$objects/$file.o"
+  done
+  rm -f "$prefix/lib/libgif.a"
+  $triple-ar rcs "$prefix/lib/libgif.a" "$objects"/*.o
+  cp "$src/gif_lib.h" "$prefix/include/"
+}
+
 build_googletest() {
   cross_cmake -S /usr/src/googletest -B "$work/deps/googletest" -DBUILD_GMOCK=OFF
   cmake --build "$work/deps/googletest" -j "$jobs"
@@ -163,6 +195,7 @@ source_version() {
 build_once allegro4.4 "$(source_version allegro4.4)" build_allegro
 build_once libspng "$(source_version libspng)" build_spng
 build_once xxhash "$(source_version xxhash)" build_xxhash
+build_once giflib "$(source_version giflib)" build_giflib
 build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
 
 # --- The tool ---------------------------------------------------------------

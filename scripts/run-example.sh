@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tool and builds the example archive
 # from the bundled sprites and answer script (examples/), with every size
-# reduction on. The archive is left at examples/example.kpx, and its contact
-# sheet at examples/example-sheet.png.
+# reduction on. The archive is left at examples/example.kpx, its contact
+# sheet at examples/example-sheet.png and its walking group (group 1) as an
+# animated GIF at examples/example-walk.gif; both pictures are made anew on
+# every run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,3 +15,4 @@ cd examples
 echo
 echo "Archive written: $root/examples/example.kpx ($(wc -c < example.kpx) bytes)"
 "$root/build/bin/celbind-inspect" sheet --force example.kpx example-sheet.png
+"$root/build/bin/celbind-inspect" anim --force --scale 2 --delay 150 example.kpx 1 example-walk.gif

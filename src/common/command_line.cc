@@ -36,4 +36,14 @@ bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string
   return parsed.operands.size() == syntax.operands;
 }
 
+bool parseWholeNumber(const std::string& text, int64_t limit, int64_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= limit;
+}
+
 }  // namespace celbind

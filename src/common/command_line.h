@@ -5,6 +5,7 @@
 // its options and how many names it takes, and gets them back checked.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct ParsedCommand {
 // with '-' is no option of the command, an option's value is missing, or the
 // number of names is not the command's. A lone "-" is a name.
 bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedCommand& parsed);
+
+// A number given on the line (an option's value, a sprite number): decimal
+// digits only, no sign, at most `limit` (below 10^9). False otherwise.
+bool parseWholeNumber(const std::string& text, int64_t limit, int64_t& value);
 
 }  // namespace celbind
 

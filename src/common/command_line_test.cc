@@ -29,5 +29,26 @@ TEST(CommandLineTest, RefusesWhatTheCommandDoesNotTake) {
   }
 }
 
+TEST(CommandLineTest, WholeNumbersAreDigitsOnlyWithinTheirLimit) {
+  const struct {
+    const char* text;
+    int64_t limit;
+    bool taken;
+    int64_t value;
+  } cases[] = {
+      {"0", 8, true, 0},          {"08", 8, true, 8},           {"9", 8, false, 0},
+      {"", 8, false, 0},          {"-1", 8, false, 0},          {"+1", 8, false, 0},
+      {"1 ", 8, false, 0},        {"1e3", 9999, false, 0},      {"655350", 655350, true, 655350},
+      {"999999999", 999999999, true, 999999999}, {"1000000000", 999999999, false, 0},
+  };
+  for (const auto& c : cases) {
+    int64_t value = -1;
+    EXPECT_EQ(parseWholeNumber(c.text, c.limit, value), c.taken) << c.text;
+    if (c.taken) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace celbind

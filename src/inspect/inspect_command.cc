@@ -17,6 +17,8 @@
 #include "inspect/rebuild_script.h"
 #include "pictures/sheet_command.h"
 #include "pictures/viewer_page.h"
+#include "pictures/anim_command.h"
+#include "inspect/palette_command.h"
 
 namespace celbind {
 
@@ -32,6 +34,9 @@ constexpr char kUsage[] =
     "       celbind-inspect extract [--force] [--png] ARCHIVE DIR\n"
     "       celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n"
     "       celbind-inspect view [--force] ARCHIVE OUT.html\n"
+    "       celbind-inspect anim [--force] [--images A-B] [--delay MS] [--scale N] [--palette SPRITE|FILE]\n"
+    "                            ARCHIVE GROUP OUT.gif\n"
+    "       celbind-inspect palette [--force] ARCHIVE SPRITE OUT.act|.pal|.gpl\n"
     "       celbind-inspect --help | --version\n";
 
 int list(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
@@ -100,6 +105,9 @@ const std::vector<Command>& commands() {
       {{"extract", {{"--force"}, {"--png"}}, 2}, extract, nullptr},
       {{"sheet", {{"--force"}, {"--scale", true}}, 2}, runSheet, kSheetUsage},
       {{"view", {{"--force"}}, 2}, runView, kViewUsage},
+      {{"anim", {{"--force"}, {"--images", true}, {"--delay", true}, {"--scale", true}, {"--palette", true}}, 3},
+       runAnim, kAnimUsage},
+      {{"palette", {{"--force"}}, 3}, runPalette, kPaletteUsage},
   };
   return table;
 }

@@ -9,6 +9,7 @@
 
 #include "archive/archive_reader.h"
 #include "common/format.h"
+#include "common/output_file.h"
 #include "common/platform_files.h"
 #include "image/png_encoder.h"
 #include "image/text_image.h"
@@ -85,21 +86,12 @@ class PartWriter {
   // sprites were read) is removed rather than left looking like a picture.
   ~PartWriter() { file_.discard(); }
 
-  // A name already there was checked by refuseExisting: with --force, a
+  // A name already there was checked by outputRefused: with --force, a
   // regular file or a link under it gives way to a file made anew, so a link
   // planted under the name never carries the write elsewhere.
   bool open(bool force, int32_t height, std::string& error) {
-    switch (file_.create(name_, force)) {
-      case NewFile::Created:
-        break;
-      case NewFile::CannotReplace:
-        return failWith("cannot replace " + name_ + ": " + std::strerror(errno), error);
-      case NewFile::CannotCreate:
-        return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
-    }
-    std::FILE* stream = file_.stream();
-    if (stream == nullptr) return failWith("cannot create " + name_ + ": " + std::strerror(errno), error);
-    if (!png_.start(stream, width_, height, &error)) return failWith(name_ + ": " + error, error);
+    if (!createOutput(file_, name_, force, error)) return false;
+    if (!png_.start(file_.stream(), width_, height, &error)) return failWith(name_ + ": " + error, error);
     return true;
   }
 
@@ -244,7 +236,7 @@ int runSheet(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
 
   std::vector<std::string> names;
   for (size_t i = 0; i < parts; ++i) names.push_back(sheetPartName(options.out, i));
-  if (namesTheArchive(options.archive, names, error) || refuseExisting(names, options.force, error)) {
+  if (outputRefused(options.archive, names, options.force, error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }

@@ -1,0 +1,75 @@
+#include "common/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace celbind {
+
+namespace {
+
+bool refuseExisting(const std::vector<std::string>& names, bool force, std::string& error) {
+  for (const std::string& name : names) {
+    FileInfo info;
+    if (!describeName(name, /*followLinks=*/false, info)) continue;
+    if (!force) {
+      error = name + " exists; --force replaces it";
+      return true;
+    }
+    if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
+      error = name + " is not a regular file; it is never replaced";
+      return true;
+    }
+  }
+  return false;
+}
+
+bool namesTheArchive(const std::string& archive, const std::vector<std::string>& names, std::string& error) {
+  FileInfo archiveInfo;
+  if (!describeName(archive, /*followLinks=*/true, archiveInfo)) return false;
+  for (const std::string& name : names) {
+    FileInfo info;
+    if (describeName(name, /*followLinks=*/true, info) && info.device == archiveInfo.device &&
+        info.index == archiveInfo.index) {
+      error = name + " is the archive itself";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool outputRefused(const std::string& archive, const std::vector<std::string>& names, bool force,
+                   std::string& error) {
+  return namesTheArchive(archive, names, error) || refuseExisting(names, force, error);
+}
+
+bool createOutput(NewFile& file, const std::string& name, bool force, std::string& error) {
+  switch (file.create(name, force)) {
+    case NewFile::Created:
+      break;
+    case NewFile::CannotReplace:
+      error = "cannot replace " + name + ": " + std::strerror(errno);
+      return false;
+    case NewFile::CannotCreate:
+      error = "cannot create " + name + ": " + std::strerror(errno);
+      return false;
+  }
+  if (file.stream() != nullptr) return true;
+  error = "cannot create " + name + ": " + std::strerror(errno);
+  return false;
+}
+
+bool writeOutput(const std::string& name, const std::vector<uint8_t>& bytes, bool force, std::string& error) {
+  NewFile file;
+  if (!createOutput(file, name, force, error)) return false;
+  std::FILE* stream = file.stream();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+                       std::fflush(stream) == 0 && !std::ferror(stream) && file.finish();
+  if (written) return true;
+  error = "cannot write " + name + ": " + std::strerror(errno);
+  file.discard();
+  return false;
+}
+
+}  // namespace celbind

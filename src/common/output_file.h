@@ -1,0 +1,32 @@
+#ifndef CELBIND_COMMON_OUTPUT_FILE_H_
+#define CELBIND_COMMON_OUTPUT_FILE_H_
+
+// The files celbind-inspect's commands write from an archive: which names
+// may be written, and each file made anew under its name.
+
+#include <string>
+#include <vector>
+
+#include "common/platform_files.h"
+
+namespace celbind {
+
+// Before anything is written, whether the names may not be written, with the
+// one line that says why in `error`: a name that is the archive itself
+// (written over, the archive would be destroyed while it is read); without
+// `force` any name already there; with it, a name that is neither a regular
+// file nor a link (a folder, a pipe, a device), as it is never replaced.
+bool outputRefused(const std::string& archive, const std::vector<std::string>& names, bool force,
+                   std::string& error);
+
+// Makes `file` anew under `name` (see NewFile: with `force` an existing file
+// or link gives way, never written through). False with the line that says
+// why in `error`.
+bool createOutput(NewFile& file, const std::string& name, bool force, std::string& error);
+
+// Writes `bytes` as a new file under `name`, whole or not at all.
+bool writeOutput(const std::string& name, const std::vector<uint8_t>& bytes, bool force, std::string& error);
+
+}  // namespace celbind
+
+#endif  // CELBIND_COMMON_OUTPUT_FILE_H_

@@ -1,0 +1,276 @@
+#include "pictures/anim_command.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "archive/archive_fixture.h"
+#include "inspect/inspect_command.h"
+#include "palette/palette_file.h"
+#include "testing/gif_probe.h"
+#include "testing/pcx_codec.h"
+
+namespace celbind {
+namespace {
+
+using fixture::GifAnimation;
+using fixture::GifFrame;
+using fixture::PcxImage;
+
+struct Outcome {
+  int status = 0;
+  std::string out, err;
+};
+
+// An 8-bit image whose every pixel is told apart by its position, index 0
+// (transparent) included.
+PcxImage patterned(int width, int height, int seed) {
+  PcxImage image = fixture::makeImage(width, height);
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 5 + seed) % 13);
+  return image;
+}
+
+PcxImage withPalette(PcxImage image, uint8_t seed) {
+  for (size_t i = 0; i < image.palette.size(); ++i) image.palette[i] = static_cast<uint8_t>(i * seed + 3);
+  return image;
+}
+
+std::vector<uint8_t> coloursOf(const PcxImage& image) { return {image.palette.begin(), image.palette.end()}; }
+
+SpriteSubheader subheader(int16_t group, int16_t image, int16_t axisX, int16_t axisY) {
+  SpriteSubheader sub;
+  sub.group = group;
+  sub.image = image;
+  sub.axisX = axisX;
+  sub.axisY = axisY;
+  return sub;
+}
+
+// Group 1 holds, in chain order (not image order): image 1, image 0 stored
+// without its palette, a linked image 2 with an axis of its own, image 3 in
+// a palette of its own, a damaged image 4 and a 24-bit image 5. Group 2 has
+// one sprite, whose palette is a third one.
+struct WalkArchive {
+  PcxImage first = patterned(4, 3, 1);                      // sprite 0: group 1, image 1
+  PcxImage second = patterned(3, 5, 2);                     // sprite 1: image 0, first's palette
+  PcxImage other = withPalette(patterned(2, 2, 3), 5);      // sprite 2: group 2
+  PcxImage own = withPalette(patterned(5, 2, 4), 11);       // sprite 4: image 3
+  std::vector<uint8_t> bytes;
+
+  WalkArchive() {
+    fixture::ArchiveBuilder builder;
+    add(builder, subheader(1, 1, 1, 2), fixture::encodePcx(first));
+    SpriteSubheader sub = subheader(1, 0, 0, 0);
+    sub.samePalette = 1;
+    const std::vector<uint8_t> secondFile = fixture::encodePcx(second);
+    sub.dataLength = static_cast<int32_t>(secondFile.size());
+    builder.add(sub, std::vector<uint8_t>(secondFile.begin(), secondFile.end() - 768));
+    add(builder, subheader(2, 0, 0, 0), fixture::encodePcx(other));
+    SpriteSubheader link = subheader(1, 2, 3, 0);
+    link.linkIndex = 0;
+    builder.add(link);
+    add(builder, subheader(1, 3, 2, 1), fixture::encodePcx(own));
+    // A sound header of 2 x 6 pixels, then the palette with no image data.
+    std::vector<uint8_t> damaged = fixture::encodePcx(patterned(2, 6, 5));
+    damaged.erase(damaged.begin() + 128, damaged.end() - 769);
+    add(builder, subheader(1, 4, 0, 0), damaged);
+    add(builder, subheader(1, 5, 1, 1), fixture::encodePcx(fixture::makeImage(3, 3, 24)));
+    bytes = builder.finished();
+  }
+
+  static void add(fixture::ArchiveBuilder& builder, SpriteSubheader sub, const std::vector<uint8_t>& file) {
+    sub.dataLength = static_cast<int32_t>(file.size());
+    builder.add(sub, file);
+  }
+};
+
+class AnimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "anim-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+    archive_ = path("walk.kpx");
+    ASSERT_TRUE(fixture::writeFile(archive_, walk_.bytes));
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  Outcome inspect(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    Outcome run;
+    run.status = runInspect(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+  }
+
+  GifAnimation decode(const std::string& name) {
+    GifAnimation animation;
+    std::string error;
+    EXPECT_TRUE(fixture::decodeGifFile(name, animation, &error)) << error;
+    return animation;
+  }
+
+  std::string dir_;
+  std::string archive_;
+  WalkArchive walk_;
+};
+
+// The frame shows `image` at (left, top) of the canvas, every pixel repeated
+// `scale` times each way, in `colours`.
+void expectFrame(const GifFrame& frame, const PcxImage& image, int left, int top, int scale,
+                 const std::vector<uint8_t>& colours, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(frame.left, left * scale);
+  EXPECT_EQ(frame.top, top * scale);
+  ASSERT_EQ(frame.width, image.width * scale);
+  ASSERT_EQ(frame.height, image.height * scale);
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      ASSERT_EQ(frame.at(x, y), image.pixels[static_cast<size_t>((y / scale) * image.width + x / scale)])
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(frame.colours, colours);
+  EXPECT_EQ(frame.transparent, 0);
+  EXPECT_EQ(frame.disposal, 2);  // cleared before the next frame
+}
+
+void expectBlank(const GifFrame& frame, int left, int top, int width, int height, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(frame.left, left);
+  EXPECT_EQ(frame.top, top);
+  EXPECT_EQ(frame.width, width);
+  EXPECT_EQ(frame.height, height);
+  EXPECT_EQ(frame.indices, std::vector<uint8_t>(static_cast<size_t>(width * height), 0));
+  EXPECT_EQ(frame.transparent, 0);
+}
+
+TEST_F(AnimTest, FramesInImageOrderOnTheirAxesInTheirOwnColours) {
+  const std::string out = path("walk.gif");
+  const Outcome run = inspect({"anim", archive_, "1", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "wrote " + out + " (8 x 10 pixels, 6 frames at scale 1, 100 ms each)\n");
+  EXPECT_EQ(run.err,
+            "note: sprite 5 (group 1, image 4) shows nothing: bad data\n"
+            "note: sprite 6 (group 1, image 5) shows nothing: not an 8-bit image\n");
+
+  // Around the axis the frames reach 3 left, 3 right, 2 up and 6 down; with
+  // the margin the axis falls on (4, 3).
+  const GifAnimation gif = decode(out);
+  EXPECT_EQ(gif.width, 8);
+  EXPECT_EQ(gif.height, 10);
+  EXPECT_EQ(gif.loops, 0);
+  const std::vector<uint8_t> firstColours = coloursOf(walk_.first);
+  EXPECT_EQ(gif.globalColours, firstColours);
+  ASSERT_EQ(gif.frames.size(), 6u);
+  expectFrame(gif.frames[0], walk_.second, 4, 3, 1, firstColours, "image 0, the previous sprite's palette");
+  expectFrame(gif.frames[1], walk_.first, 3, 1, 1, firstColours, "image 1");
+  expectFrame(gif.frames[2], walk_.first, 1, 3, 1, firstColours, "image 2, linked to sprite 0, its own axis");
+  expectFrame(gif.frames[3], walk_.own, 2, 2, 1, coloursOf(walk_.own), "image 3, a palette of its own");
+  expectBlank(gif.frames[4], 4, 3, 2, 6, "image 4, damaged: its header's size");
+  expectBlank(gif.frames[5], 3, 2, 3, 3, "image 5, 24-bit");
+  for (size_t i = 0; i < gif.frames.size(); ++i) {
+    EXPECT_EQ(gif.frames[i].localPalette, i == 3) << i;
+    EXPECT_EQ(gif.frames[i].delay, 10) << i;
+  }
+}
+
+TEST_F(AnimTest, ImageRangeScaleAndDelay) {
+  const std::string out = path("part.gif");
+  const Outcome run = inspect({"anim", "--images", "1-3", "--scale", "2", "--delay", "44", archive_, "1", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Images 1 to 3 reach 3 left, 3 right, 2 up and 3 down: 8 x 7, doubled.
+  const GifAnimation gif = decode(out);
+  EXPECT_EQ(gif.width, 16);
+  EXPECT_EQ(gif.height, 14);
+  ASSERT_EQ(gif.frames.size(), 3u);
+  expectFrame(gif.frames[0], walk_.first, 3, 1, 2, coloursOf(walk_.first), "image 1");
+  expectFrame(gif.frames[1], walk_.first, 1, 3, 2, coloursOf(walk_.first), "image 2");
+  expectFrame(gif.frames[2], walk_.own, 2, 2, 2, coloursOf(walk_.own), "image 3");
+  EXPECT_EQ(gif.frames[0].delay, 4);  // 44 ms to the nearest hundredth
+}
+
+TEST_F(AnimTest, PaletteSwapFromASpriteOrAFile) {
+  PaletteColours swap{};
+  for (size_t i = 0; i < swap.size(); ++i) swap[i] = static_cast<uint8_t>(255 - i % 256);
+  const std::string file = path("swap.gpl");
+  ASSERT_TRUE(fixture::writeFile(file, writePaletteFile(PaletteFileKind::Gimp, swap, "swap")));
+  const struct {
+    std::string value;
+    std::vector<uint8_t> colours;
+  } cases[] = {
+      {"2", coloursOf(walk_.other)},
+      {file, std::vector<uint8_t>(swap.begin(), swap.end())},
+  };
+  for (const auto& c : cases) {
+    const std::string out = path("swap.gif");
+    const Outcome run = inspect({"anim", "--force", "--images", "0-3", "--palette", c.value, archive_, "1", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const GifAnimation gif = decode(out);
+    EXPECT_EQ(gif.globalColours, c.colours) << c.value;
+    ASSERT_EQ(gif.frames.size(), 4u);
+    expectFrame(gif.frames[3], walk_.own, 2, 2, 1, c.colours, "image 3 in the swapped palette");
+    for (const GifFrame& frame : gif.frames) EXPECT_FALSE(frame.localPalette) << c.value;
+  }
+}
+
+TEST_F(AnimTest, RefusalsWriteNothing) {
+  const std::string out = path("no.gif");
+  std::vector<uint8_t> shortAct(500, 1);
+  ASSERT_TRUE(fixture::writeFile(path("bad.act"), shortAct));
+  const std::string usage = kAnimUsage;
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"anim", archive_, "7", out}, "celbind-inspect: " + archive_ + " has no sprite in group 7\n"},
+      {{"anim", "--images", "6-9", archive_, "1", out},
+       "celbind-inspect: " + archive_ + " has no sprite in group 1 with an image number from 6 to 9\n"},
+      {{"anim", "--images", "3-1", archive_, "1", out}, usage},
+      {{"anim", "--scale", "9", archive_, "1", out}, usage},
+      {{"anim", "--delay", "1e3", archive_, "1", out}, usage},
+      {{"anim", archive_, "one", out}, usage},
+      {{"anim", "--palette", path("bad.act"), archive_, "1", out},
+       "celbind-inspect: " + path("bad.act") + ": not a palette file (772 or 768 bytes expected, 500 found)\n"},
+      {{"anim", "--palette", path("colours.png"), archive_, "1", out},
+       "celbind-inspect: " + path("colours.png") + ": not a palette file name (.act, .pal or .gpl expected)\n"},
+      {{"anim", "--palette", "6", archive_, "1", out},
+       "celbind-inspect: --palette 6: sprite 6 is not an 8-bit image: it has no palette\n"},
+      {{"anim", "--palette", "9", archive_, "1", out}, "celbind-inspect: --palette 9: no sprite 9: the archive holds 7\n"},
+      {{"anim", "--force", archive_, "1", archive_}, "celbind-inspect: " + archive_ + " is the archive itself\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = inspect(c.args);
+    EXPECT_EQ(run.status, 2) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.err;
+  }
+  EXPECT_EQ(fixture::readFile(archive_), walk_.bytes);
+}
+
+TEST_F(AnimTest, AnExistingFileIsReplacedOnlyWithForceAndNeverThroughALink) {
+  const std::string out = path("walk.gif");
+  const std::string victim = path("victim");
+  ASSERT_TRUE(fixture::writeFile(victim, {'k', 'e', 'e', 'p'}));
+  ASSERT_EQ(symlink(victim.c_str(), out.c_str()), 0);
+  const Outcome refused = inspect({"anim", archive_, "1", out});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "celbind-inspect: " + out + " exists; --force replaces it\n");
+
+  const Outcome run = inspect({"anim", "--force", archive_, "2", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fixture::readFile(victim), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(std::filesystem::is_symlink(out));
+  const GifAnimation gif = decode(out);
+  ASSERT_EQ(gif.frames.size(), 1u);
+  expectFrame(gif.frames[0], walk_.other, 1, 1, 1, coloursOf(walk_.other), "group 2");
+}
+
+}  // namespace
+}  // namespace celbind
