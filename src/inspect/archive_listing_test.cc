@@ -61,7 +61,7 @@ TEST(ArchiveListingTest, MarksASpriteWithTheGroupAndImageOfAnEarlierOne) {
   builder.addWhole(4, 1, patternBytes(10));
   builder.addWhole(3, 1, patternBytes(10));
   const std::string listing = renderListing(parseArchive(builder.finished()));
-  EXPECT_NE(listing.find("  681318fb\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("  ab69a08ef83d8f77\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("  -  same group and image as sprite 0\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("  same group and image as sprite 0\ntotals"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("same group and image as sprite 1"), std::string::npos) << listing;
