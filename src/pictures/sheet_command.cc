@@ -15,7 +15,6 @@
 #include "image/text_image.h"
 #include "archive/archive_loading.h"
 #include "archive/archive_verifier.h"
-#include "pictures/output_names.h"
 #include "pictures/sheet_layout.h"
 #include "pictures/sheet_picture.h"
 #include "pictures/sheet_sprites.h"

@@ -9,7 +9,7 @@
 #include "common/base64.h"
 #include "common/format.h"
 #include "common/platform_files.h"
-#include "pictures/output_names.h"
+#include "common/output_file.h"
 
 namespace celbind {
 
@@ -23,11 +23,6 @@ constexpr char kDataMarker[] = "<!-- archive data -->";
 // Bytes read and encoded at a time: a multiple of 3, so the pieces' base64
 // texts join into one.
 constexpr size_t kPieceBytes = size_t{3} << 20;
-
-std::string baseName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool put(const char* bytes, size_t length, std::FILE* to) {
   return std::fwrite(bytes, 1, length, to) == length;
@@ -91,23 +86,14 @@ int runView(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
     return kTrouble;
   }
   std::string error;
-  if (namesTheArchive(archivePath, {pagePath}, error) || refuseExisting({pagePath}, line.has("--force"), error)) {
+  NewFile file;
+  if (outputRefused(archivePath, {pagePath}, line.has("--force"), error) ||
+      !createOutput(file, pagePath, line.has("--force"), error)) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
-  NewFile file;
-  switch (file.create(pagePath, line.has("--force"))) {
-    case NewFile::Created:
-      break;
-    case NewFile::CannotReplace:
-      err << "celbind-inspect: cannot replace " << pagePath << ": " << std::strerror(errno) << "\n";
-      return kTrouble;
-    case NewFile::CannotCreate:
-      err << "celbind-inspect: cannot create " << pagePath << ": " << std::strerror(errno) << "\n";
-      return kTrouble;
-  }
   std::FILE* stream = file.stream();
-  if (stream == nullptr || !writeViewerPage(archive, baseName(archivePath), stream) || std::fflush(stream) != 0 ||
+  if (stream == nullptr || !writeViewerPage(archive, splitPath(archivePath).last, stream) || std::fflush(stream) != 0 ||
       std::ferror(stream) || !file.finish()) {
     err << "celbind-inspect: cannot write " << pagePath << ": " << std::strerror(errno) << "\n";
     file.discard();
