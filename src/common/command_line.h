@@ -12,6 +12,12 @@
 
 namespace celbind {
 
+// The exit status of a command: done (verify: sound), the archive found
+// unsound, or trouble (bad usage, a file that could not be read or written).
+inline constexpr int kDone = 0;
+inline constexpr int kUnsound = 1;
+inline constexpr int kTrouble = 2;
+
 struct OptionSyntax {
   std::string name;         // "--force"
   bool takesValue = false;  // "--scale N": the next argument is its value

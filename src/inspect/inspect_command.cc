@@ -24,10 +24,6 @@ namespace celbind {
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kUnsound = 1;
-constexpr int kTrouble = 2;
-
 constexpr char kUsage[] =
     "usage: celbind-inspect list [--csv] ARCHIVE\n"
     "       celbind-inspect verify ARCHIVE\n"

@@ -1,6 +1,7 @@
 #include "inspect/palette_command.h"
 
 #include "archive/archive_loading.h"
+#include "common/command_line.h"
 #include "common/format.h"
 #include "common/output_file.h"
 #include "palette/palette_file.h"
@@ -9,9 +10,6 @@
 namespace celbind {
 
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kTrouble = 2;
 
 // The file's own name without folder and extension: the palette's title.
 std::string titleOf(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "archive/archive_loading.h"
+#include "common/command_line.h"
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/output_file.h"
@@ -19,8 +20,6 @@ namespace celbind {
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kTrouble = 2;
 constexpr int32_t kMinScale = 1;
 constexpr int32_t kMaxScale = 8;
 constexpr int64_t kDefaultDelayMs = 100;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "archive/archive_reader.h"
+#include "common/command_line.h"
 #include "common/format.h"
 #include "common/output_file.h"
 #include "common/platform_files.h"
@@ -22,9 +23,6 @@
 namespace celbind {
 
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kTrouble = 2;
 
 struct SheetOptions {
   bool force = false;

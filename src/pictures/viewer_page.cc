@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/archive_loading.h"
+#include "common/command_line.h"
 #include "common/base64.h"
 #include "common/format.h"
 #include "common/platform_files.h"
@@ -14,9 +15,6 @@
 namespace celbind {
 
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kTrouble = 2;
 
 // The line of the page the archive's data block takes the place of.
 constexpr char kDataMarker[] = "<!-- archive data -->";

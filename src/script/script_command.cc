@@ -17,9 +17,6 @@ namespace celbind {
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kTrouble = 2;
-
 constexpr char kUsage[] =
     "usage: celbind-script new [--shared] [--groups FILE] [--axes FILE] [--archive NAME] FOLDER\n"
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
