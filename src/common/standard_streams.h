@@ -9,6 +9,10 @@ namespace celbind {
 // Every program calls it first thing.
 void useBinaryStandardStreams();
 
+// Whether standard input is a terminal, where a person types each answer
+// after seeing its prompt.
+bool standardInputIsTerminal();
+
 }  // namespace celbind
 
 #endif  // CELBIND_COMMON_STANDARD_STREAMS_H_

@@ -13,4 +13,8 @@ void useBinaryStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+// Any character device counts, the console and also NUL, which then only
+// costs the work ahead.
+bool standardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
 }  // namespace celbind

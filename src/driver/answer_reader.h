@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
+#include "driver/answer_text.h"
 #include "driver/run_observer.h"
 
 namespace celbind {
@@ -35,6 +37,11 @@ class AnswerReader {
   // line read, for a message when it is no number.
   NumberStatus readNumber(int32_t& value, std::string& answer);
 
+  // The answers after the last one read that have arrived but are not read
+  // yet, as `held` (may be null) gives them; nothing when there is none.
+  void lookAheadIn(const AnswerText* held) { held_ = held; }
+  std::string_view heldAnswers() const { return held_ != nullptr ? held_->held() : std::string_view(); }
+
   // Tells `observer` (may be null) of every answer from here on.
   void observeWith(RunObserver* observer) { observer_ = observer; }
   // Tells the observer what the last answer read became.
@@ -47,6 +54,7 @@ class AnswerReader {
   Console& console_;
   int64_t linesRead_ = 0;  // the line of the last answer read, from 1
   RunObserver* observer_ = nullptr;
+  const AnswerText* held_ = nullptr;
 };
 
 // The integer at the start of `text`, or false when it does not begin with one.

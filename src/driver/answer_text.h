@@ -3,6 +3,7 @@
 
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace celbind {
 
@@ -18,6 +19,12 @@ namespace celbind {
 class AnswerText : public std::streambuf {
  public:
   explicit AnswerText(std::streambuf* source) : source_(source) {}
+
+  // The decoded text already at hand and not yet read: what can be looked
+  // at ahead of the answers without waiting for more input.
+  std::string_view held() const {
+    return gptr() == nullptr ? std::string_view() : std::string_view(gptr(), static_cast<size_t>(egptr() - gptr()));
+  }
 
  protected:
   int_type underflow() override;

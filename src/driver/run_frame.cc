@@ -2,11 +2,14 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <system_error>
 
 #include "common/console.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
+#include "common/standard_streams.h"
 #include "common/version.h"
 #include "driver/answer_reader.h"
 #include "driver/answer_text.h"
@@ -65,7 +68,14 @@ void finishRun(RunState& run, Console& console) {
   finishArchive(run.archive, header);
 }
 
-int runArchive(RunState& run, std::istream& in, Console& console) {
+// Whether the crops are made ahead on a second thread. Typed answers never
+// are read ahead: each prompt must be on screen before its answer.
+bool cropOnTwoThreads(const RunState& run, CropThreads threads) {
+  if (!run.options.crop || threads == CropThreads::One) return false;
+  return threads == CropThreads::Two || (!standardInputIsTerminal() && machineHasCoresToSpare());
+}
+
+int runArchive(RunState& run, std::istream& in, Console& console, CropThreads threads) {
   startImageLibrary();
   // The answers as UTF-8 lines, whether the script has a byte-order mark or
   // was saved as UTF-16.
@@ -73,6 +83,22 @@ int runArchive(RunState& run, std::istream& in, Console& console) {
   std::istream decoded(&text);
   AnswerReader answers(decoded, console);
   answers.observeWith(run.observer);
+  std::unique_ptr<CropAhead> cropAhead;
+  // However the loop ends, the run forgets the crops made ahead before
+  // they are dropped.
+  struct Forget {
+    RunState& run;
+    ~Forget() { run.cropAhead = nullptr; }
+  } forget{run};
+  if (cropOnTwoThreads(run, threads)) {
+    try {
+      cropAhead = std::make_unique<CropAhead>(console.quietLevel);
+      answers.lookAheadIn(&text);
+      run.cropAhead = cropAhead.get();
+    } catch (const std::system_error&) {
+      // No second thread to be had: the crops are made one after another.
+    }
+  }
   std::string archiveName;
   if (!askArchiveName(run, answers, console, archiveName)) {
     if (run.observer != nullptr) run.observer->answersEnded(decoded);
@@ -82,6 +108,8 @@ int runArchive(RunState& run, std::istream& in, Console& console) {
   console.prompt("\nOpening new file...\n");
   createArchive(run.archive, archiveName);
   runSpriteLoop(run, answers, console);
+  run.cropAhead = nullptr;
+  cropAhead.reset();  // nothing is cropped ahead while the archive is finished
   if (run.observer != nullptr) run.observer->answersEnded(decoded);
   finishRun(run, console);
   return 0;
@@ -108,7 +136,7 @@ int runFromCommandLine(const std::vector<std::string>& args, std::istream& in,
   run.archive.inMemory = hooks.archiveInMemory;
   std::string fatalLine;
   try {
-    return runArchive(run, in, console);
+    return runArchive(run, in, console, hooks.cropThreads);
   } catch (const FatalError& error) {
     fatalLine = error.what();
   } catch (const std::bad_alloc&) {

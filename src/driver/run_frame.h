@@ -24,9 +24,16 @@ int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostr
 // be null) is told of each answer and what it became, and with
 // `archiveInMemory` the archive is built in memory and thrown away, no file
 // created or emptied.
+//
+// Under -c the crops of the coming sprites are made ahead on a second
+// thread when `cropThreads` is Auto, the answers are not typed on a
+// terminal and the machine has more than one core; One and Two decide it
+// whatever the input and the machine (tests compare the two).
+enum class CropThreads { Auto, One, Two };
 struct RunHooks {
   RunObserver* observer = nullptr;
   bool archiveInMemory = false;
+  CropThreads cropThreads = CropThreads::Auto;
 };
 int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err, const RunHooks& hooks);

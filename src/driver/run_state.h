@@ -12,6 +12,7 @@
 #include "linking/file_table.h"
 #include "palette/palette.h"
 #include "palette/palette_in_force.h"
+#include "reencode/crop_ahead.h"
 
 namespace celbind {
 
@@ -27,6 +28,7 @@ struct RunState {
   PaletteInForce paletteInForce;  // what readers apply to the next sprite sharing a palette
   ByteBuffer buffer;  // each sprite's data, reused from sprite to sprite
   RunObserver* observer = nullptr;  // told of each answer and sprite when set
+  CropAhead* cropAhead = nullptr;   // crops the coming sprites when set
 };
 
 }  // namespace celbind

@@ -4,10 +4,13 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/coding.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
+#include "driver/answers_ahead.h"
 #include "image/png_decoder.h"
 #include "reencode/auto_crop.h"
 #include "reencode/png_sprite.h"
@@ -195,6 +198,20 @@ StoredData storedFrom(const CropResult& crop, bool ownPalette) {
   return stored;
 }
 
+// The crop made ahead from these very bytes when there is one, its lines
+// shown now; otherwise the crop made here.
+bool cropFile(RunState& run, const std::string& name, const uint8_t* file, size_t length,
+              bool dropPalette, Console& console, CropResult& crop) {
+  AheadCrop ahead;
+  if (run.cropAhead != nullptr && run.cropAhead->take(name, file, length, ahead)) {
+    if (!ahead.lines.empty()) console.write(ahead.lines);
+    crop = std::move(ahead.result);
+    applyPaletteDrop(crop, dropPalette);
+    return ahead.cropped;
+  }
+  return autoCrop(name, file, length, dropPalette, console, crop);
+}
+
 StoredData readCropped(RunState& run, const std::string& name, GraphicData& data,
                        SpriteSubheader& subheader, int64_t row, bool hasPalette, CropResult& crop,
                        Console& console) {
@@ -203,7 +220,7 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
       applyPaletteRule(data.size, subheader.samePalette, imageCount, hasPalette);
   const uint8_t* file = data.load();
   bool dropPalette = !before.ownPalette;
-  if (!autoCrop(name, file, static_cast<size_t>(data.size), dropPalette, console, crop)) {
+  if (!cropFile(run, name, file, static_cast<size_t>(data.size), dropPalette, console, crop)) {
     throw FatalError("Read and crop error\n\n");
   }
   subheader.dataLength = static_cast<int32_t>(crop.dataLength);
@@ -320,6 +337,17 @@ void storeLinkedSprite(RunState& run, const DuplicateMatch& match, int64_t size,
   appendSprite(run.archive, subheader, nullptr, 0);
 }
 
+// Graphic files looked for ahead of the current one: one for each thread.
+constexpr size_t kNamesAhead = 2;
+
+// Tells the crops made ahead which files come: this sprite's, then those
+// the answers already at hand name.
+void expectCrops(CropAhead& cropAhead, const AnswerReader& answers, const std::string& name) {
+  std::vector<std::string> names = graphicNamesAhead(answers.heldAnswers(), kNamesAhead);
+  names.insert(names.begin(), name);
+  cropAhead.expect(names);
+}
+
 // One answer block. False when the answers have ended.
 bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
   console.prompt("Enter name of graphic file:  ");
@@ -327,6 +355,7 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
   choices.samePalette = defaultSamePalette(run.paletteType, run.stats.imageCount);
   std::string name;
   if (!readGraphicName(run, answers, console, choices, name)) return false;
+  if (run.cropAhead != nullptr) expectCrops(*run.cropAhead, answers, name);
 
   InputFile file;
   if (!file.open(name)) throw FatalError(format("\nNo such file: %s\n", name.c_str()));

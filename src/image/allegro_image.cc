@@ -221,7 +221,11 @@ EncodeOutcome saveRegion(BITMAP* region, const RGB* palette, std::vector<uint8_t
 
 EncodeOutcome saveSubBitmap(BITMAP* bitmap, const RGB* palette, const CropRect& rect,
                             std::vector<uint8_t>& out) {
-  BITMAP* region = create_sub_bitmap(bitmap, rect.left, rect.top, rect.width(), rect.height());
+  BITMAP* region = nullptr;
+  {
+    std::unique_lock<std::mutex> lock = lockForSubImage();
+    region = create_sub_bitmap(bitmap, rect.left, rect.top, rect.width(), rect.height());
+  }
   if (region == nullptr) return EncodeOutcome::kFailed;
   EncodeOutcome outcome = saveRegion(region, palette, out);
   destroy_bitmap(region);
@@ -260,9 +264,6 @@ bool decodePcxImage(const uint8_t* file, size_t length, const PcxLayout& layout,
   MemoryReader reader(file, layout.dataEnd);
   PACKFILE* packfile = pack_fopen_vtable(&kMemoryReaderTable, &reader);
   if (packfile == nullptr) return false;
-  // Set on every call: an 8-bit file must stay 8-bit whatever the library
-  // was told before.
-  set_color_conversion(COLORCONV_NONE);
   library->bitmap = load_pcx_pf(packfile, library->palette);
   pack_fclose(packfile);
   if (library->bitmap == nullptr) return false;

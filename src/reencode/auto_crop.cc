@@ -66,6 +66,10 @@ bool encodeCrop(const DecodedImage& image, const CropRect& rect, const uint8_t* 
 
 }  // namespace
 
+void applyPaletteDrop(CropResult& result, bool dropPalette) {
+  if (result.reencoded) result.storedLength = storedLengthFor(result.dataLength, dropPalette);
+}
+
 bool autoCrop(const std::string& name, const uint8_t* file, size_t fileLength, bool dropPalette,
               Console& console, CropResult& result) {
   result = CropResult{};
@@ -90,8 +94,8 @@ bool cropIndexedImage(const std::string& name, const DecodedImage& image, const 
   }
   if (!encodeCrop(image, rect, palette, console, result.data)) return false;
   result.dataLength = static_cast<int64_t>(result.data.size());
-  result.storedLength = storedLengthFor(result.dataLength, dropPalette);
   result.reencoded = true;
+  applyPaletteDrop(result, dropPalette);
   result.left = rect.left;
   result.top = rect.top;
   return true;

@@ -34,6 +34,10 @@ struct CropResult {
 bool autoCrop(const std::string& name, const uint8_t* file, size_t fileLength,
               bool dropPalette, Console& console, CropResult& result);
 
+// The 768-byte rule on a re-encoded result: its stored length with the
+// palette left out or kept. A result stored whole keeps its length.
+void applyPaletteDrop(CropResult& result, bool dropPalette);
+
 struct DecodedImage;
 
 // The crop of an 8-bit image already decoded, from the bounds scan on: the

@@ -1,0 +1,68 @@
+#include "driver/answers_ahead.h"
+
+#include <cstdint>
+
+#include "driver/answer_reader.h"
+
+namespace celbind {
+
+namespace {
+
+constexpr int kNumbersPerSprite = 4;
+
+// Where the dialogue stands before the next line.
+enum class Expecting { Number, Name, MenuEntry, PaletteChoice, LinkChoice };
+
+bool beginsWithOneOf(std::string_view line, const char* accepted) {
+  return !line.empty() && (line[0] == accepted[0] || line[0] == accepted[1]);
+}
+
+}  // namespace
+
+std::vector<std::string> graphicNamesAhead(std::string_view held, size_t limit) {
+  std::vector<std::string> names;
+  Expecting expecting = Expecting::Number;
+  int numbersLeft = kNumbersPerSprite;
+  size_t at = 0;
+  while (names.size() < limit) {
+    const size_t end = held.find('\n', at);
+    if (end == std::string_view::npos) break;  // a line still arriving
+    std::string_view line = held.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) break;  // the run stops there
+    switch (expecting) {
+      case Expecting::Number: {
+        if (!line.empty() && line[0] == ';') break;
+        int32_t value = 0;
+        // An answer that is no number is asked for again.
+        if (parseLeadingInteger(std::string(line), value) && --numbersLeft == 0) {
+          expecting = Expecting::Name;
+        }
+        break;
+      }
+      case Expecting::Name:
+        if (line.empty()) return names;
+        if (line[0] == '#') {
+          expecting = Expecting::MenuEntry;
+        } else if (line[0] != ';') {
+          names.emplace_back(line);
+          expecting = Expecting::Number;
+          numbersLeft = kNumbersPerSprite;
+        }
+        break;
+      case Expecting::MenuEntry:
+        if (beginsWithOneOf(line, "12")) {
+          expecting = line[0] == '1' ? Expecting::PaletteChoice : Expecting::LinkChoice;
+        }
+        break;
+      case Expecting::PaletteChoice:
+      case Expecting::LinkChoice:
+        if (beginsWithOneOf(line, "12")) expecting = Expecting::Name;
+        break;
+    }
+  }
+  return names;
+}
+
+}  // namespace celbind

@@ -1,0 +1,75 @@
+#include "reencode/crop_ahead.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/pcx_codec.h"
+
+namespace celbind {
+namespace {
+
+class CropAheadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/celbind-ahead-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    fixture::PcxImage image = fixture::makeImage(40, 30);
+    fixture::fillRect(image, 5, 6, 20, 10, 9);
+    file_ = fixture::encodePcx(image);
+    ASSERT_TRUE(fixture::writeFile(path("a.pcx"), file_));
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  std::filesystem::path folder_;
+  std::vector<uint8_t> file_;
+};
+
+TEST_F(CropAheadTest, HandsOverTheCropOfTheSameBytesWithItsLines) {
+  for (int quietLevel : {0, 1}) {
+    SCOPED_TRACE(quietLevel);
+    std::ostringstream printed;
+    Console console{printed, quietLevel};
+    CropResult expected;
+    ASSERT_TRUE(autoCrop(path("a.pcx"), file_.data(), file_.size(), false, console, expected));
+
+    CropAhead ahead(quietLevel);
+    ahead.expect({path("a.pcx"), path("missing.pcx")});
+    AheadCrop crop;
+    ASSERT_TRUE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
+    EXPECT_TRUE(crop.cropped);
+    EXPECT_EQ(crop.lines, printed.str());
+    EXPECT_EQ(crop.result.data, expected.data);
+    EXPECT_EQ(crop.result.storedLength, expected.storedLength);
+    EXPECT_EQ(crop.result.left, 5);
+    EXPECT_EQ(crop.result.top, 6);
+    applyPaletteDrop(crop.result, true);
+    EXPECT_EQ(crop.result.storedLength, expected.dataLength - 768);
+    // Taken once; a file that cannot be read has nothing to hand over.
+    EXPECT_FALSE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
+    EXPECT_FALSE(ahead.take(path("missing.pcx"), nullptr, 0, crop));
+  }
+}
+
+TEST_F(CropAheadTest, NothingForOtherBytesOrNamesNotExpected) {
+  CropAhead ahead(0);
+  ahead.expect({path("a.pcx")});
+  AheadCrop crop;
+  EXPECT_FALSE(ahead.take(path("b.pcx"), file_.data(), file_.size(), crop));
+  std::vector<uint8_t> changed = file_;
+  changed[200] ^= 1;  // the file was written again since it was cropped
+  EXPECT_FALSE(ahead.take(path("a.pcx"), changed.data(), changed.size(), crop));
+  // Work left undone does not hold the end.
+  ahead.expect({path("a.pcx"), path("a.pcx"), path("b.pcx")});
+}
+
+}  // namespace
+}  // namespace celbind
