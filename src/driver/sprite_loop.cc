@@ -338,7 +338,7 @@ void storeLinkedSprite(RunState& run, const DuplicateMatch& match, int64_t size,
 }
 
 // Graphic files looked for ahead of the current one: one for each thread.
-constexpr size_t kNamesAhead = 2;
+constexpr size_t kNamesAhead = 7;
 
 // Tells the crops made ahead which files come: this sprite's, then those
 // the answers already at hand name.

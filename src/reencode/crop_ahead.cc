@@ -14,12 +14,13 @@ namespace celbind {
 
 namespace {
 
-// Crops held at once, made or under way: enough to keep both threads busy
-// one sprite ahead of the run each.
-constexpr size_t kJobsAhead = 3;
-// Larger files are left to the run: a crop held ahead keeps the file's
-// bytes and its result in memory.
-constexpr int64_t kLargestFileAhead = 16 * 1024 * 1024;
+// Crops held at once, made or under way. Real art mixes backgrounds with
+// small sprites: with fewer, one thread waits for a background while the
+// other has run out of sprites to crop.
+constexpr size_t kJobsAhead = 8;
+// The bytes of the files held ahead, at most: a crop held keeps the file's
+// bytes and its result in memory. A file that does not fit is left to the run.
+constexpr int64_t kBytesAhead = 32 * 1024 * 1024;
 
 }  // namespace
 
@@ -30,6 +31,7 @@ struct CropAhead::Job {
   std::string name;
   State state = State::Waiting;
   bool usable = false;  // read whole and cropped, without running out of memory
+  int64_t heldBytes = 0;  // its share of kBytesAhead
   std::vector<uint8_t> file;
   AheadCrop crop;
 };
@@ -56,7 +58,9 @@ void CropAhead::expect(const std::vector<std::string>& names) {
   };
   jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(),
                              [&](const std::shared_ptr<Job>& job) {
-                               return job->state != Job::State::Running && !named(job->name);
+                               if (job->state == Job::State::Running || named(job->name)) return false;
+                               heldBytes_ -= job->heldBytes;
+                               return true;
                              }),
               jobs_.end());
   bool added = false;
@@ -95,6 +99,7 @@ bool CropAhead::take(const std::string& name, const uint8_t* file, size_t length
     }
   }
   jobs_.erase(std::find(jobs_.begin(), jobs_.end(), job));
+  heldBytes_ -= job->heldBytes;
   lock.unlock();
   if (!job->usable || job->file.size() != length ||
       (length != 0 && std::memcmp(job->file.data(), file, length) != 0)) {
@@ -126,10 +131,18 @@ bool CropAhead::runWaitingJob(Lock& lock) {
   return true;
 }
 
-void CropAhead::cropFile(Job& job) const {
+bool CropAhead::makeRoom(Job& job, int64_t bytes) {
+  Lock lock(mutex_);
+  if (heldBytes_ + bytes > kBytesAhead) return false;
+  heldBytes_ += bytes;
+  job.heldBytes = bytes;
+  return true;
+}
+
+void CropAhead::cropFile(Job& job) {
   try {
     InputFile input;
-    if (!input.open(job.name) || input.size() > kLargestFileAhead) return;
+    if (!input.open(job.name) || !makeRoom(job, input.size())) return;
     job.file.resize(static_cast<size_t>(input.size()));
     if (input.readFromStart(job.file.data(), job.file.size()) != job.file.size()) return;
     // A PNG file is converted by the run, with the palette in force then.

@@ -56,13 +56,16 @@ class CropAhead {
   // Runs the first job not started, with `lock` released meanwhile; false
   // when every job has started.
   bool runWaitingJob(Lock& lock);
-  void cropFile(Job& job) const;
+  // Reads and crops the job's file, when its bytes fit those held ahead.
+  void cropFile(Job& job);
+  bool makeRoom(Job& job, int64_t bytes);
 
   const int quietLevel_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::shared_ptr<Job>> jobs_;
   bool stopping_ = false;
+  int64_t heldBytes_ = 0;
   std::thread worker_;
 };
 
