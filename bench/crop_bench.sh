@@ -13,15 +13,18 @@
 #           8-bit PCX (bench/real_art.sh; BENCH_CROP_SCALE does not apply)
 #
 # For each set it times, interleaved and best of BENCH_REPEAT, the plain
-# run (`celbind -s`), the crop run (`celbind -s -c`) and Pillow doing
-# getbbox, crop and PCX save into memory over the same files in one process,
-# and runs celbind-crop-stages over the same files. It prints:
+# run (`celbind -s`), the crop run (`celbind -s -c`), the crop run held to
+# one core (`taskset -c 0`: the crops made ahead share the core with the
+# run) and Pillow doing getbbox, crop and PCX save into memory over the same
+# files in one process, and runs celbind-crop-stages over the same files.
+# It prints:
 #   crop ns/pixel   (crop run - plain run) / pixels of the images cropped
 #   floor ns/pixel  the image library alone on the same images: load,
 #                   sub-bitmap, save into memory (celbind-crop-stages)
 #   outside         share of the crop outside the library's load and save
 #                   (celbind-crop-stages; its own stage figures follow)
 #   / Pillow        crop run / Pillow run, whole processes
+#   1 core / 2      the crop run on one core / the crop run on all
 #
 #   bench/crop_bench.sh                        # every set
 #   BENCH_CROP_SETS="sprite frame" bench/crop_bench.sh
@@ -82,20 +85,21 @@ for set in "${sets[@]}"; do
 
   cd "$data"
   bench_log "$set: timing"
-  commands=(plain crop pillow)
+  commands=(plain crop crop1 pillow)
   for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
-    for ((k = 0; k < 3; k++)); do
-      what=${commands[$(((rep + k) % 3))]}
+    for ((k = 0; k < ${#commands[@]}; k++)); do
+      what=${commands[$(((rep + k) % ${#commands[@]}))]}
       rm -f "$WORK/out.kpx"
       case $what in
         plain) timed "$WORK/answers-$set.txt" "$WORK/log-plain" "$CELBIND" -s ;;
         crop) timed "$WORK/answers-$set.txt" "$WORK/log-crop" "$CELBIND" -s -c ;;
+        crop1) timed "$WORK/answers-$set.txt" "$WORK/log-crop1" taskset -c 0 "$CELBIND" -s -c ;;
         pillow) timed "$WORK/list-$set.txt" "$WORK/log-pillow" "$PYTHON" "$WORK/pillow.py" crop ;;
       esac
       best "$set-$what" "$T_NS" "$RSS_KB"
     done
   done
-  bench_check_stored "$n" plain crop
+  bench_check_stored "$n" plain crop crop1
   rm -f "$WORK/out.kpx"
   "$STAGES" 3 <"$WORK/list-$set.txt" >"$WORK/stages-$set"
   cd "$WORK"
@@ -110,13 +114,14 @@ for set in "${sets[@]}"; do
   ROW[$set]=$(printf '%-7s %6s %9s %10s %10s %10s %8s %8s %8s' "$set" "$n" "$pixels_each" \
     "$(per_image_us "${BEST_NS[$set-crop]}" "$n")" "$(per_image_us "${BEST_NS[$set-plain]}" "$n")" \
     "$(per_image_us "${BEST_NS[$set-pillow]}" "$n")" "$crop_ns" "$floor_ns" "$outside")
-  ROW[$set]+=$(printf ' %8s' "$(ratio "${BEST_NS[$set-crop]}" "${BEST_NS[$set-pillow]}")")
+  ROW[$set]+=$(printf ' %8s %8s' "$(ratio "${BEST_NS[$set-crop]}" "${BEST_NS[$set-pillow]}")" \
+    "$(ratio "${BEST_NS[$set-crop1]}" "${BEST_NS[$set-crop]}")")
   STAGE_LINE[$set]=$(sed -n 2p "$WORK/stages-$set")
 done
 
 echo "Whole runs, microseconds an image; crop and floor in nanoseconds a pixel."
-printf '%-7s %6s %9s %10s %10s %10s %8s %8s %8s %8s\n' set files px/image "crop us" "plain us" \
-  "Pillow us" "crop ns" "floor ns" outside "/ Pillow"
+printf '%-7s %6s %9s %10s %10s %10s %8s %8s %8s %8s %8s\n' set files px/image "crop us" "plain us" \
+  "Pillow us" "crop ns" "floor ns" outside "/ Pillow" "1 core/2"
 for set in "${sets[@]}"; do echo "${ROW[$set]}"; done
 echo
 echo "Stages in one process (celbind-crop-stages), nanoseconds a pixel:"

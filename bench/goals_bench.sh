@@ -7,7 +7,8 @@
 #
 #   -c, real art        `celbind -s -c` against Pillow (getbbox, crop, PCX
 #                       save into memory, one process) on the real-art set
-#                       (bench/real_art.sh)
+#                       (bench/real_art.sh); then the same run held to one
+#                       core (`taskset -c 0`), for the second core's share
 #   -p, large files     `celbind -s -p` against `celbind -s` on GOALS_LARGE
 #                       files of 800x600 (8-bit PCX, each above 64 KiB)
 #   PNG conversion      `celbind -s` of the bench sprites as indexed PNG
@@ -67,6 +68,7 @@ run() {
   rm -f "$WORK/out.kpx"
   case $1 in
     real_crop) cd "$WORK/real" && timed "$WORK/answers-real.txt" "$WORK/log-$1" "$CELBIND" -s -c ;;
+    real_crop1) cd "$WORK/real" && timed "$WORK/answers-real.txt" "$WORK/log-$1" taskset -c 0 "$CELBIND" -s -c ;;
     real_pillow) cd "$WORK/real" && timed "$WORK/list-real.txt" "$WORK/log-$1" "$PYTHON" "$WORK/pillow.py" crop ;;
     large_plain) cd "$WORK/large" && timed "$WORK/answers-large.txt" "$WORK/log-$1" "$CELBIND" -s ;;
     large_p) cd "$WORK/large" && timed "$WORK/answers-large.txt" "$WORK/log-$1" "$CELBIND" -s -p ;;
@@ -80,13 +82,13 @@ run() {
   best "$1" "$T_NS" "$RSS_KB" "$CPU_NS"
 }
 
-commands=(real_crop real_pillow large_plain large_p png png_pillow list list_cat dedup dedup_cat)
+commands=(real_crop real_crop1 real_pillow large_plain large_p png png_pillow list list_cat dedup dedup_cat)
 count=${#commands[@]}
 for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
   bench_log "round $((rep + 1)) of $BENCH_REPEAT"
   for ((k = 0; k < count; k++)); do run "${commands[$(((rep + k) % count))]}"; done
 done
-bench_check_stored "$real" real_crop
+bench_check_stored "$real" real_crop real_crop1
 bench_check_stored "$large" large_plain large_p
 bench_check_stored "$sprites" png dedup
 
@@ -99,6 +101,7 @@ goal() {
 printf '%-38s %9s %9s %7s %8s %9s %9s %9s\n' "goal (ours against the peer)" "ours ms" "peer ms" ratio target \
   "ours MiB" "peer MiB" "CPU ratio"
 goal "-c, real art / Pillow" real_crop real_pillow "0.80"
+goal "-c, real art, one core / Pillow" real_crop1 real_pillow "-"
 goal "-p / plain run, files above 64 KiB" large_p large_plain "1.05"
 goal "indexed PNG conversion / Pillow" png png_pillow "0.40"
 goal "celbind-inspect list / cat ARCHIVE" list list_cat "1.50"

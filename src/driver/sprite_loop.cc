@@ -207,7 +207,7 @@ bool cropFile(RunState& run, const std::string& name, const uint8_t* file, size_
     if (!ahead.lines.empty()) console.write(ahead.lines);
     crop = std::move(ahead.result);
     applyPaletteDrop(crop, dropPalette);
-    return ahead.cropped;
+    return true;
   }
   return autoCrop(name, file, length, dropPalette, console, crop);
 }

@@ -11,10 +11,12 @@ namespace {
 
 // The library's error number. Its PCX decoder and encoder set it to zero
 // and test it at their end; on the tool's memory files nothing else sets
-// it. The C library's errno would not do: the library keeps its address,
-// which is that of the thread that started it, so a decode on another
-// thread would test the first thread's errno and fail whenever a system
-// call there had just failed.
+// it, save the library failing to allocate a memory file's few dozen bytes,
+// when a crop on the other thread may fail with it (a failed crop made
+// ahead is made again by the run). The C library's errno would not do: the
+// library keeps its address, that of the thread that started it, so a
+// decode on another thread would test the first thread's errno and fail
+// whenever a system call there had just failed.
 int libraryErrorNumber = 0;
 
 std::mutex& subImageLock() {

@@ -30,7 +30,7 @@ struct CropAhead::Job {
 
   std::string name;
   State state = State::Waiting;
-  bool usable = false;  // read whole and cropped, without running out of memory
+  bool usable = false;  // read whole and cropped
   int64_t heldBytes = 0;  // its share of kBytesAhead
   std::vector<uint8_t> file;
   AheadCrop crop;
@@ -149,8 +149,7 @@ void CropAhead::cropFile(Job& job) {
     if (hasPngSignature(job.file.data(), job.file.size())) return;
     std::ostringstream printed;
     Console console{printed, quietLevel_};
-    job.crop.cropped =
-        autoCrop(job.name, job.file.data(), job.file.size(), false, console, job.crop.result);
+    if (!autoCrop(job.name, job.file.data(), job.file.size(), false, console, job.crop.result)) return;
     job.crop.lines = printed.str();
     job.usable = true;
   } catch (const std::exception&) {

@@ -19,7 +19,6 @@ namespace celbind {
 // with the palette kept (the caller applies the 768-byte rule), and the
 // lines it printed, to be shown when the sprite comes.
 struct AheadCrop {
-  bool cropped = false;  // autoCrop's answer
   CropResult result;
   std::string lines;
 };
@@ -44,8 +43,9 @@ class CropAhead {
   void expect(const std::vector<std::string>& names);
 
   // The crop of `name` made ahead from exactly these bytes, into `crop`,
-  // waiting for it when under way. False when there is none: the caller
-  // crops the file itself.
+  // waiting for it when under way. False when there is none, or when the
+  // crop failed (its reason may have been the other thread's, such as
+  // memory running short there): the caller crops the file itself.
   bool take(const std::string& name, const uint8_t* file, size_t length, AheadCrop& crop);
 
  private:

@@ -45,7 +45,6 @@ TEST_F(CropAheadTest, HandsOverTheCropOfTheSameBytesWithItsLines) {
     ahead.expect({path("a.pcx"), path("missing.pcx")});
     AheadCrop crop;
     ASSERT_TRUE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
-    EXPECT_TRUE(crop.cropped);
     EXPECT_EQ(crop.lines, printed.str());
     EXPECT_EQ(crop.result.data, expected.data);
     EXPECT_EQ(crop.result.storedLength, expected.storedLength);
@@ -67,6 +66,11 @@ TEST_F(CropAheadTest, NothingForOtherBytesOrNamesNotExpected) {
   std::vector<uint8_t> changed = file_;
   changed[200] ^= 1;  // the file was written again since it was cropped
   EXPECT_FALSE(ahead.take(path("a.pcx"), changed.data(), changed.size(), crop));
+  // A crop that failed is left to the run, whose own crop says why.
+  std::vector<uint8_t> damaged(file_.begin(), file_.begin() + 100);
+  ASSERT_TRUE(fixture::writeFile(path("damaged.pcx"), damaged));
+  ahead.expect({path("damaged.pcx")});
+  EXPECT_FALSE(ahead.take(path("damaged.pcx"), damaged.data(), damaged.size(), crop));
   // Work left undone does not hold the end.
   ahead.expect({path("a.pcx"), path("a.pcx"), path("b.pcx")});
 }

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The crops made ahead on a second thread, under ThreadSanitizer: builds the
+# unit tests in build-tsan/ and runs those that crop, two copies at once so
+# that both cores are busy and the threads meet at other moments in each
+# repeat. Any report of a data race fails the run.
+#
+#   bash scripts/thread-check.sh [REPEATS]      (10 by default)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+repeats=${1:-10}
+build=$root/build-tsan
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELBIND_THREAD_SANITIZER=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target celbind_unit_tests
+
+tests='CropAhead*:AnswersAhead*:CropRun*:AutoCrop*:PngRun*'
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+run_copy() {
+  "$build/src/celbind_unit_tests" --gtest_filter="$tests" --gtest_repeat="$repeats" \
+    --gtest_brief=1 >"$build/thread-check-$1.log" 2>&1
+}
+status=0
+run_copy 1 & first=$!
+run_copy 2 & second=$!
+wait $first || status=1
+wait $second || status=1
+for copy in 1 2; do
+  if [ $status -ne 0 ]; then cat "$build/thread-check-$copy.log"; fi
+done
+if [ $status -ne 0 ]; then
+  echo "thread check failed"
+  exit 1
+fi
+echo "thread check: the crop tests passed $repeats times in two copies at once, no data race reported"
