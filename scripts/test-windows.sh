@@ -42,4 +42,14 @@ cd "$build"
 # process starts and file calls on a loaded machine: its own limit is
 # widened to 10 minutes, the test's stays at 15.
 export CELBIND_CASE_SECONDS=600
-bash "$root/scripts/ctest-retry-silent.sh" --timeout 900 -j "$(nproc)" "$@"
+# The programs the emulator ended at their start, each started once more by
+# the tools' wrappers (tests/windows/run_exe.sh.in), are listed at the end.
+export CELBIND_WINE_RESTARTS=$build/wine-restarts.log
+rm -f "$CELBIND_WINE_RESTARTS"
+status=0
+bash "$root/scripts/ctest-retry-silent.sh" --timeout 900 -j "$(nproc)" "$@" || status=$?
+if [ -s "$CELBIND_WINE_RESTARTS" ]; then
+  echo "started again after ending silently at their start under Wine:"
+  cat "$CELBIND_WINE_RESTARTS"
+fi
+exit $status
