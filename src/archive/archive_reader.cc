@@ -18,8 +18,6 @@ namespace celbind {
 namespace {
 
 constexpr size_t kSubheaderReservedStart = 19;
-// The most of a sprite's stored bytes held at once while they are passed on.
-constexpr size_t kPieceSize = size_t{1} << 20;
 
 bool allZero(const uint8_t* begin, const uint8_t* end) {
   return std::all_of(begin, end, [](uint8_t b) { return b == 0; });
@@ -72,13 +70,7 @@ std::vector<uint8_t> ArchiveContents::storedBytes(const SpriteEntry& sprite) con
 
 void ArchiveContents::forEachStoredPiece(const SpriteEntry& sprite,
                                          const std::function<void(const uint8_t*, size_t)>& use) const {
-  std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(sprite.storedLength, kPieceSize)));
-  for (int64_t from = 0; from < sprite.storedLength;) {
-    const size_t length = static_cast<size_t>(std::min<int64_t>(sprite.storedLength - from, kPieceSize));
-    readStored(sprite, from, piece.data(), length);
-    use(piece.data(), length);
-    from += static_cast<int64_t>(length);
-  }
+  source->visit(sprite.dataOffset, static_cast<size_t>(sprite.storedLength), use);
 }
 
 SpriteWalk::SpriteWalk(const ArchiveContents& archive)

@@ -78,7 +78,9 @@ struct ArchiveContents {
   // All stored bytes of one sprite (empty for a linked one): for a sprite
   // that must be held whole, as a decoder needs it.
   std::vector<uint8_t> storedBytes(const SpriteEntry& sprite) const;
-  // Passes a sprite's stored bytes in order, a bounded piece at a time.
+  // Passes a sprite's stored bytes in order, in pieces straight from the
+  // source (a file's at most one read-ahead block each); `use` must not
+  // read from the archive.
   void forEachStoredPiece(const SpriteEntry& sprite,
                           const std::function<void(const uint8_t* piece, size_t length)>& use) const;
 };

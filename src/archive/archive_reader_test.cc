@@ -188,8 +188,8 @@ TEST_F(ArchiveFileTest, ReadsAFileAsTheSameBytesInMemory) {
     largest = std::max(largest, length);
     joined.insert(joined.end(), piece, piece + length);
   });
-  EXPECT_EQ(pieces, 3u);
-  EXPECT_LE(largest, size_t{1} << 20);
+  EXPECT_GT(pieces, 2u);
+  EXPECT_LE(largest, size_t{256} << 10);
   EXPECT_EQ(joined, fromFile.storedBytes(sprites[0]));
 }
 

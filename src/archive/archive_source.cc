@@ -21,6 +21,9 @@ class MemorySource : public ArchiveSource {
   void read(int64_t offset, uint8_t* into, size_t length) const override {
     if (length > 0) std::memcpy(into, bytes_.data() + offset, length);
   }
+  void visit(int64_t offset, size_t length, const PieceUse& use) const override {
+    if (length > 0) use(bytes_.data() + offset, length);
+  }
 
  private:
   std::vector<uint8_t> bytes_;
@@ -57,6 +60,25 @@ class FileSource : public ArchiveSource {
       blockStart_ = offset;
     }
     std::memcpy(into, block_.data() + (offset - blockStart_), length);
+  }
+
+  // A sprite's data hashed by `list` go from the block to the hash without
+  // a copy of their own.
+  void visit(int64_t offset, size_t length, const PieceUse& use) const override {
+    while (length > 0) {
+      const size_t piece = std::min(length, kBlockSize);
+      const bool cached = blockStart_ >= 0 && offset >= blockStart_ &&
+                          offset + static_cast<int64_t>(piece) <= blockStart_ + static_cast<int64_t>(blockLength_);
+      if (!cached) {
+        blockLength_ = static_cast<size_t>(std::min<int64_t>(kBlockSize, size_ - offset));
+        blockStart_ = -1;
+        readExactly(offset, block_.data(), blockLength_);
+        blockStart_ = offset;
+      }
+      use(block_.data() + (offset - blockStart_), piece);
+      offset += static_cast<int64_t>(piece);
+      length -= piece;
+    }
   }
 
  private:

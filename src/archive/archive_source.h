@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,13 @@ class ArchiveSource {
   // file that cannot deliver them (a read error, or a file that shrank
   // since it was opened) throws FatalError.
   virtual void read(int64_t offset, uint8_t* into, size_t length) const = 0;
+  // Hands the `length` bytes from `offset` to `use` in order, in pieces
+  // straight from the source's own memory (no copy): the whole range for
+  // bytes in memory, at most one read-ahead block of a file at a time. A
+  // piece is valid during its call only, and `use` must not read from the
+  // same source. Errors as for read().
+  using PieceUse = std::function<void(const uint8_t*, size_t)>;
+  virtual void visit(int64_t offset, size_t length, const PieceUse& use) const = 0;
 };
 
 std::shared_ptr<const ArchiveSource> memorySource(std::vector<uint8_t> bytes);

@@ -1,6 +1,8 @@
 #include "inspect/archive_listing.h"
 
+#include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "archive/repeated_numbers.h"
 #include "common/coding.h"
@@ -43,6 +45,41 @@ std::string hashText(const ArchiveContents& archive, const SpriteEntry& sprite) 
   return format("%016llx", static_cast<unsigned long long>(storedDataHash(archive, sprite)));
 }
 
+// One row of the listing, put together field by field: a listing has a row
+// for each of tens of thousands of sprites, and formatting them through
+// printf took a third of its time.
+class RowText {
+ public:
+  // `value` right-aligned in `width` columns.
+  void number(int64_t value, int width) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text(std::string_view(digits, static_cast<size_t>(end.ptr - digits)), width);
+  }
+  // `value` in 16 hexadecimal digits, leading zeros kept.
+  void hex16(uint64_t value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, 16);
+    const size_t length = static_cast<size_t>(end.ptr - digits);
+    text_.append(16 - length, '0');
+    text_.append(digits, length);
+  }
+  // `value` right-aligned in `width` columns (left-aligned when negative).
+  void text(std::string_view value, int width) {
+    const size_t columns = static_cast<size_t>(width < 0 ? -width : width);
+    const size_t padding = value.size() < columns ? columns - value.size() : 0;
+    if (width > 0) text_.append(padding, ' ');
+    text_.append(value);
+    if (width < 0) text_.append(padding, ' ');
+  }
+  void gap(size_t spaces) { text_.append(spaces, ' '); }
+  const std::string& str() const { return text_; }
+  void clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+};
+
 std::string paletteWord(uint8_t samePalette) {
   if (samePalette == 0) return "own";
   if (samePalette == 1) return "previous";
@@ -73,17 +110,35 @@ std::string repeatMark(int32_t earlier) {
   return earlier < 0 ? "" : format("  same group and image as sprite %d", earlier);
 }
 
-std::string spriteRow(const ArchiveContents& archive, const SpriteEntry& sprite, int32_t sameNumbersAs) {
+// A sprite's row, written over `row`.
+void writeSpriteRow(const ArchiveContents& archive, const SpriteEntry& sprite, int32_t sameNumbersAs,
+                    RowText& row) {
   const SpriteSubheader& sub = sprite.subheader;
-  const std::string link = sprite.isLinked() ? format("%d", sub.linkIndex) : "-";
   const ImageExtent extent = pcxExtent(archive, sprite);
-  const std::string width = extent.known ? format("%d", extent.width) : "-";
-  const std::string height = extent.known ? format("%d", extent.height) : "-";
-  const std::string hash = sprite.isLinked() ? "-" : hashText(archive, sprite);
-  return format("%6d %10lld %6d %6d %6d %6d %6s %10d %10lld  %-8s %6s %6s  %s%s\n", sprite.number,
-                ll(sprite.offset), sub.group, sub.image, sub.axisX, sub.axisY, link.c_str(), sub.dataLength,
-                ll(sprite.storedLength), paletteWord(sub.samePalette).c_str(), width.c_str(), height.c_str(),
-                hash.c_str(), repeatMark(sameNumbersAs).c_str());
+  row.clear();
+  row.number(sprite.number, 6);
+  row.gap(1);
+  row.number(sprite.offset, 10);
+  for (const int32_t value : {int32_t{sub.group}, int32_t{sub.image}, int32_t{sub.axisX}, int32_t{sub.axisY}}) {
+    row.gap(1);
+    row.number(value, 6);
+  }
+  row.gap(1);
+  if (sprite.isLinked()) row.number(sub.linkIndex, 6); else row.text("-", 6);
+  row.gap(1);
+  row.number(sub.dataLength, 10);
+  row.gap(1);
+  row.number(sprite.storedLength, 10);
+  row.gap(2);
+  row.text(paletteWord(sub.samePalette), -8);
+  for (const int32_t value : {extent.width, extent.height}) {
+    row.gap(1);
+    if (extent.known) row.number(value, 6); else row.text("-", 6);
+  }
+  row.gap(2);
+  if (sprite.isLinked()) row.text("-", 0); else row.hex16(storedDataHash(archive, sprite));
+  row.text(repeatMark(sameNumbersAs), 0);
+  row.text("\n", 0);
 }
 
 struct Totals {
@@ -149,8 +204,10 @@ void writeListing(const ArchiveContents& archive, std::ostream& out) {
   RepeatedNumbers numbers;
   SpriteWalk walk(archive);
   SpriteEntry sprite;
+  RowText row;
   while (out && walk.next(sprite)) {
-    out << spriteRow(archive, sprite, numbers.firstWithSameNumbers(sprite));
+    writeSpriteRow(archive, sprite, numbers.firstWithSameNumbers(sprite), row);
+    out << row.str();
     totals.add(sprite);
   }
   out << totalsLine(archive, totals) << chainBreakLine(archive);
