@@ -13,7 +13,7 @@ build=$root/build-tsan
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELBIND_THREAD_SANITIZER=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target celbind_unit_tests
 
-tests='CropAhead*:AnswersAhead*:CropRun*:AutoCrop*:PngRun*'
+tests='WorkAhead*:AnswersAhead*:CropRun*:AutoCrop*:PngRun*'
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 run_copy() {
   "$build/src/celbind_unit_tests" --gtest_filter="$tests" --gtest_repeat="$repeats" \

@@ -68,14 +68,15 @@ void finishRun(RunState& run, Console& console) {
   finishArchive(run.archive, header);
 }
 
-// Whether the crops are made ahead on a second thread. Typed answers never
-// are read ahead: each prompt must be on screen before its answer.
-bool cropOnTwoThreads(const RunState& run, CropThreads threads) {
-  if (!run.options.crop || threads == CropThreads::One) return false;
-  return threads == CropThreads::Two || (!standardInputIsTerminal() && machineHasCoresToSpare());
+// Whether the coming files are prepared ahead on a second thread. Typed
+// answers never are read ahead: each prompt must be on screen before its
+// answer.
+bool workOnTwoThreads(WorkThreads threads) {
+  if (threads == WorkThreads::One) return false;
+  return threads == WorkThreads::Two || (!standardInputIsTerminal() && machineHasCoresToSpare());
 }
 
-int runArchive(RunState& run, std::istream& in, Console& console, CropThreads threads) {
+int runArchive(RunState& run, std::istream& in, Console& console, WorkThreads threads) {
   startImageLibrary();
   // The answers as UTF-8 lines, whether the script has a byte-order mark or
   // was saved as UTF-16.
@@ -83,20 +84,20 @@ int runArchive(RunState& run, std::istream& in, Console& console, CropThreads th
   std::istream decoded(&text);
   AnswerReader answers(decoded, console);
   answers.observeWith(run.observer);
-  std::unique_ptr<CropAhead> cropAhead;
-  // However the loop ends, the run forgets the crops made ahead before
-  // they are dropped.
+  std::unique_ptr<WorkAhead> workAhead;
+  // However the loop ends, the run forgets the work done ahead before it
+  // is dropped.
   struct Forget {
     RunState& run;
-    ~Forget() { run.cropAhead = nullptr; }
+    ~Forget() { run.workAhead = nullptr; }
   } forget{run};
-  if (cropOnTwoThreads(run, threads)) {
+  if (workOnTwoThreads(threads)) {
     try {
-      cropAhead = std::make_unique<CropAhead>(console.quietLevel);
+      workAhead = std::make_unique<WorkAhead>(console.quietLevel, run.options.crop);
       answers.lookAheadIn(&text);
-      run.cropAhead = cropAhead.get();
+      run.workAhead = workAhead.get();
     } catch (const std::system_error&) {
-      // No second thread to be had: the crops are made one after another.
+      // No second thread to be had: every file is prepared in its turn.
     }
   }
   std::string archiveName;
@@ -108,8 +109,8 @@ int runArchive(RunState& run, std::istream& in, Console& console, CropThreads th
   console.prompt("\nOpening new file...\n");
   createArchive(run.archive, archiveName);
   runSpriteLoop(run, answers, console);
-  run.cropAhead = nullptr;
-  cropAhead.reset();  // nothing is cropped ahead while the archive is finished
+  run.workAhead = nullptr;
+  workAhead.reset();  // nothing is prepared ahead while the archive is finished
   if (run.observer != nullptr) run.observer->answersEnded(decoded);
   finishRun(run, console);
   return 0;
@@ -136,7 +137,7 @@ int runFromCommandLine(const std::vector<std::string>& args, std::istream& in,
   run.archive.inMemory = hooks.archiveInMemory;
   std::string fatalLine;
   try {
-    return runArchive(run, in, console, hooks.cropThreads);
+    return runArchive(run, in, console, hooks.workThreads);
   } catch (const FatalError& error) {
     fatalLine = error.what();
   } catch (const std::bad_alloc&) {

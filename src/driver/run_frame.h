@@ -25,15 +25,15 @@ int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostr
 // `archiveInMemory` the archive is built in memory and thrown away, no file
 // created or emptied.
 //
-// Under -c the crops of the coming sprites are made ahead on a second
-// thread when `cropThreads` is Auto, the answers are not typed on a
-// terminal and the machine has more than one core; One and Two decide it
-// whatever the input and the machine (tests compare the two).
-enum class CropThreads { Auto, One, Two };
+// The coming graphic files are prepared ahead on a second thread (cropped
+// under -c, decoded when PNG) when `workThreads` is Auto, the answers are
+// not typed on a terminal and the machine has more than one core; One and
+// Two decide it whatever the input and the machine (tests compare the two).
+enum class WorkThreads { Auto, One, Two };
 struct RunHooks {
   RunObserver* observer = nullptr;
   bool archiveInMemory = false;
-  CropThreads cropThreads = CropThreads::Auto;
+  WorkThreads workThreads = WorkThreads::Auto;
 };
 int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err, const RunHooks& hooks);

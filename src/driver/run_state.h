@@ -12,7 +12,7 @@
 #include "linking/file_table.h"
 #include "palette/palette.h"
 #include "palette/palette_in_force.h"
-#include "reencode/crop_ahead.h"
+#include "reencode/work_ahead.h"
 
 namespace celbind {
 
@@ -28,7 +28,7 @@ struct RunState {
   PaletteInForce paletteInForce;  // what readers apply to the next sprite sharing a palette
   ByteBuffer buffer;  // each sprite's data, reused from sprite to sprite
   RunObserver* observer = nullptr;  // told of each answer and sprite when set
-  CropAhead* cropAhead = nullptr;   // crops the coming sprites when set
+  WorkAhead* workAhead = nullptr;   // prepares the coming graphic files when set
 };
 
 }  // namespace celbind

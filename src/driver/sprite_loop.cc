@@ -1,6 +1,7 @@
 #include "driver/sprite_loop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <optional>
 #include <string>
@@ -203,7 +204,7 @@ StoredData storedFrom(const CropResult& crop, bool ownPalette) {
 bool cropFile(RunState& run, const std::string& name, const uint8_t* file, size_t length,
               bool dropPalette, Console& console, CropResult& crop) {
   AheadCrop ahead;
-  if (run.cropAhead != nullptr && run.cropAhead->take(name, file, length, ahead)) {
+  if (run.workAhead != nullptr && run.workAhead->take(name, file, length, ahead)) {
     if (!ahead.lines.empty()) console.write(ahead.lines);
     crop = std::move(ahead.result);
     applyPaletteDrop(crop, dropPalette);
@@ -239,8 +240,16 @@ StoredData readConverted(RunState& run, const std::string& name, GraphicData& da
                          Console& console) {
   bool ownPalette =
       applyPaletteRule(data.size, subheader.samePalette, run.stats.imageCount, true).ownPalette;
-  if (!convertPngSprite(name, data.load(), static_cast<size_t>(data.size), run.options.crop,
-                        !ownPalette, run.paletteInForce, console, crop)) {
+  const uint8_t* file = data.load();
+  const size_t length = static_cast<size_t>(data.size);
+  IndexedPng decoded;
+  const bool converted =
+      run.workAhead != nullptr && run.workAhead->take(name, file, length, decoded)
+          ? convertDecodedPng(name, decoded, run.options.crop, !ownPalette, run.paletteInForce,
+                              console, crop)
+          : convertPngSprite(name, file, length, run.options.crop, !ownPalette, run.paletteInForce,
+                             console, crop);
+  if (!converted) {
     throw FatalError("Read and crop error\n\n");
   }
   subheader.dataLength = static_cast<int32_t>(crop.dataLength);
@@ -337,15 +346,31 @@ void storeLinkedSprite(RunState& run, const DuplicateMatch& match, int64_t size,
   appendSprite(run.archive, subheader, nullptr, 0);
 }
 
-// Graphic files looked for ahead of the current one: one for each thread.
+// Graphic files looked for ahead of the current one.
 constexpr size_t kNamesAhead = 7;
 
-// Tells the crops made ahead which files come: this sprite's, then those
+// Whether a file is worth preparing ahead: any file under -c; otherwise
+// only a PNG file is, which the name tells ahead of reading (the run itself
+// goes by the bytes; a guess that is wrong costs only the work ahead).
+bool worthPreparing(const std::string& name, bool crop) {
+  if (crop) return true;
+  if (name.size() < 4) return false;
+  std::string extension = name.substr(name.size() - 4);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".png";
+}
+
+// Tells the work done ahead which files come: this sprite's, then those
 // the answers already at hand name.
-void expectCrops(CropAhead& cropAhead, const AnswerReader& answers, const std::string& name) {
-  std::vector<std::string> names = graphicNamesAhead(answers.heldAnswers(), kNamesAhead);
-  names.insert(names.begin(), name);
-  cropAhead.expect(names);
+void expectFiles(WorkAhead& workAhead, const AnswerReader& answers, const std::string& name,
+                 bool crop) {
+  std::vector<std::string> names;
+  if (worthPreparing(name, crop)) names.push_back(name);
+  for (std::string& next : graphicNamesAhead(answers.heldAnswers(), kNamesAhead)) {
+    if (worthPreparing(next, crop)) names.push_back(std::move(next));
+  }
+  workAhead.expect(names);
 }
 
 // One answer block. False when the answers have ended.
@@ -355,7 +380,7 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
   choices.samePalette = defaultSamePalette(run.paletteType, run.stats.imageCount);
   std::string name;
   if (!readGraphicName(run, answers, console, choices, name)) return false;
-  if (run.cropAhead != nullptr) expectCrops(*run.cropAhead, answers, name);
+  if (run.workAhead != nullptr) expectFiles(*run.workAhead, answers, name, run.options.crop);
 
   InputFile file;
   if (!file.open(name)) throw FatalError(format("\nNo such file: %s\n", name.c_str()));

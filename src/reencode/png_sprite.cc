@@ -68,6 +68,12 @@ bool convertPngSprite(const std::string& name, const uint8_t* file, size_t lengt
     outOfMemory();
   }
   if (!refusal.empty()) refuse(name, refusal);
+  return convertDecodedPng(name, png, crop, dropPalette, inForce, console, result);
+}
+
+bool convertDecodedPng(const std::string& name, IndexedPng& png, bool crop, bool dropPalette,
+                       const PaletteInForce& inForce, Console& console, CropResult& result) {
+  result = CropResult{};
   fitToPaletteInForce(name, png, dropPalette, inForce);
   console.prompt(format("%s converted from PNG (%dx%d, %d colours)\n", name.c_str(),
                         png.image.width, png.image.height, png.colours));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "image/png_decoder.h"
 #include "palette/palette_in_force.h"
 #include "reencode/auto_crop.h"
 
@@ -31,6 +32,11 @@ namespace celbind {
 bool convertPngSprite(const std::string& name, const uint8_t* file, size_t length, bool crop,
                       bool dropPalette, const PaletteInForce& inForce, Console& console,
                       CropResult& result);
+
+// The same for a file already decoded (convertPng succeeded on it): from
+// the fitting to the palette in force on.
+bool convertDecodedPng(const std::string& name, IndexedPng& png, bool crop, bool dropPalette,
+                       const PaletteInForce& inForce, Console& console, CropResult& result);
 
 }  // namespace celbind
 

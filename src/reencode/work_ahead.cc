@@ -1,4 +1,4 @@
-#include "reencode/crop_ahead.h"
+#include "reencode/work_ahead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,35 +14,38 @@ namespace celbind {
 
 namespace {
 
-// Crops held at once, made or under way. Real art mixes backgrounds with
+// Files prepared at once, made or under way. Real art mixes backgrounds with
 // small sprites: with fewer, one thread waits for a background while the
 // other has run out of sprites to crop.
 constexpr size_t kJobsAhead = 8;
-// The bytes of the files held ahead, at most: a crop held keeps the file's
-// bytes and its result in memory. A file that does not fit is left to the run.
+// The bytes held ahead, at most: each file's bytes, and a decoded PNG's
+// pixels (a crop's result is no larger than its file, give or take). A file
+// that does not fit is left to the run.
 constexpr int64_t kBytesAhead = 32 * 1024 * 1024;
 
 }  // namespace
 
-struct CropAhead::Job {
+struct WorkAhead::Job {
   enum class State { Waiting, Running, Done };
+  enum class Made { Nothing, Crop, Png };
   explicit Job(std::string fileName) : name(std::move(fileName)) {}
 
   std::string name;
   State state = State::Waiting;
-  bool usable = false;  // read whole and cropped
-  int64_t heldBytes = 0;  // its share of kBytesAhead
+  Made made = Made::Nothing;  // what succeeded
+  int64_t heldBytes = 0;      // its share of kBytesAhead
   std::vector<uint8_t> file;
   AheadCrop crop;
+  IndexedPng png;
 };
 
-CropAhead::CropAhead(int quietLevel) : quietLevel_(quietLevel) {
+WorkAhead::WorkAhead(int quietLevel, bool crop) : quietLevel_(quietLevel), crop_(crop) {
   // Started before the second thread, which then only uses it.
   startImageLibrary();
   worker_ = std::thread([this] { work(); });
 }
 
-CropAhead::~CropAhead() {
+WorkAhead::~WorkAhead() {
   {
     Lock lock(mutex_);
     stopping_ = true;
@@ -51,7 +54,7 @@ CropAhead::~CropAhead() {
   worker_.join();
 }
 
-void CropAhead::expect(const std::vector<std::string>& names) {
+void WorkAhead::expect(const std::vector<std::string>& names) {
   Lock lock(mutex_);
   auto named = [&names](const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -79,18 +82,33 @@ void CropAhead::expect(const std::vector<std::string>& names) {
   if (added) changed_.notify_all();
 }
 
-bool CropAhead::take(const std::string& name, const uint8_t* file, size_t length, AheadCrop& crop) {
+bool WorkAhead::take(const std::string& name, const uint8_t* file, size_t length, AheadCrop& crop) {
+  std::shared_ptr<Job> job = takeDone(name, file, length);
+  if (!job || job->made != Job::Made::Crop) return false;
+  crop = std::move(job->crop);
+  return true;
+}
+
+bool WorkAhead::take(const std::string& name, const uint8_t* file, size_t length, IndexedPng& png) {
+  std::shared_ptr<Job> job = takeDone(name, file, length);
+  if (!job || job->made != Job::Made::Png) return false;
+  png = std::move(job->png);
+  return true;
+}
+
+std::shared_ptr<WorkAhead::Job> WorkAhead::takeDone(const std::string& name, const uint8_t* file,
+                                                    size_t length) {
   Lock lock(mutex_);
   auto found = std::find_if(jobs_.begin(), jobs_.end(),
                             [&name](const std::shared_ptr<Job>& job) { return job->name == name; });
-  if (found == jobs_.end()) return false;
+  if (found == jobs_.end()) return nullptr;
   std::shared_ptr<Job> job = *found;
   while (job->state != Job::State::Done) {
     if (job->state == Job::State::Waiting) {
       // Not started: this thread does it now, as it would without help.
       job->state = Job::State::Running;
       lock.unlock();
-      cropFile(*job);
+      prepare(*job);
       lock.lock();
       job->state = Job::State::Done;
       changed_.notify_all();
@@ -101,22 +119,21 @@ bool CropAhead::take(const std::string& name, const uint8_t* file, size_t length
   jobs_.erase(std::find(jobs_.begin(), jobs_.end(), job));
   heldBytes_ -= job->heldBytes;
   lock.unlock();
-  if (!job->usable || job->file.size() != length ||
+  if (job->made == Job::Made::Nothing || job->file.size() != length ||
       (length != 0 && std::memcmp(job->file.data(), file, length) != 0)) {
-    return false;  // the file changed since: its crop is made again
+    return nullptr;  // failed, or the file changed since: the run does it again
   }
-  crop = std::move(job->crop);
-  return true;
+  return job;
 }
 
-void CropAhead::work() {
+void WorkAhead::work() {
   Lock lock(mutex_);
   while (!stopping_) {
     if (!runWaitingJob(lock)) changed_.wait(lock);
   }
 }
 
-bool CropAhead::runWaitingJob(Lock& lock) {
+bool WorkAhead::runWaitingJob(Lock& lock) {
   auto waiting = std::find_if(jobs_.begin(), jobs_.end(), [](const std::shared_ptr<Job>& job) {
     return job->state == Job::State::Waiting;
   });
@@ -124,36 +141,42 @@ bool CropAhead::runWaitingJob(Lock& lock) {
   std::shared_ptr<Job> job = *waiting;
   job->state = Job::State::Running;
   lock.unlock();
-  cropFile(*job);
+  prepare(*job);
   lock.lock();
   job->state = Job::State::Done;
   changed_.notify_all();
   return true;
 }
 
-bool CropAhead::makeRoom(Job& job, int64_t bytes) {
+bool WorkAhead::makeRoom(Job& job, int64_t bytes) {
   Lock lock(mutex_);
   if (heldBytes_ + bytes > kBytesAhead) return false;
   heldBytes_ += bytes;
-  job.heldBytes = bytes;
+  job.heldBytes += bytes;
   return true;
 }
 
-void CropAhead::cropFile(Job& job) {
+void WorkAhead::prepare(Job& job) {
   try {
     InputFile input;
     if (!input.open(job.name) || !makeRoom(job, input.size())) return;
     job.file.resize(static_cast<size_t>(input.size()));
     if (input.readFromStart(job.file.data(), job.file.size()) != job.file.size()) return;
-    // A PNG file is converted by the run, with the palette in force then.
-    if (hasPngSignature(job.file.data(), job.file.size())) return;
+    if (hasPngSignature(job.file.data(), job.file.size())) {
+      if (!convertPng(job.file.data(), job.file.size(), job.png).empty()) return;
+      const int64_t pixels = int64_t{job.png.image.width} * job.png.image.height;
+      if (!makeRoom(job, pixels)) return;
+      job.made = Job::Made::Png;
+      return;
+    }
+    if (!crop_) return;
     std::ostringstream printed;
     Console console{printed, quietLevel_};
     if (!autoCrop(job.name, job.file.data(), job.file.size(), false, console, job.crop.result)) return;
     job.crop.lines = printed.str();
-    job.usable = true;
+    job.made = Job::Made::Crop;
   } catch (const std::exception&) {
-    job.usable = false;  // out of memory, most likely: the run tries again itself
+    job.made = Job::Made::Nothing;  // out of memory, most likely: the run tries again itself
   }
 }
 

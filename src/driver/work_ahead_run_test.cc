@@ -1,10 +1,11 @@
-// Whole runs with -c, once with every crop made on the run's own thread and
-// once with the coming sprites cropped ahead on a second one: the archive,
-// every printed line and the status must be the same, wherever the run
-// ends.
+// Whole runs, once with every file prepared on the run's own thread and
+// once with the coming files cropped or decoded ahead on a second one: the
+// archive, every printed line and the status must be the same, wherever
+// the run ends.
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,25 @@ PcxImage framed(int width, int height, int margin, uint8_t value, uint8_t palett
   return image;
 }
 
+// The same picture with palette entries `a` and `b` traded, pixels and all:
+// the colours a reader shows stay, their order differs.
+PcxImage tradeEntries(PcxImage image, uint8_t a, uint8_t b) {
+  for (uint8_t& pixel : image.pixels) {
+    if (pixel == a) pixel = b; else if (pixel == b) pixel = a;
+  }
+  for (int channel = 0; channel < 3; ++channel) {
+    std::swap(image.palette[a * 3 + channel], image.palette[b * 3 + channel]);
+  }
+  return image;
+}
+
 struct Outcome {
   int status = -1;
   std::string printed;
   std::vector<uint8_t> archive;
 };
 
-class CropAheadRunTest : public fixture::ScratchRun {
+class WorkAheadRunTest : public fixture::ScratchRun {
  protected:
   void SetUp() override {
     ScratchRun::SetUp();
@@ -50,15 +63,25 @@ class CropAheadRunTest : public fixture::ScratchRun {
     damaged.resize(200);
     putFile("damaged.pcx", damaged);
     put("frame.png", fixture::pngFromImage(framed(40, 30, 5, 3, 0), fixture::PngKind::kIndexed8));
+    const PcxImage walk = framed(48, 36, 2, 3, 0);
+    put("walk1.png", fixture::pngFromImage(walk, fixture::PngKind::kIndexed8));
+    put("walk2.png", fixture::pngFromImage(tradeEntries(walk, 3, 4), fixture::PngKind::kIndexed8));
+    put("walk3.PNG", fixture::pngFromImage(walk, fixture::PngKind::kRgb));
+    put("walk4.png", fixture::pngFromImage(framed(48, 36, 6, 3, 0), fixture::PngKind::kRgba));
+    std::vector<uint8_t> broken = fixture::readFile("walk1.png");
+    broken.resize(broken.size() - 20);
+    putFile("broken.png", broken);
+    // Named as PNG, holding PCX: the run goes by the bytes.
+    putFile("pcx-named.png", fixture::readFile("c.pcx"));
   }
 
-  Outcome runWith(CropThreads threads, const std::vector<std::string>& args,
+  Outcome runWith(WorkThreads threads, const std::vector<std::string>& args,
                   const std::string& script) {
     std::remove("out.kpx");
     std::istringstream in(script);
     std::ostringstream out, err;
     RunHooks hooks;
-    hooks.cropThreads = threads;
+    hooks.workThreads = threads;
     Outcome outcome;
     outcome.status = runCelBind(args, in, out, err, hooks);
     outcome.printed = out.str() + err.str();
@@ -67,13 +90,17 @@ class CropAheadRunTest : public fixture::ScratchRun {
   }
 };
 
-TEST_F(CropAheadRunTest, TwoThreadsStoreAndPrintWhatOneDoes) {
+TEST_F(WorkAheadRunTest, TwoThreadsStoreAndPrintWhatOneDoes) {
   const std::string every = sprite("a.pcx", 5, 6) + "; the walk\n" + sprite("b.pcx", 1, 2, 0, 1) +
                             "#\n1\n1\n" + sprite("c.pcx", 0, 0, 1, 0) + sprite("a.pcx", 7, 7, 1, 1) +
                             sprite("colour.pcx", 2, 2, 2, 0) + sprite("frame.png", 3, 3, 2, 1) +
                             sprite("a-copy.pcx", 4, 4, 3, 0) + "#\n2\n2\n" +
                             sprite("d.pcx", 9, 9, 3, 1) + sprite("e.pcx", 60, 89, 4, 0) +
                             sprite("d.pcx", 1, 1, 4, 1);
+  const std::string walk = sprite("walk1.png", 24, 35) + sprite("walk2.png", 24, 35, 0, 1) +
+                           sprite("a.pcx", 1, 1, 0, 2) + sprite("walk3.PNG", 24, 35, 0, 3) +
+                           sprite("pcx-named.png", 0, 0, 0, 4) + sprite("walk4.png", 24, 35, 0, 5) +
+                           sprite("walk2.png", 2, 2, 0, 6);
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -98,13 +125,18 @@ TEST_F(CropAheadRunTest, TwoThreadsStoreAndPrintWhatOneDoes) {
        kIndividualArchive + sprite("a.pcx", 0, 0) + "b.pcx\n0\n1\n"},
       {"an empty answer ends the sprites early", {"-c"},
        kIndividualArchive + sprite("a.pcx", 0, 0) + "\n" + sprite("e.pcx", 0, 1)},
+      {"PNG frames in a shared palette", {}, kSharedArchive + walk + "\n"},
+      {"PNG frames under -p", {"-p"}, kIndividualArchive + walk + "\n"},
+      {"PNG frames cropped", {"-c", "-p"}, kSharedArchive + walk + "\n"},
+      {"a damaged PNG file ends the run", {},
+       kSharedArchive + sprite("walk1.png", 0, 0) + sprite("broken.png", 0, 1) + walk},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Outcome one = runWith(CropThreads::One, c.args, c.script);
+    const Outcome one = runWith(WorkThreads::One, c.args, c.script);
     // Repeated: the second thread's timing differs from run to run.
     for (int attempt = 0; attempt < 3; ++attempt) {
-      const Outcome two = runWith(CropThreads::Two, c.args, c.script);
+      const Outcome two = runWith(WorkThreads::Two, c.args, c.script);
       EXPECT_EQ(two.status, one.status);
       EXPECT_EQ(two.printed, one.printed);
       EXPECT_EQ(two.archive, one.archive);

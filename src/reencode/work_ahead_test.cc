@@ -1,8 +1,9 @@
-#include "reencode/crop_ahead.h"
+#include "reencode/work_ahead.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -10,11 +11,12 @@
 #include <vector>
 
 #include "testing/pcx_codec.h"
+#include "testing/png_fixture.h"
 
 namespace celbind {
 namespace {
 
-class CropAheadTest : public testing::Test {
+class WorkAheadTest : public testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/celbind-ahead-XXXXXX";
@@ -33,7 +35,7 @@ class CropAheadTest : public testing::Test {
   std::vector<uint8_t> file_;
 };
 
-TEST_F(CropAheadTest, HandsOverTheCropOfTheSameBytesWithItsLines) {
+TEST_F(WorkAheadTest, HandsOverTheCropOfTheSameBytesWithItsLines) {
   for (int quietLevel : {0, 1}) {
     SCOPED_TRACE(quietLevel);
     std::ostringstream printed;
@@ -41,7 +43,7 @@ TEST_F(CropAheadTest, HandsOverTheCropOfTheSameBytesWithItsLines) {
     CropResult expected;
     ASSERT_TRUE(autoCrop(path("a.pcx"), file_.data(), file_.size(), false, console, expected));
 
-    CropAhead ahead(quietLevel);
+    WorkAhead ahead(quietLevel, true);
     ahead.expect({path("a.pcx"), path("missing.pcx")});
     AheadCrop crop;
     ASSERT_TRUE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
@@ -58,8 +60,35 @@ TEST_F(CropAheadTest, HandsOverTheCropOfTheSameBytesWithItsLines) {
   }
 }
 
-TEST_F(CropAheadTest, NothingForOtherBytesOrNamesNotExpected) {
-  CropAhead ahead(0);
+TEST_F(WorkAheadTest, DecodesPngFilesAndCropsPcxOnlyUnderCrop) {
+  fixture::PcxImage image = fixture::makeImage(20, 10);
+  fixture::fillRect(image, 2, 3, 5, 4, 7);
+  const std::vector<uint8_t> png = fixture::encodePngFixture(fixture::pngFromImage(image, fixture::PngKind::kRgb));
+  ASSERT_TRUE(fixture::writeFile(path("f.png"), png));
+  IndexedPng expected;
+  ASSERT_EQ(convertPng(png.data(), png.size(), expected), "");
+
+  WorkAhead ahead(0, false);
+  ahead.expect({path("f.png"), path("a.pcx")});
+  IndexedPng decoded;
+  ASSERT_TRUE(ahead.take(path("f.png"), png.data(), png.size(), decoded));
+  ASSERT_EQ(decoded.image.width, 20);
+  ASSERT_EQ(decoded.image.height, 10);
+  for (int y = 0; y < 10; ++y) {
+    EXPECT_TRUE(std::equal(decoded.image.rows[y], decoded.image.rows[y] + 20, expected.image.rows[y]));
+  }
+  EXPECT_EQ(decoded.palette, expected.palette);
+  EXPECT_EQ(decoded.colours, expected.colours);
+  EXPECT_EQ(decoded.ownOrder, expected.ownOrder);
+  // Without -c a PCX file is left as it is; a PNG file is no crop.
+  AheadCrop crop;
+  EXPECT_FALSE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
+  ahead.expect({path("f.png")});
+  EXPECT_FALSE(ahead.take(path("f.png"), png.data(), png.size(), crop));
+}
+
+TEST_F(WorkAheadTest, NothingForOtherBytesOrNamesNotExpected) {
+  WorkAhead ahead(0, true);
   ahead.expect({path("a.pcx")});
   AheadCrop crop;
   EXPECT_FALSE(ahead.take(path("b.pcx"), file_.data(), file_.size(), crop));

@@ -1,0 +1,87 @@
+#ifndef CELBIND_REENCODE_WORK_AHEAD_H_
+#define CELBIND_REENCODE_WORK_AHEAD_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image/png_decoder.h"
+#include "reencode/auto_crop.h"
+
+namespace celbind {
+
+// A crop made ahead of its sprite: what autoCrop gave for the file's bytes
+// with the palette kept (the caller applies the 768-byte rule), and the
+// lines it printed, to be shown when the sprite comes.
+struct AheadCrop {
+  CropResult result;
+  std::string lines;
+};
+
+// Prepares the graphic files that the answers will name next on a second
+// thread, while the run reads answers and writes the archive: crops a PCX
+// file (when the run crops) and decodes a PNG file (its conversion to the
+// palette in force, and its crop, are left to the run, which alone knows
+// that palette). The run's own thread helps while it waits. Work done ahead
+// changes nothing anyone sees: it is handed over only for a file whose
+// bytes, read again when its sprite comes, are those it was made from, a
+// crop's lines are shown then, in their place, and what failed is left to
+// the run to do again (the failure may have been the other thread's, such
+// as memory running short there). What is never asked for is dropped.
+class WorkAhead {
+ public:
+  // `quietLevel`: the run's, which decides the lines a crop prints;
+  // `crop`: whether PCX files are cropped (-c).
+  WorkAhead(int quietLevel, bool crop);
+  // Drops the work not started and waits for the work under way.
+  ~WorkAhead();
+  WorkAhead(const WorkAhead&) = delete;
+  WorkAhead& operator=(const WorkAhead&) = delete;
+
+  // The graphic files the coming sprites name, the current one first; work
+  // on files no longer in the list is dropped unless under way.
+  void expect(const std::vector<std::string>& names);
+
+  // The crop of the PCX file `name` made ahead from exactly these bytes,
+  // waiting for it when under way; false when there is none.
+  bool take(const std::string& name, const uint8_t* file, size_t length, AheadCrop& crop);
+  // The same for the decoding of the PNG file `name` (convertPng's result).
+  bool take(const std::string& name, const uint8_t* file, size_t length, IndexedPng& png);
+
+ private:
+  struct Job;
+  using Lock = std::unique_lock<std::mutex>;
+
+  void work();
+  // Runs the first job not started, with `lock` released meanwhile; false
+  // when every job has started.
+  bool runWaitingJob(Lock& lock);
+  // The job for `name`, done (by either thread) and taken off the list,
+  // when it was made from these bytes and succeeded; null otherwise.
+  std::shared_ptr<Job> takeDone(const std::string& name, const uint8_t* file, size_t length);
+  // Reads and prepares the job's file, when its bytes fit those held ahead.
+  void prepare(Job& job);
+  bool makeRoom(Job& job, int64_t bytes);
+
+  const int quietLevel_;
+  const bool crop_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<Job>> jobs_;
+  bool stopping_ = false;
+  int64_t heldBytes_ = 0;
+  std::thread worker_;
+};
+
+// Whether two threads are worth it: the machine has more than one core.
+bool machineHasCoresToSpare();
+
+}  // namespace celbind
+
+#endif  // CELBIND_REENCODE_WORK_AHEAD_H_
