@@ -48,7 +48,7 @@ AnswerReader::NumberStatus AnswerReader::readNumber(int32_t& value, std::string&
   return parseLeadingInteger(answer, value) ? NumberStatus::Number : NumberStatus::NotANumber;
 }
 
-bool parseLeadingInteger(const std::string& text, int32_t& value) {
+bool parseLeadingInteger(std::string_view text, int32_t& value) {
   size_t at = 0;
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
   bool negative = false;

@@ -58,7 +58,7 @@ class AnswerReader {
 };
 
 // The integer at the start of `text`, or false when it does not begin with one.
-bool parseLeadingInteger(const std::string& text, int32_t& value);
+bool parseLeadingInteger(std::string_view text, int32_t& value);
 
 }  // namespace celbind
 

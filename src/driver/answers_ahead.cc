@@ -19,12 +19,14 @@ bool beginsWithOneOf(std::string_view line, const char* accepted) {
 
 }  // namespace
 
-std::vector<std::string> graphicNamesAhead(std::string_view held, size_t limit) {
+std::vector<std::string> graphicNamesAhead(std::string_view held, size_t limit,
+                                           bool (*wanted)(std::string_view name)) {
   std::vector<std::string> names;
   Expecting expecting = Expecting::Number;
   int numbersLeft = kNumbersPerSprite;
   size_t at = 0;
-  while (names.size() < limit) {
+  size_t named = 0;
+  while (named < limit) {
     const size_t end = held.find('\n', at);
     if (end == std::string_view::npos) break;  // a line still arriving
     std::string_view line = held.substr(at, end - at);
@@ -36,7 +38,7 @@ std::vector<std::string> graphicNamesAhead(std::string_view held, size_t limit) 
         if (!line.empty() && line[0] == ';') break;
         int32_t value = 0;
         // An answer that is no number is asked for again.
-        if (parseLeadingInteger(std::string(line), value) && --numbersLeft == 0) {
+        if (parseLeadingInteger(line, value) && --numbersLeft == 0) {
           expecting = Expecting::Name;
         }
         break;
@@ -46,7 +48,8 @@ std::vector<std::string> graphicNamesAhead(std::string_view held, size_t limit) 
         if (line[0] == '#') {
           expecting = Expecting::MenuEntry;
         } else if (line[0] != ';') {
-          names.emplace_back(line);
+          if (wanted == nullptr || wanted(line)) names.emplace_back(line);
+          ++named;
           expecting = Expecting::Number;
           numbersLeft = kNumbersPerSprite;
         }

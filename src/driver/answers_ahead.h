@@ -8,14 +8,16 @@
 
 namespace celbind {
 
-// The graphic files the answers in `held` will name, in order, at most
-// `limit` of them, when `held` starts just after a graphic file's name
+// The graphic files the answers in `held` will name, in order, among the
+// next `limit` names those `wanted` accepts (all when null), when `held`
+// starts just after a graphic file's name
 // (with that sprite's four numbers). The dialogue is followed as the sprite
 // loop follows it (comments, menus, answers that are no number); only whole
 // lines count, and an empty name ends the list as it ends the answers. A
 // guess for work done ahead: what the run does with each answer is decided
 // when it reads it.
-std::vector<std::string> graphicNamesAhead(std::string_view held, size_t limit);
+std::vector<std::string> graphicNamesAhead(std::string_view held, size_t limit,
+                                           bool (*wanted)(std::string_view name) = nullptr);
 
 }  // namespace celbind
 

@@ -36,5 +36,12 @@ TEST(AnswersAheadTest, FollowsTheDialogueToTheNextNames) {
   }
 }
 
+TEST(AnswersAheadTest, KeepsTheWantedAmongTheNextNames) {
+  const std::string held = "0\n0\n0\n0\nb.png\n0\n0\n0\n0\nc.pcx\n0\n0\n0\n0\nd.png\n";
+  auto png = [](std::string_view name) { return name.size() > 4 && name.substr(name.size() - 4) == ".png"; };
+  EXPECT_EQ(graphicNamesAhead(held, 3, png), (std::vector<std::string>{"b.png", "d.png"}));
+  EXPECT_EQ(graphicNamesAhead(held, 2, png), (std::vector<std::string>{"b.png"}));
+}
+
 }  // namespace
 }  // namespace celbind

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -349,38 +350,47 @@ void storeLinkedSprite(RunState& run, const DuplicateMatch& match, int64_t size,
 // Graphic files looked for ahead of the current one.
 constexpr size_t kNamesAhead = 7;
 
-// Whether a file is worth preparing ahead: any file under -c; otherwise
-// only a PNG file is, which the name tells ahead of reading (the run itself
-// goes by the bytes; a guess that is wrong costs only the work ahead).
-bool worthPreparing(const std::string& name, bool crop) {
-  if (crop) return true;
+// Whether a file is worth preparing ahead without -c: only a PNG file is,
+// which the name tells ahead of reading (the run itself goes by the bytes;
+// a guess that is wrong costs only the work ahead).
+bool namesPng(std::string_view name) {
   if (name.size() < 4) return false;
-  std::string extension = name.substr(name.size() - 4);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".png";
+  const std::string_view extension = name.substr(name.size() - 4);
+  return std::equal(extension.begin(), extension.end(), ".png", [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
 }
 
 // Tells the work done ahead which files come: this sprite's, then those
-// the answers already at hand name.
-void expectFiles(WorkAhead& workAhead, const AnswerReader& answers, const std::string& name,
-                 bool crop) {
-  std::vector<std::string> names;
-  if (worthPreparing(name, crop)) names.push_back(name);
-  for (std::string& next : graphicNamesAhead(answers.heldAnswers(), kNamesAhead)) {
-    if (worthPreparing(next, crop)) names.push_back(std::move(next));
+// the answers already at hand name. The answers are looked through again
+// only every few sprites: the files named last time are still expected.
+class FilesAhead {
+ public:
+  void expect(WorkAhead& workAhead, const AnswerReader& answers, const std::string& name, bool crop) {
+    if (spritesUntilLook_ > 0) {
+      --spritesUntilLook_;
+      return;
+    }
+    spritesUntilLook_ = kSpritesBetweenLooks;
+    bool (*wanted)(std::string_view) = crop ? nullptr : namesPng;
+    std::vector<std::string> names = graphicNamesAhead(answers.heldAnswers(), kNamesAhead, wanted);
+    if (wanted == nullptr || wanted(name)) names.insert(names.begin(), name);
+    workAhead.expect(names);
   }
-  workAhead.expect(names);
-}
+
+ private:
+  static constexpr int kSpritesBetweenLooks = 2;
+  int spritesUntilLook_ = 0;
+};
 
 // One answer block. False when the answers have ended.
-bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
+bool runOneSprite(RunState& run, AnswerReader& answers, Console& console, FilesAhead& ahead) {
   console.prompt("Enter name of graphic file:  ");
   SpriteChoices choices;
   choices.samePalette = defaultSamePalette(run.paletteType, run.stats.imageCount);
   std::string name;
   if (!readGraphicName(run, answers, console, choices, name)) return false;
-  if (run.workAhead != nullptr) expectFiles(*run.workAhead, answers, name, run.options.crop);
+  if (run.workAhead != nullptr) ahead.expect(*run.workAhead, answers, name, run.options.crop);
 
   InputFile file;
   if (!file.open(name)) throw FatalError(format("\nNo such file: %s\n", name.c_str()));
@@ -425,7 +435,8 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console) {
 }  // namespace
 
 void runSpriteLoop(RunState& run, AnswerReader& answers, Console& console) {
-  while (runOneSprite(run, answers, console)) {
+  FilesAhead ahead;
+  while (runOneSprite(run, answers, console, ahead)) {
   }
 }
 
