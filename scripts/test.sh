@@ -30,7 +30,7 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCELBIND_SANITIZE=ON
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$(nproc)")
 
-# The crops made ahead on a second thread, under ThreadSanitizer.
+# The work done ahead on a second thread, under ThreadSanitizer.
 bash scripts/thread-check.sh
 
 bash scripts/check-install.sh

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The crops made ahead on a second thread, under ThreadSanitizer: builds the
-# unit tests in build-tsan/ and runs those that crop, two copies at once so
-# that both cores are busy and the threads meet at other moments in each
-# repeat. Any report of a data race fails the run.
+# The work done ahead on a second thread, under ThreadSanitizer: builds the
+# unit tests in build-tsan/ and runs those that crop and convert PNG, two
+# copies at once so that both cores are busy and the threads meet at other
+# moments in each repeat. Any report of a data race fails the run.
 #
 #   bash scripts/thread-check.sh [REPEATS]      (10 by default)
 set -euo pipefail
@@ -31,4 +31,4 @@ if [ $status -ne 0 ]; then
   echo "thread check failed"
   exit 1
 fi
-echo "thread check: the crop tests passed $repeats times in two copies at once, no data race reported"
+echo "thread check: the crop, PNG and work-ahead tests passed $repeats times in two copies at once, no data race reported"
