@@ -363,18 +363,20 @@ bool namesPng(std::string_view name) {
 
 // Tells the work done ahead which files come: this sprite's, then those
 // the answers already at hand name. The answers are looked through again
-// only every few sprites: the files named last time are still expected.
+// only every few sprites, while this sprite's file, if wanted, was named
+// last time: the files named then are still expected.
 class FilesAhead {
  public:
   void expect(WorkAhead& workAhead, const AnswerReader& answers, const std::string& name, bool crop) {
-    if (spritesUntilLook_ > 0) {
+    bool (*wanted)(std::string_view) = crop ? nullptr : namesPng;
+    const bool isWanted = wanted == nullptr || wanted(name);
+    if (spritesUntilLook_ > 0 && (!isWanted || workAhead.expects(name))) {
       --spritesUntilLook_;
       return;
     }
     spritesUntilLook_ = kSpritesBetweenLooks;
-    bool (*wanted)(std::string_view) = crop ? nullptr : namesPng;
     std::vector<std::string> names = graphicNamesAhead(answers.heldAnswers(), kNamesAhead, wanted);
-    if (wanted == nullptr || wanted(name)) names.insert(names.begin(), name);
+    if (isWanted) names.insert(names.begin(), name);
     workAhead.expect(names);
   }
 

@@ -82,6 +82,12 @@ void WorkAhead::expect(const std::vector<std::string>& names) {
   if (added) changed_.notify_all();
 }
 
+bool WorkAhead::expects(const std::string& name) {
+  Lock lock(mutex_);
+  return std::any_of(jobs_.begin(), jobs_.end(),
+                     [&name](const std::shared_ptr<Job>& job) { return job->name == name; });
+}
+
 bool WorkAhead::take(const std::string& name, const uint8_t* file, size_t length, AheadCrop& crop) {
   std::shared_ptr<Job> job = takeDone(name, file, length);
   if (!job || job->made != Job::Made::Crop) return false;
@@ -105,13 +111,7 @@ std::shared_ptr<WorkAhead::Job> WorkAhead::takeDone(const std::string& name, con
   std::shared_ptr<Job> job = *found;
   while (job->state != Job::State::Done) {
     if (job->state == Job::State::Waiting) {
-      // Not started: this thread does it now, as it would without help.
-      job->state = Job::State::Running;
-      lock.unlock();
-      prepare(*job);
-      lock.lock();
-      job->state = Job::State::Done;
-      changed_.notify_all();
+      runJob(*job, lock);  // not started: this thread does it now, as without help
     } else if (!runWaitingJob(lock)) {
       changed_.wait(lock);
     }
@@ -138,14 +138,18 @@ bool WorkAhead::runWaitingJob(Lock& lock) {
     return job->state == Job::State::Waiting;
   });
   if (waiting == jobs_.end()) return false;
-  std::shared_ptr<Job> job = *waiting;
-  job->state = Job::State::Running;
-  lock.unlock();
-  prepare(*job);
-  lock.lock();
-  job->state = Job::State::Done;
-  changed_.notify_all();
+  std::shared_ptr<Job> job = *waiting;  // kept alive while the list may drop it
+  runJob(*job, lock);
   return true;
+}
+
+void WorkAhead::runJob(Job& job, Lock& lock) {
+  job.state = Job::State::Running;
+  lock.unlock();
+  prepare(job);
+  lock.lock();
+  job.state = Job::State::Done;
+  changed_.notify_all();
 }
 
 bool WorkAhead::makeRoom(Job& job, int64_t bytes) {

@@ -47,6 +47,8 @@ class WorkAhead {
   // The graphic files the coming sprites name, the current one first; work
   // on files no longer in the list is dropped unless under way.
   void expect(const std::vector<std::string>& names);
+  // Whether work on `name` is expected, done or under way.
+  bool expects(const std::string& name);
 
   // The crop of the PCX file `name` made ahead from exactly these bytes,
   // waiting for it when under way; false when there is none.
@@ -62,6 +64,8 @@ class WorkAhead {
   // Runs the first job not started, with `lock` released meanwhile; false
   // when every job has started.
   bool runWaitingJob(Lock& lock);
+  // Prepares `job`, marked under way meanwhile, with `lock` released.
+  void runJob(Job& job, Lock& lock);
   // The job for `name`, done (by either thread) and taken off the list,
   // when it was made from these bytes and succeeded; null otherwise.
   std::shared_ptr<Job> takeDone(const std::string& name, const uint8_t* file, size_t length);
