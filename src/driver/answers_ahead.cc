@@ -11,7 +11,7 @@ namespace {
 constexpr int kNumbersPerSprite = 4;
 
 // Where the dialogue stands before the next line.
-enum class Expecting { Number, Name, MenuEntry, PaletteChoice, LinkChoice };
+enum class Expecting { Number, Name, MenuEntry, MenuChoice };
 
 bool beginsWithOneOf(std::string_view line, const char* accepted) {
   return !line.empty() && (line[0] == accepted[0] || line[0] == accepted[1]);
@@ -55,12 +55,10 @@ std::vector<std::string> graphicNamesAhead(std::string_view held, size_t limit,
         }
         break;
       case Expecting::MenuEntry:
-        if (beginsWithOneOf(line, "12")) {
-          expecting = line[0] == '1' ? Expecting::PaletteChoice : Expecting::LinkChoice;
-        }
+        // Either entry's own menu takes 1 or 2 as well.
+        if (beginsWithOneOf(line, "12")) expecting = Expecting::MenuChoice;
         break;
-      case Expecting::PaletteChoice:
-      case Expecting::LinkChoice:
+      case Expecting::MenuChoice:
         if (beginsWithOneOf(line, "12")) expecting = Expecting::Name;
         break;
     }
