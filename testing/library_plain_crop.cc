@@ -1,7 +1,6 @@
 #include "testing/library_plain_crop.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,8 +66,15 @@ const PACKFILE_VTABLE kMemoryFileTable = {fileClose, fileGetc, fileUngetc, fileR
 
 }  // namespace
 
+namespace {
+// The library's error number when this path starts it: a word of its own,
+// never the C library's errno, whose address would be this thread's (the
+// tool's crops may run on a second thread in the same test).
+int referenceErrorNumber = 0;
+}  // namespace
+
 std::vector<uint8_t> libraryPlainCrop(const uint8_t* file, size_t length, const PlainRect& rect) {
-  if (system_driver == nullptr) install_allegro(SYSTEM_NONE, &errno, atexit);
+  if (system_driver == nullptr) install_allegro(SYSTEM_NONE, &referenceErrorNumber, atexit);
   MemoryFile source{std::vector<uint8_t>(file, file + length)};
   PACKFILE* in = pack_fopen_vtable(&kMemoryFileTable, &source);
   if (in == nullptr) return {};
