@@ -22,10 +22,8 @@ side=256
 bench_need_time
 if ! command -v convert >/dev/null; then
   echo "Installing imagemagick (the peer measurement)..." >&2
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y imagemagick >/dev/null
+  bash "$bench_repo/scripts/apt-get-waiting.sh" update >/dev/null
+  bash "$bench_repo/scripts/apt-get-waiting.sh" install -y imagemagick >/dev/null
 fi
 bench_build
 bench_scratch

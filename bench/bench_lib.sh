@@ -21,10 +21,8 @@ bench_need_time() {
     return
   fi
   echo "Installing GNU time (for the peak memory)..." >&2
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y time >/dev/null
+  bash "$bench_repo/scripts/apt-get-waiting.sh" update >/dev/null
+  bash "$bench_repo/scripts/apt-get-waiting.sh" install -y time >/dev/null
 }
 
 # The Pillow peer's interpreter: Debian's, the one python3-pil installs into
@@ -36,10 +34,8 @@ PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
 bench_need_pillow() {
   if "$PYTHON" -c 'import PIL.Image' >/dev/null 2>&1; then return; fi
   echo "Installing python3-pil (the peer measurement)..." >&2
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y python3-pil >/dev/null
+  bash "$bench_repo/scripts/apt-get-waiting.sh" update >/dev/null
+  bash "$bench_repo/scripts/apt-get-waiting.sh" install -y python3-pil >/dev/null
 }
 
 # bench_pillow_script OUT: writes the Pillow peer. It reads file names on

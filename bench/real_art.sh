@@ -23,9 +23,7 @@ bench_real_art() {
   mkdir -p "$debs" "$unpacked" "$dir"
   if ! (cd "$debs" && apt-get download "${packages[@]}" >/dev/null 2>&1); then
     # The package lists may be missing or stale: one update, then again.
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-    $sudo apt-get update >/dev/null
+    bash "$bench_repo/scripts/apt-get-waiting.sh" update >/dev/null
     (cd "$debs" && apt-get download "${packages[@]}" >/dev/null)
   fi
   local deb

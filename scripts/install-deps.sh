@@ -6,8 +6,11 @@
 #                                            and the deb-src line its sources
 #                                            come from (scripts/build-windows.sh)
 #
-# Whatever is missing comes in after one apt-get update at most.
+# Whatever is missing comes in after one apt-get update at most. Each apt-get
+# call waits for a package manager another job holds busy
+# (scripts/apt-get-waiting.sh; CELBIND_APT_WAIT bounds the wait).
 set -euo pipefail
+apt_get_waiting="$(dirname "$0")/apt-get-waiting.sh"
 
 windows=0
 for arg in "$@"; do
@@ -71,13 +74,13 @@ EOT
 fi
 
 if [ $need_update -eq 1 ]; then
-  $sudo apt-get update
+  bash "$apt_get_waiting" update
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+  bash "$apt_get_waiting" install -y "${missing[@]}"
 fi
 if [ ${#windows_missing[@]} -gt 0 ]; then
   echo "Installing: ${windows_missing[*]}"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${windows_missing[@]}"
+  bash "$apt_get_waiting" install -y --no-install-recommends "${windows_missing[@]}"
 fi
