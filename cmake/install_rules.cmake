@@ -1,7 +1,7 @@
 # What `cmake --install BUILD --prefix P` puts where: the four programs in
-# P/bin, the manual pages in P/share/man/man1, the README and the example
-# (the sprites, PCX and PNG, and the answer script, not an archive built
-# from them) in P/share/doc/celbind.
+# P/bin, the manual pages in P/share/man/man1, the README, CONTRIBUTING.md,
+# the docs/ pages and the example (the sprites, PCX and PNG, and the answer
+# script, not an archive built from them) in P/share/doc/celbind.
 include(GNUInstallDirs)
 
 install(TARGETS celbind celbind-inspect celbind-script celbind-mkpcx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -23,9 +23,15 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${compressed_pages})
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CONTRIBUTING.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The reference pages the README links to, with the viewer's picture one of
+# them shows, at the same places relative to the README as in the sources.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md")
+install(FILES ${PROJECT_SOURCE_DIR}/viewer/screenshot.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/viewer)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        FILES_MATCHING PATTERN "*.pcx" PATTERN "*.png" PATTERN "answers.txt")
+        FILES_MATCHING PATTERN "*.pcx" PATTERN "*.png" PATTERN "*.gif" PATTERN "answers.txt")
 
 # The viewer page without an archive: it opens any archive chosen or dropped.
 install(FILES ${PROJECT_BINARY_DIR}/viewer/viewer.html DESTINATION ${CMAKE_INSTALL_DATADIR}/celbind)

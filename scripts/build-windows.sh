@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows executables (64-bit, statically linked) on Debian
-# and packs them with the README and the examples:
+# and packs them with the README, its docs/ pages and the examples:
 #
 #   bash scripts/build-windows.sh          build, leave dist/celbind-VERSION-win64.zip
 #   bash scripts/build-windows.sh --test   the same, then every test under Wine
@@ -215,8 +215,11 @@ for exe in celbind celbind-inspect celbind-script celbind-mkpcx; do
   cp "$work/celbind/bin/$exe.exe" "$stage/"
   $triple-strip "$stage/$exe.exe"
 done
-# Windows line ends, so Notepad shows the README's lines.
+# Windows line ends, so Notepad shows the README's lines, and the pages it
+# links to beside it.
 sed 's/$/\r/' README.md >"$stage/README.txt"
+mkdir -p "$stage/docs"
+for page in docs/*.md; do sed 's/$/\r/' "$page" >"$stage/$page"; done
 cp -r examples/. "$stage/examples/"
 # The viewer page, which opens any archive chosen or dropped on it.
 cp "$work/celbind/viewer/viewer.html" "$stage/"

@@ -20,7 +20,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 for file in bin/celbind bin/celbind-inspect bin/celbind-script bin/celbind-mkpcx \
             share/man/man1/celbind.1.gz share/man/man1/celbind-inspect.1.gz \
             share/man/man1/celbind-script.1.gz \
-            share/doc/celbind/README.md share/doc/celbind/examples/answers.txt \
+            share/doc/celbind/README.md share/doc/celbind/CONTRIBUTING.md \
+            share/doc/celbind/docs/answer-scripts.md share/doc/celbind/docs/viewer.md \
+            share/doc/celbind/viewer/screenshot.png share/doc/celbind/examples/answers.txt \
             share/doc/celbind/examples/stand.pcx share/doc/celbind/examples/jump_up.png \
             share/celbind/viewer.html; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
@@ -53,7 +55,8 @@ contents=$(dpkg-deb -c "$deb")
 for file in usr/bin/celbind usr/bin/celbind-inspect usr/bin/celbind-script usr/bin/celbind-mkpcx \
             usr/share/man/man1/celbind.1.gz usr/share/man/man1/celbind-inspect.1.gz \
             usr/share/man/man1/celbind-script.1.gz \
-            usr/share/doc/celbind/README.md usr/share/doc/celbind/examples/answers.txt \
+            usr/share/doc/celbind/README.md usr/share/doc/celbind/docs/answer-scripts.md \
+            usr/share/doc/celbind/examples/answers.txt \
             usr/share/celbind/viewer.html; do
   grep -q " \./$file\$" <<<"$contents" || fail "not in the package: $file"
 done

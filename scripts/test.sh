@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 # The Windows stage (at the end) cross-builds the Windows executables and
-# runs the tests under Wine (see the README's "Windows executables");
+# runs the tests under Wine (see docs/windows.md);
 # windows_stage=off leaves it out, CELBIND_WINDOWS=1 runs it anyway.
 windows_stage=on
 if [ "${CELBIND_WINDOWS:-}" = 1 ]; then windows_stage=on; fi
