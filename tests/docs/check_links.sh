@@ -12,7 +12,7 @@ cd "$root" || exit 2
 export LC_ALL=C
 
 # Pages not here yet that tests/docs/coming.txt names.
-coming=$(sed -n 's/^page //p' tests/docs/coming.txt)
+coming=$(sed -n 's/^page //p' tests/docs/coming.txt 2>/dev/null)
 
 # The lines of a page that are prose: fenced and indented code left out,
 # code spans blanked. Prints LINE<TAB>TEXT.

@@ -37,7 +37,7 @@ while read -r program name; do
     echo "skipped: this build's $program has no '$name' yet (tests/docs/coming.txt)"
     exit 77
   fi
-done < <(sed -n 's/^command //p' "$root/tests/docs/coming.txt")
+done < <(sed -n 's/^command //p' "$root/tests/docs/coming.txt" 2>/dev/null)
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/celbind-quick-start.XXXXXX") || exit 2
 trap 'rm -rf "$scratch"' EXIT
@@ -127,7 +127,7 @@ if find celbind-inspect view; then
   [ "$verdict" = "sound: $frames sprites" ] || fault "verify $archive: $verdict"
   "$build/bin/celbind-inspect" list "$archive" 2>&1 | grep -q 'paletteType 1 (shared)' ||
     fault "$archive: not a shared-palette archive"
-  tr -d '\n' <"$page" | sed -n 's/.*id="archive-data"[^>]*>\([^<]*\)<\/script>.*/\1/p' |
+  { tr -d '\n' <"$page"; } 2>/dev/null | sed -n 's/.*id="archive-data"[^>]*>\([^<]*\)<\/script>.*/\1/p' |
     base64 -d 2>/dev/null | cmp -s - "$archive" ||
     fault "$page does not hold $archive"
 fi
