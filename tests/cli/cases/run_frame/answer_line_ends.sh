@@ -23,10 +23,14 @@ echo "== status $?"
 exists out.kpx
 echo "== endless zero bytes"
 # A native program runs under a memory limit far below what a read to the
-# end would need; the Windows build's emulator needs more than that limit
-# for itself, and goes without.
+# end would need. The sanitizer build reserves more than that limit for its
+# shadow memory, and the Windows build's emulator for itself: they go
+# without (the unit tests bound the read there).
 (
-  if head -c 4 "$(command -v celbind)" | grep -q ELF; then ulimit -v 200000; fi
+  program=$(command -v celbind)
+  if head -c 4 "$program" | grep -q ELF && ! ldd "$program" 2>/dev/null | grep -q libasan; then
+    ulimit -v 200000
+  fi
   celbind -q < /dev/zero
 )
 rc=$?
