@@ -69,10 +69,12 @@ bool AnswerReader::readAnswer(std::string& answer) {
   // further (an endless source of zeros must not fill the memory).
   if (zeroByte) {
     tell(answer, AnswerUse::Unreadable);
-    if (text_ != nullptr && text_->fromUtf16()) {
-      throw FatalError(format("\nA zero character (U+0000) in line %lld of the UTF-16 answers: no "
+    // With a mark, the form is known: the zero is in the text itself.
+    const char* form = text_ != nullptr ? text_->markedForm() : nullptr;
+    if (form != nullptr) {
+      throw FatalError(format("\nA zero character (U+0000) in line %lld of the %s answers: no "
                               "answer holds one\n",
-                              static_cast<long long>(linesRead_)));
+                              static_cast<long long>(linesRead_), form));
     }
     throw FatalError("\nAnswers in UTF-16 without a byte-order mark (a zero byte in a line): save the answer "
                      "script as UTF-8, or as UTF-16 with its byte-order mark\n");

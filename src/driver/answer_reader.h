@@ -17,8 +17,8 @@ namespace celbind {
 // on screen before its answer is awaited.
 class AnswerReader {
  public:
-  // `text` (may be null) is what decodes `in`: it tells whether the answers
-  // came as UTF-16 and whether their last byte was left out.
+  // `text` (may be null) is what decodes `in`: it tells which form a
+  // byte-order mark gave the answers and whether their last byte was left out.
   AnswerReader(std::istream& in, Console& console, const AnswerText* text = nullptr)
       : in_(in), console_(console), text_(text) {}
 

@@ -97,6 +97,8 @@ TEST(AnswerReader, LinesNoAnswerCanBeAreNamedForWhatTheyHold) {
   } cases[] = {
       {"U+0000 in UTF-16 with its mark", utf16Zero, 1,
        "\nA zero character (U+0000) in line 2 of the UTF-16 answers: no answer holds one\n"},
+      {"U+0000 in UTF-8 with its mark", std::string("\xEF\xBB\xBF" "a\n\0\n", 6), 1,
+       "\nA zero character (U+0000) in line 2 of the UTF-8 answers: no answer holds one\n"},
       {"a mark where two scripts were joined", joined, 2,
        "\nA byte-order mark (U+FEFF) in line 3 of the answers, not at their start: were two "
        "answer scripts joined? Remove the mark\n"},

@@ -65,6 +65,7 @@ void AnswerText::recogniseForm() {
   for (;;) {
     if (held_ == kUtf8Mark) {
       form_ = Form::Bytes;
+      utf8Mark_ = true;
       held_.clear();
       return;
     }

@@ -30,6 +30,9 @@ class AnswerText : public std::streambuf {
 
   // Whether the answers were saved as UTF-16 (with their byte-order mark).
   bool fromUtf16() const { return form_ == Form::Utf16Little || form_ == Form::Utf16Big; }
+  // The form a byte-order mark at the start named: "UTF-8", "UTF-16", or
+  // null without one.
+  const char* markedForm() const { return fromUtf16() ? "UTF-16" : utf8Mark_ ? "UTF-8" : nullptr; }
   // Whether UTF-16 answers ended in one byte, half a unit, which was left
   // out: a line feed appended by a tool that writes bytes, most often.
   bool droppedLoneLastByte() const { return droppedLoneLastByte_; }
@@ -59,6 +62,7 @@ class AnswerText : public std::streambuf {
   std::string decoded_;       // the get area
   bool afterCarriageReturn_ = false;  // a line feed next belongs to the CR before it
   bool droppedLoneLastByte_ = false;
+  bool utf8Mark_ = false;
 };
 
 }  // namespace celbind

@@ -122,6 +122,7 @@ TEST(AnswerText, TellsOfUtf16AndOfALoneLastByteLeftOut) {
     std::istream in(&text);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\n");
     EXPECT_EQ(text.fromUtf16(), c.utf16);
+    EXPECT_STREQ(text.markedForm(), c.utf16 ? "UTF-16" : nullptr);
     EXPECT_EQ(text.droppedLoneLastByte(), c.dropped);
   }
 }

@@ -144,6 +144,9 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
        {"answers.txt:7: A.pcx is linked by name to a.pcx (line 2), a file whose bytes differ: it is "
         "never stored (answer \"#\", \"2\", \"2\" before its name: don't link this file)"},
        "4 sprites, 1 problem"},
+      {"lines ended by CR alone", "out.kpx\ra.pcx\r0\r0\r1\r2\r" + block("gone.pcx", "0", "1"),
+       {"answers.txt:7: No such file: gone.pcx"},
+       "2 sprites, 1 problem"},
       {"two scripts joined", "out.kpx\n" + block("a.pcx", "0", "0") + "\xEF\xBB\xBF; more\n",
        {"answers.txt:7: A byte-order mark (U+FEFF) in line 7 of the answers, not at their start: "
         "were two answer scripts joined? Remove the mark"},
