@@ -176,8 +176,12 @@ class AnswerCheck : public RunObserver {
   bool goesPastMissingFile(const std::string& message) override {
     std::string line = trimmedLine(message);
     FileInfo info;
+    const std::string blank = blankAtEnds(lastText_);
     if (describeName(lastText_, true, info) && info.kind == FileKind::Folder) {
       line += " (a folder, not a graphic file)";
+    } else if (!blank.empty()) {
+      // A file of that name without the blanks is most likely the one meant.
+      line += " (" + blank + ")";
     }
     add(blockLine_, line);
     absent_ = true;
@@ -269,20 +273,21 @@ class AnswerCheck : public RunObserver {
     if (!problem.empty()) add(line, problem);
   }
 
-  // A name with a blank at its start or end names a file that seldom
-  // exists, and a file that exists under such a name is seldom the one meant.
-  void checkBlanks(int64_t line, const std::string& name, const char* what) {
+  // Where a name begins or ends with a blank, which no one sees in a
+  // message; "" where it does not.
+  static std::string blankAtEnds(const std::string& name) {
     const bool first = name.find_first_of(" \t") == 0;
     const bool last = name.find_last_of(" \t") == name.size() - 1;
-    if (!first && !last) return;
-    add(line, format("the %s name \"%s\" %s with a blank", what, name.c_str(),
-                     first && last ? "begins and ends" : first ? "begins" : "ends"));
+    if (!first && !last) return "";
+    return format("the name %s with a blank", first && last ? "begins and ends" : first ? "begins" : "ends");
   }
 
   // An archive's name that is an existing frame: most often the archive's
   // line was deleted, and the run would empty that frame.
   void checkArchiveName(int64_t line, const std::string& name) {
-    checkBlanks(line, name, "archive's");
+    // The run would create the archive under that name, blank and all.
+    const std::string blank = blankAtEnds(name);
+    if (!blank.empty()) add(line, format("the archive's name \"%s\": %s", name.c_str(), blank.c_str()));
     std::vector<uint8_t> bytes;
     if (!readWholeFile(name, bytes, kFrameHeadBytes)) return;
     const FrameFormat frame = frameFormatOf(bytes);
@@ -295,7 +300,6 @@ class AnswerCheck : public RunObserver {
   // A file the run cannot open is named by the run itself.
   void checkGraphicFile(int64_t line, const std::string& name) {
     lastText_ = name;
-    checkBlanks(line, name, "graphic file's");
     std::vector<uint8_t> bytes;
     if (!readWholeFile(name, bytes, kFrameHeadBytes)) return;
     if (frameFormatOf(bytes) == FrameFormat::Neither) {

@@ -35,6 +35,7 @@ class AnswerCheckTest : public fixture::ScratchRun {
     putFile("notes.txt", {'h', 'i', '\n'});
     putFile("A.pcx", fixture::readFile("other.pcx"));
     putFile("A.PCX", fixture::readFile("a.pcx"));
+    putFile(" blank.pcx", fixture::readFile("a.pcx"));
     std::filesystem::create_directory("sub");
   }
 
@@ -128,16 +129,14 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
        {"answers.txt:1: the archive's name p.png is a PNG file, which the run would empty (is the "
         "archive's line missing?)"},
        "1 sprite, 1 problem"},
-      {"names with blanks at their ends", "out.kpx \n" + block(" a.pcx", "0", "0") +
-           block("a.pcx\t", "0", "1") + block(" a.pcx ", "0", "2"),
-       {"answers.txt:1: the archive's name \"out.kpx \" ends with a blank",
-        "answers.txt:2: the graphic file's name \" a.pcx\" begins with a blank",
-        "answers.txt:2: No such file:  a.pcx",
-        "answers.txt:7: the graphic file's name \"a.pcx\t\" ends with a blank",
-        "answers.txt:7: No such file: a.pcx\t",
-        "answers.txt:12: the graphic file's name \" a.pcx \" begins and ends with a blank",
-        "answers.txt:12: No such file:  a.pcx "},
-       "3 sprites, 7 problems"},
+      {"names with blanks at their ends, a file that has them",
+       "out.kpx \n" + block(" a.pcx", "0", "0") + block("a.pcx\t", "0", "1") +
+           block(" a.pcx ", "0", "2") + block(" blank.pcx", "0", "3"),
+       {"answers.txt:1: the archive's name \"out.kpx \": the name ends with a blank",
+        "answers.txt:2: No such file:  a.pcx (the name begins with a blank)",
+        "answers.txt:7: No such file: a.pcx\t (the name ends with a blank)",
+        "answers.txt:12: No such file:  a.pcx  (the name begins and ends with a blank)"},
+       "4 sprites, 4 problems"},
       {"names that differ only by case, files that differ",
        "out.kpx\n" + block("a.pcx", "0", "0") + block("A.pcx", "0", "1") + block("A.PCX", "0", "2") +
            "#\n2\n2\n" + block("A.pcx", "0", "3"),
