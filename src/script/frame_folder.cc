@@ -53,8 +53,6 @@ bool listFiles(const std::string& folder, std::vector<std::string>& names,
     if (!why.empty()) others.emplace_back(name, why);
   }
   std::sort(names.begin(), names.end(), naturalLess);
-  std::sort(others.begin(), others.end(),
-            [](const auto& a, const auto& b) { return naturalLess(a.first, b.first); });
   return true;
 }
 
@@ -102,11 +100,13 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result) {
       // Every frame that cannot be read is named, so that one round fixes them all.
       faults += (faults.empty() ? "" : "\n") + fault;
     } else if (!isFrame) {
-      result.leftOut.push_back("neither PCX nor PNG: " + fileName);
+      others.emplace_back(fileName, "neither PCX nor PNG");
     } else {
       result.frames.push_back(std::move(frame));
     }
   }
+  std::sort(others.begin(), others.end(),
+            [](const auto& a, const auto& b) { return naturalLess(a.first, b.first); });
   for (const auto& [name, why] : others) result.leftOut.push_back(why + ": " + name);
   return faults;
 }

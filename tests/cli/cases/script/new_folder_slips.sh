@@ -13,6 +13,7 @@ ln -s nowhere.pcx fr/gone.pcx
 ln -s loop2.pcx fr/loop1.pcx
 ln -s loop1.pcx fr/loop2.pcx
 mkfifo fr/pipe.pcx
+echo sketch > fr/notes.txt
 celbind-script new fr > answers.txt 2> err.txt
 echo "== new: status $?"
 cat err.txt
