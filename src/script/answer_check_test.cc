@@ -33,8 +33,6 @@ class AnswerCheckTest : public fixture::ScratchRun {
     for (uint16_t i = 0; i < 256; ++i) rainbow.samples.insert(rainbow.samples.end(), {i, 0, 7});
     putFile("rainbow.png", fixture::encodePngFixture(rainbow));
     putFile("notes.txt", {'h', 'i', '\n'});
-    putFile("A.pcx", fixture::readFile("other.pcx"));
-    putFile("A.PCX", fixture::readFile("a.pcx"));
     putFile(" blank.pcx", fixture::readFile("a.pcx"));
     std::filesystem::create_directory("sub");
   }
@@ -137,12 +135,6 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
         "answers.txt:7: No such file: a.pcx\t (the name ends with a blank)",
         "answers.txt:12: No such file:  a.pcx  (the name begins and ends with a blank)"},
        "4 sprites, 4 problems"},
-      {"names that differ only by case, files that differ",
-       "out.kpx\n" + block("a.pcx", "0", "0") + block("A.pcx", "0", "1") + block("A.PCX", "0", "2") +
-           "#\n2\n2\n" + block("A.pcx", "0", "3"),
-       {"answers.txt:7: A.pcx is linked by name to a.pcx (line 2), a file whose bytes differ: it is "
-        "never stored (answer \"#\", \"2\", \"2\" before its name: don't link this file)"},
-       "4 sprites, 1 problem"},
       {"lines ended by CR alone", "out.kpx\ra.pcx\r0\r0\r1\r2\r" + block("gone.pcx", "0", "1"),
        {"answers.txt:7: No such file: gone.pcx"},
        "2 sprites, 1 problem"},
@@ -202,6 +194,24 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
     EXPECT_EQ(status_, slip.problems.empty() ? 0 : 1);
   }
   EXPECT_EQ(fixture::readFile("a.pcx"), fixture::readFile("same.pcx"));
+}
+
+// The run links a name to an earlier one that differs only by case: on a
+// file system that tells them apart, two different files, the later never
+// stored. The same bytes under both names, or the menu's "don't link this
+// file", are no problem.
+TEST_F(AnswerCheckTest, ALinkByNameBetweenDifferentFilesIsNamed) {
+  putFile("Twin.pcx", fixture::readFile("a.pcx"));
+  if (std::filesystem::exists("twin.pcx")) GTEST_SKIP() << "names that differ by case are one file here";
+  putFile("twin.pcx", fixture::readFile("other.pcx"));
+  putFile("TWIN.PCX", fixture::readFile("a.pcx"));
+  check("out.kpx\n" + block("Twin.pcx", "0", "0") + block("twin.pcx", "0", "1") +
+        block("TWIN.PCX", "0", "2") + "#\n2\n2\n" + block("twin.pcx", "0", "3"));
+  EXPECT_EQ(problems_, std::vector<std::string>{
+                           "answers.txt:7: twin.pcx is linked by name to Twin.pcx (line 2), a file "
+                           "whose bytes differ: it is never stored (answer \"#\", \"2\", \"2\" "
+                           "before its name: don't link this file)"});
+  EXPECT_EQ(last_, "4 sprites, 1 problem");
 }
 
 // The run would end at a missing file before its summary: the check shows none.
