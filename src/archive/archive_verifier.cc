@@ -7,6 +7,7 @@
 #include "archive/palette_sources.h"
 #include "archive/repeated_numbers.h"
 #include "image/pcx_check.h"
+#include "image/pcx_kind.h"
 
 namespace celbind {
 
@@ -157,22 +158,25 @@ void checkSprite(const ArchiveContents& archive, const LinkedSprites& earlier, c
 }
 
 // Storing a file unchanged is what a plain run does with any graphic file,
-// so data that cannot be a PCX image are no damage, only likely a mistake.
-bool storedDataAreNoPcxImage(const ArchiveContents& archive, const SpriteEntry& sprite) {
-  if (sprite.storedLength < static_cast<int64_t>(kPcxHeaderBytes)) return true;
+// so data that cannot be a PCX image are no damage, only likely a mistake;
+// so is a PCX image of a kind that readers of 8-bit archives cannot show.
+// The stored data's header tells which; "" when neither.
+std::string storedDataWarning(const ArchiveContents& archive, const SpriteEntry& sprite) {
+  if (sprite.storedLength < static_cast<int64_t>(kPcxHeaderBytes)) return "not a PCX image";
   uint8_t header[kPcxHeaderBytes];
   archive.readStored(sprite, 0, header, sizeof header);
-  return !hasPcxHeader(header, sizeof header);
+  if (!hasPcxHeader(header, sizeof header)) return "not a PCX image";
+  const std::string kind = pcxKindReadersCannotShow(header, sizeof header);
+  return kind.empty() ? "" : unshownPcxWords(kind);
 }
 
 void warnOfSprite(const ArchiveContents& archive, RepeatedNumbers& numbers, const SpriteEntry& sprite,
                   bool lengthKnown, WarningList& warnings) {
   const int32_t earlier = numbers.firstWithSameNumbers(sprite);
   if (earlier >= 0) warnings.sprite(sprite, format("same group and image as sprite %d", earlier));
-  if (!sprite.isLinked() && lengthKnown && sprite.subheader.dataLength >= 0 &&
-      storedDataAreNoPcxImage(archive, sprite)) {
-    warnings.sprite(sprite, "not a PCX image");
-  }
+  if (sprite.isLinked() || !lengthKnown || sprite.subheader.dataLength < 0) return;
+  const std::string stored = storedDataWarning(archive, sprite);
+  if (!stored.empty()) warnings.sprite(sprite, stored);
 }
 
 void checkChainEnd(const ArchiveContents& archive, const SpriteEntry& last, FaultList& faults) {

@@ -1,7 +1,7 @@
 #include "archive/archive_writer.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 
 #include "common/fatal_error.h"
 #include "common/format.h"
@@ -69,24 +69,33 @@ void copyThroughMemory(Archive& archive, const InputFile& file, size_t done,
   }
 }
 
-// The names a file archive would refuse, told without opening them: an
-// existing name that is no regular file or character device, and a new
-// name in no folder. An existing file keeps its identity so a graphic file
-// under any of its names is still known for the archive.
+[[noreturn]] void cannotCreate(const std::string& name, const char* why) {
+  throw FatalError(format("\nCan't create file: %s (%s)\n", name.c_str(), why));
+}
+
+// The names a file archive would refuse, told without opening or creating
+// anything: an existing name that is no regular file or character device
+// or that this process may not write, a name too long for the system, and
+// a new name in no folder or in a folder this process may not write. An
+// existing file keeps its identity so a graphic file under any of its
+// names is still known for the archive.
 void openInMemory(Archive& archive, const std::string& name) {
   FileInfo info;
   if (!describeName(name, true, info)) {
-    const std::filesystem::path folder = std::filesystem::u8path(name).parent_path();
+    if (errno == ENAMETOOLONG) cannotCreate(name, "a name longer than the system allows");
+    const std::string folder = splitPath(name).folder;
+    const std::string folderName = folder.empty() ? "." : folder;
     FileInfo folderInfo;
-    if (!folder.empty() && (!describeName(folder.u8string(), true, folderInfo) ||
-                            folderInfo.kind != FileKind::Folder)) {
-      throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+    if (!describeName(folderName, true, folderInfo) || folderInfo.kind != FileKind::Folder) {
+      cannotCreate(name, "no such folder");
     }
+    if (!mayWrite(folderName)) cannotCreate(name, "a folder this user cannot write");
     return;
   }
   if (info.kind != FileKind::Regular && info.kind != FileKind::CharacterDevice) {
-    throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+    cannotCreate(name, info.kind == FileKind::Folder ? "a folder" : "neither a file nor a device");
   }
+  if (!mayWrite(name)) cannotCreate(name, "a file this user cannot write");
   if (info.kind == FileKind::Regular) archive.identity = FileIdentity::of(info);
 }
 

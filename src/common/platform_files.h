@@ -54,6 +54,11 @@ bool describeOpen(int fd, FileInfo& info);
 // unless `followLinks`.
 bool describeName(const std::string& name, bool followLinks, FileInfo& info);
 
+// Whether this process may write an existing file, or create files in an
+// existing folder, as the system's own access check tells: nothing is
+// opened or created. False with errno set when it may not.
+bool mayWrite(const std::string& name);
+
 // A path taken apart the system's way: `folder` is everything up to and
 // including the last folder separator ('/'; on Windows also '\\', and the
 // ':' of a drive such as "C:"), empty when there is none; `last` is the

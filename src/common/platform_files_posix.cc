@@ -95,6 +95,11 @@ bool describeName(const std::string& name, bool followLinks, FileInfo& info) {
   return true;
 }
 
+bool mayWrite(const std::string& name) {
+  // The effective ids decide, as they do for the open that would follow.
+  return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 PathParts splitPath(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;

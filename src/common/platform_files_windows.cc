@@ -247,6 +247,19 @@ bool describeName(const std::string& name, bool followLinks, FileInfo& info) {
   return described;
 }
 
+bool mayWrite(const std::string& name) {
+  std::wstring wide;
+  if (!wideName(name, wide)) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return failWith(GetLastError());
+  // A folder's read-only attribute does not keep files from being made in it.
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
 PathParts splitPath(const std::string& path) {
   const size_t separator = path.find_last_of("/\\");
   size_t start = separator == std::string::npos ? 0 : separator + 1;

@@ -17,12 +17,19 @@ namespace celbind {
 // on screen before its answer is awaited.
 class AnswerReader {
  public:
-  AnswerReader(std::istream& in, Console& console) : in_(in), console_(console) {}
+  // `text` (may be null) is what decodes `in`: it tells which form a
+  // byte-order mark gave the answers and whether their last byte was left out.
+  AnswerReader(std::istream& in, Console& console, const AnswerText* text = nullptr)
+      : in_(in), console_(console), text_(text) {}
 
   // The next line without its line feed (and a carriage return before it).
-  // False only at the end of input; a read error raises FatalError
-  // "\nRead error: standard input\n", and a line holding a zero byte one
-  // that says the answers look like UTF-16 without a byte-order mark.
+  // False only at the end of input, where a UTF-16 last byte left out is
+  // noted. A read error raises FatalError "\nRead error: standard input\n".
+  // A line is read no further than a zero byte: no answer holds one, and
+  // the run stops there (the answers look like UTF-16 without its
+  // byte-order mark, or hold U+0000), as it does at a byte-order mark
+  // inside the answers (two scripts joined): the observer is told the line
+  // is Unreadable first.
   bool readAnswer(std::string& answer);
 
   // Reads until an answer begins with one of `accepted` and returns that
@@ -50,8 +57,14 @@ class AnswerReader {
   }
 
  private:
+  // Reads up to a line feed or a zero byte; false at the end of input.
+  bool readLine(std::string& answer, bool& zeroByte);
+  void noteLoneLastByte();
+
   std::istream& in_;
   Console& console_;
+  const AnswerText* text_;
+  bool notedLoneLastByte_ = false;
   int64_t linesRead_ = 0;  // the line of the last answer read, from 1
   RunObserver* observer_ = nullptr;
   const AnswerText* held_ = nullptr;

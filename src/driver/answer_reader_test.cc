@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "common/fatal_error.h"
 
@@ -58,6 +59,98 @@ TEST(AnswerReader, ALineWithAZeroByteIsRefusedAsUtf16WithoutItsMark) {
                 "as UTF-8, or as UTF-16 with its byte-order mark\n");
     }
   }
+}
+
+// The reader on the answer text that run gives it.
+struct DecodedFixture {
+  std::istringstream source;
+  AnswerText text{source.rdbuf()};
+  std::istream in{&text};
+  std::ostringstream out;
+  Console console{out, 0};
+  AnswerReader reader{in, console, &text};
+  explicit DecodedFixture(const std::string& bytes) : source(bytes) {}
+
+  // The fatal line the answers end on after `good` lines, or "".
+  std::string faultAfter(int good) {
+    std::string answer;
+    for (int i = 0; i < good; ++i) EXPECT_TRUE(reader.readAnswer(answer)) << i;
+    try {
+      while (reader.readAnswer(answer)) {
+      }
+    } catch (const FatalError& error) {
+      return error.what();
+    }
+    return "";
+  }
+};
+
+TEST(AnswerReader, LinesNoAnswerCanBeAreNamedForWhatTheyHold) {
+  const std::string utf16Zero("\xFF\xFE" "a\0\n\0b\0\0\0c\0\n\0", 14);
+  const std::string joined = "; one\nout.kpx\n\xEF\xBB\xBF; two\nb.kpx\n";
+  const std::string joinedUtf16("\xFF\xFE" "a\0\n\0\xFF\xFE" "b\0\n\0", 12);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int good;
+    std::string fault;
+  } cases[] = {
+      {"U+0000 in UTF-16 with its mark", utf16Zero, 1,
+       "\nA zero character (U+0000) in line 2 of the UTF-16 answers: no answer holds one\n"},
+      {"U+0000 in UTF-8 with its mark", std::string("\xEF\xBB\xBF" "a\n\0\n", 6), 1,
+       "\nA zero character (U+0000) in line 2 of the UTF-8 answers: no answer holds one\n"},
+      {"a mark where two scripts were joined", joined, 2,
+       "\nA byte-order mark (U+FEFF) in line 3 of the answers, not at their start: were two "
+       "answer scripts joined? Remove the mark\n"},
+      {"two UTF-16 scripts joined", joinedUtf16, 1,
+       "\nA byte-order mark (U+FEFF) in line 2 of the answers, not at their start: were two "
+       "answer scripts joined? Remove the mark\n"},
+      {"a mark at the start only", "\xEF\xBB\xBF" "a\nb\n", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodedFixture f(c.bytes);
+    EXPECT_EQ(f.faultAfter(c.good), c.fault);
+  }
+}
+
+// Zero bytes without end (a device given as the answers): the line is
+// refused at its first zero byte, not read on until memory runs out.
+class EndlessZeros : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    setg(zeros_, zeros_, zeros_ + sizeof zeros_);
+    ++served_;
+    // Far more than a line that stops at its first zero byte needs.
+    if (served_ > 4) throw std::runtime_error("read on past the zero byte");
+    return 0;
+  }
+
+ private:
+  char zeros_[4096] = {};
+  int served_ = 0;
+};
+
+TEST(AnswerReader, ALineEndsAtItsFirstZeroByte) {
+  EndlessZeros zeros;
+  std::istream in(&zeros);
+  std::ostringstream out;
+  Console console{out, 0};
+  AnswerReader reader(in, console);
+  std::string answer;
+  EXPECT_THROW(reader.readAnswer(answer), FatalError);
+  EXPECT_TRUE(answer.empty());
+}
+
+TEST(AnswerReader, UtfSixteenAnswersEndingInALoneByteAreWholeAndSaySo) {
+  DecodedFixture f("\xFF\xFE" + std::string("a\0\n\0\n", 5));
+  std::string answer;
+  ASSERT_TRUE(f.reader.readAnswer(answer));
+  EXPECT_EQ(answer, "a");
+  EXPECT_FALSE(f.reader.readAnswer(answer));
+  EXPECT_FALSE(f.reader.readAnswer(answer));
+  EXPECT_EQ(f.out.str(),
+            "\nNote: the UTF-16 answers end in a lone byte, half a character: it is left out\n");
 }
 
 TEST(AnswerReader, NumbersSkipCommentsAndReportWhatIsNoNumber) {

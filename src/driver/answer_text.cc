@@ -65,6 +65,7 @@ void AnswerText::recogniseForm() {
   for (;;) {
     if (held_ == kUtf8Mark) {
       form_ = Form::Bytes;
+      utf8Mark_ = true;
       held_.clear();
       return;
     }
@@ -90,9 +91,21 @@ bool AnswerText::fill() {
   decoded_.clear();
   if (form_ == Form::Unknown) recogniseForm();
   const bool filled = form_ == Form::Bytes ? fillBytes() : fillUtf16();
+  unifyLineEnds();
   char* start = &decoded_[0];
   setg(start, start, start + decoded_.size());
   return filled;
+}
+
+void AnswerText::unifyLineEnds() {
+  size_t kept = 0;
+  for (const char c : decoded_) {
+    const bool pairedLineFeed = afterCarriageReturn_ && c == '\n';
+    afterCarriageReturn_ = c == '\r';
+    if (pairedLineFeed) continue;
+    decoded_[kept++] = c == '\r' ? '\n' : c;
+  }
+  decoded_.resize(kept);
 }
 
 size_t AnswerText::takeAvailable(char* into, size_t room) {
@@ -131,8 +144,9 @@ bool AnswerText::fillUtf16() {
   pendingBytes_.erase(0, at);
   convertUnits(units_, last, decoded_);
   if (last && !pendingBytes_.empty()) {
-    // Half a unit at the end: no character.
-    decoded_ += kReplacement;
+    // Half a unit at the end: no character, and most often a byte appended
+    // by a tool that knows nothing of UTF-16. The answers before it are whole.
+    droppedLoneLastByte_ = true;
     pendingBytes_.clear();
   }
   return !decoded_.empty() || !last;

@@ -82,7 +82,7 @@ int runArchive(RunState& run, std::istream& in, Console& console, WorkThreads th
   // was saved as UTF-16.
   AnswerText text(in.rdbuf());
   std::istream decoded(&text);
-  AnswerReader answers(decoded, console);
+  AnswerReader answers(decoded, console, &text);
   answers.observeWith(run.observer);
   std::unique_ptr<WorkAhead> workAhead;
   // However the loop ends, the run forgets the work done ahead before it

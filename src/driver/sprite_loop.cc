@@ -385,6 +385,55 @@ class FilesAhead {
   int spritesUntilLook_ = 0;
 };
 
+// The four numbers of a sprite, with `afterImage` run between the image
+// number and the X axis, where the dialogue tells of a link. False when the
+// answers end first.
+template <typename AfterImage>
+bool askSpriteNumbers(AnswerReader& answers, Console& console, SpriteNumbers& numbers,
+                      AfterImage afterImage) {
+  std::optional<int32_t> answer = askNumber("Group no:  ", AnswerUse::Group, answers, console);
+  if (!answer) return false;
+  numbers.group = *answer;
+  if (!(answer = askNumber("Image no:  ", AnswerUse::Image, answers, console))) return false;
+  numbers.image = *answer;
+  afterImage();
+  if (!(answer = askNumber("X axis:  ", AnswerUse::AxisX, answers, console))) return false;
+  numbers.axisX = *answer;
+  if (!(answer = askNumber("Y axis:  ", AnswerUse::AxisY, answers, console))) return false;
+  numbers.axisY = *answer;
+  console.prompt("\n");
+  return true;
+}
+
+SpriteSubheader subheaderOf(const SpriteNumbers& numbers, const SpriteChoices& choices) {
+  SpriteSubheader subheader;
+  subheader.group = low16(numbers.group);
+  subheader.image = low16(numbers.image);
+  subheader.axisX = low16(numbers.axisX);
+  subheader.axisY = low16(numbers.axisY);
+  subheader.samePalette = choices.samePalette;
+  return subheader;
+}
+
+void countSprite(RunState& run, const SpriteSubheader& subheader, const std::string& name) {
+  if (run.observer != nullptr) run.observer->spriteStored(subheader, name);
+  ++run.stats.imageCount;
+  run.stats.groupCount = static_cast<int64_t>(run.groups.size());
+}
+
+// A sprite whose file is missing, for a check that goes on past it: its
+// numbers are read and it takes its place without data.
+bool runAbsentSprite(RunState& run, AnswerReader& answers, Console& console,
+                     const SpriteChoices& choices, const std::string& name) {
+  SpriteNumbers numbers;
+  if (!askSpriteNumbers(answers, console, numbers, [] {})) return false;
+  SpriteSubheader subheader = subheaderOf(numbers, choices);
+  run.groups.add(subheader.group);
+  appendSprite(run.archive, subheader, nullptr, 0);
+  countSprite(run, subheader, name);
+  return true;
+}
+
 // One answer block. False when the answers have ended.
 bool runOneSprite(RunState& run, AnswerReader& answers, Console& console, FilesAhead& ahead) {
   console.prompt("Enter name of graphic file:  ");
@@ -395,7 +444,14 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console, FilesA
   if (run.workAhead != nullptr) ahead.expect(*run.workAhead, answers, name, run.options.crop);
 
   InputFile file;
-  if (!file.open(name)) throw FatalError(format("\nNo such file: %s\n", name.c_str()));
+  if (!file.open(name)) {
+    const std::string missing = format("\nNo such file: %s\n", name.c_str());
+    if (run.observer == nullptr || !run.archive.inMemory ||
+        !run.observer->goesPastMissingFile(missing)) {
+      throw FatalError(missing);
+    }
+    return runAbsentSprite(run, answers, console, choices, name);
+  }
   // The archive was emptied when it was created: it holds no graphic data.
   if (file.identity().sameFileAs(run.archive.identity)) {
     throw FatalError(format("\nGraphic file is the archive: %s\n", name.c_str()));
@@ -403,34 +459,24 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console, FilesA
   GraphicData data{file, file.size(), run.buffer, false, false, {}};
 
   SpriteNumbers numbers;
-  std::optional<int32_t> answer = askNumber("Group no:  ", AnswerUse::Group, answers, console);
-  if (!answer) return false;
-  numbers.group = *answer;
-  if (!(answer = askNumber("Image no:  ", AnswerUse::Image, answers, console))) return false;
-  numbers.image = *answer;
-  DuplicateMatch match = findDuplicate(run.files, name, data, choices.linkByName,
-                                       run.options.dedupFiles, console);
-  if (!(answer = askNumber("X axis:  ", AnswerUse::AxisX, answers, console))) return false;
-  numbers.axisX = *answer;
-  if (!(answer = askNumber("Y axis:  ", AnswerUse::AxisY, answers, console))) return false;
-  numbers.axisY = *answer;
-  console.prompt("\n");
-
-  SpriteSubheader subheader;
-  subheader.group = low16(numbers.group);
-  subheader.image = low16(numbers.image);
-  subheader.axisX = low16(numbers.axisX);
-  subheader.axisY = low16(numbers.axisY);
-  subheader.samePalette = choices.samePalette;
+  DuplicateMatch match;
+  if (!askSpriteNumbers(answers, console, numbers, [&] {
+        match = findDuplicate(run.files, name, data, choices.linkByName, run.options.dedupFiles,
+                              console);
+      })) {
+    return false;
+  }
+  SpriteSubheader subheader = subheaderOf(numbers, choices);
   run.groups.add(subheader.group);
   if (match.linked) {
+    if (match.byName && run.observer != nullptr) {
+      run.observer->linkedByName(run.files.entries[static_cast<size_t>(match.row)].name);
+    }
     storeLinkedSprite(run, match, data.size, subheader);
   } else {
     storeNewSprite(run, name, data, subheader, console);
   }
-  if (run.observer != nullptr) run.observer->spriteStored(subheader, name);
-  ++run.stats.imageCount;
-  run.stats.groupCount = static_cast<int64_t>(run.groups.size());
+  countSprite(run, subheader, name);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "common/platform_files.h"
 #include "driver/run_frame.h"
 #include "driver/run_observer.h"
+#include "image/pcx_kind.h"
 #include "script/frame_picture.h"
 #include "script/number_answer.h"
 
@@ -108,6 +109,7 @@ class AnswerCheck : public RunObserver {
     switch (use) {
       case AnswerUse::ArchiveName:
         archiveNamed_ = true;
+        checkArchiveName(line, text);
         break;
       case AnswerUse::MenuOpened:
         menuLine_ = line;
@@ -143,6 +145,9 @@ class AnswerCheck : public RunObserver {
       case AnswerUse::EndOfAnswers:
         endLine_ = line;
         break;
+      case AnswerUse::Unreadable:
+        unreadableLine_ = line;
+        break;
       case AnswerUse::Comment:
         break;
     }
@@ -150,6 +155,7 @@ class AnswerCheck : public RunObserver {
 
   void spriteStored(const SpriteSubheader& subheader, const std::string& graphicName) override {
     ++sprites_;
+    if (!firstLineOf_.count(graphicName)) firstLineOf_[graphicName] = blockLine_;
     const std::pair<int16_t, int16_t> key(subheader.group, subheader.image);
     auto earlier = numbered_.emplace(key, blockLine_);
     if (!earlier.second) {
@@ -157,8 +163,43 @@ class AnswerCheck : public RunObserver {
                              subheader.group, subheader.image,
                              static_cast<long long>(earlier.first->second)));
     }
-    if (subheader.dataLength > 0) checkColours(subheader, graphicName);
+    if (absent_) {
+      // Its palette is unknown: later sprites sharing it are not checked.
+      if (subheader.samePalette == 0) paletteSource_.clear();
+    } else if (subheader.dataLength > 0) {
+      checkColours(subheader, graphicName);
+    }
+    absent_ = false;
     blockLine_ = 0;
+  }
+
+  bool goesPastMissingFile(const std::string& message) override {
+    std::string line = trimmedLine(message);
+    FileInfo info;
+    const std::string blank = blankAtEnds(lastText_);
+    if (describeName(lastText_, true, info) && info.kind == FileKind::Folder) {
+      line += " (a folder, not a graphic file)";
+    } else if (!blank.empty()) {
+      // A file of that name without the blanks is most likely the one meant.
+      line += " (" + blank + ")";
+    }
+    add(blockLine_, line);
+    absent_ = true;
+    fileMissing_ = true;
+    return true;
+  }
+
+  // The run takes a name that differs from an earlier one only by the case
+  // of its letters for the same file: where the two are different files,
+  // the later one is never stored.
+  void linkedByName(const std::string& earlierName) override {
+    if (earlierName == lastText_ || sameBytes(earlierName, lastText_)) return;
+    const auto earlier = firstLineOf_.find(earlierName);
+    add(blockLine_,
+        format("%s is linked by name to %s (line %lld), a file whose bytes differ: it is never "
+               "stored (answer \"#\", \"2\", \"2\" before its name: don't link this file)",
+               lastText_.c_str(), earlierName.c_str(),
+               static_cast<long long>(earlier != firstLineOf_.end() ? earlier->second : 0)));
   }
 
   void summarised(const SummaryInput& summary) override {
@@ -178,7 +219,7 @@ class AnswerCheck : public RunObserver {
     }
     // A sprite's own fatal lines (its file, its conversion, the archive's
     // size) belong to its name; the others to the answer just read.
-    add(blockLine_ != 0 ? blockLine_ : lastLine_, line);
+    add(unreadableLine_ != 0 ? unreadableLine_ : blockLine_ != 0 ? blockLine_ : lastLine_, line);
   }
 
   // What the run left unread or unfinished, once it has ended.
@@ -216,7 +257,8 @@ class AnswerCheck : public RunObserver {
     for (const Problem& problem : problems_) {
       out << answersName << ':' << problem.line << ": " << problem.message << '\n';
     }
-    out << summary_;
+    // A missing file ends the real run before its summary.
+    if (!fileMissing_) out << summary_;
     out << sprites_ << (sprites_ == 1 ? " sprite, " : " sprites, ") << problems_.size()
         << (problems_.size() == 1 ? " problem\n" : " problems\n");
   }
@@ -231,14 +273,47 @@ class AnswerCheck : public RunObserver {
     if (!problem.empty()) add(line, problem);
   }
 
-  // A file the run cannot open ends the run, which says so itself.
+  // Where a name begins or ends with a blank, which no one sees in a
+  // message; "" where it does not.
+  static std::string blankAtEnds(const std::string& name) {
+    const bool first = name.find_first_of(" \t") == 0;
+    const bool last = name.find_last_of(" \t") == name.size() - 1;
+    if (!first && !last) return "";
+    return format("the name %s with a blank", first && last ? "begins and ends" : first ? "begins" : "ends");
+  }
+
+  // An archive's name that is an existing frame: most often the archive's
+  // line was deleted, and the run would empty that frame.
+  void checkArchiveName(int64_t line, const std::string& name) {
+    // The run would create the archive under that name, blank and all.
+    const std::string blank = blankAtEnds(name);
+    if (!blank.empty()) add(line, format("the archive's name \"%s\": %s", name.c_str(), blank.c_str()));
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(name, bytes, kFrameHeadBytes)) return;
+    const FrameFormat frame = frameFormatOf(bytes);
+    if (frame == FrameFormat::Neither) return;
+    add(line, format("the archive's name %s is a %s file, which the run would empty (is the "
+                     "archive's line missing?)",
+                     name.c_str(), frame == FrameFormat::Png ? "PNG" : "PCX"));
+  }
+
+  // A file the run cannot open is named by the run itself.
   void checkGraphicFile(int64_t line, const std::string& name) {
     lastText_ = name;
     std::vector<uint8_t> bytes;
     if (!readWholeFile(name, bytes, kFrameHeadBytes)) return;
     if (frameFormatOf(bytes) == FrameFormat::Neither) {
       add(line, format("neither PCX nor PNG: %s", name.c_str()));
+      return;
     }
+    const std::string kind = pcxKindReadersCannotShow(bytes.data(), bytes.size());
+    if (!kind.empty()) add(line, name + " is " + unshownPcxWords(kind));
+  }
+
+  static bool sameBytes(const std::string& a, const std::string& b) {
+    std::vector<uint8_t> first;
+    std::vector<uint8_t> second;
+    return readWholeFile(a, first) && readWholeFile(b, second) && first == second;
   }
 
   // A PCX sprite shown with the palette in force must find its colours
@@ -296,6 +371,7 @@ class AnswerCheck : public RunObserver {
   std::map<std::pair<int16_t, int16_t>, int64_t> numbered_;
   std::string paletteSource_;  // the graphic file of the last sprite with its own palette
   std::optional<Palette> sourcePalette_;  // its palette, once read
+  std::map<std::string, int64_t> firstLineOf_;  // each graphic name's first sprite
   std::string summary_;
   std::string lastText_;
   int64_t sprites_ = 0;
@@ -308,6 +384,9 @@ class AnswerCheck : public RunObserver {
   int64_t endLine_ = 0;
   bool archiveNamed_ = false;
   bool failed_ = false;
+  bool absent_ = false;       // the sprite being stored has no file
+  bool fileMissing_ = false;  // some sprite had none
+  int64_t unreadableLine_ = 0;
   int64_t ignored_ = 0;  // answers left unread when the run stopped reading
 };
 

@@ -33,6 +33,7 @@ class AnswerCheckTest : public fixture::ScratchRun {
     for (uint16_t i = 0; i < 256; ++i) rainbow.samples.insert(rainbow.samples.end(), {i, 0, 7});
     putFile("rainbow.png", fixture::encodePngFixture(rainbow));
     putFile("notes.txt", {'h', 'i', '\n'});
+    putFile(" blank.pcx", fixture::readFile("a.pcx"));
     std::filesystem::create_directory("sub");
   }
 
@@ -93,8 +94,9 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
        "out.kpx\na.pcx\n0\n0\n1\na.pcx\n1\n1\n3\n4\n",
        {"answers.txt:6: Not a number: a.pcx (the Y axis is asked again with the next answer; is "
         "an answer missing above?)",
-        "answers.txt:8: No such file: 1"},
-       "1 sprite, 2 problems"},
+        "answers.txt:8: No such file: 1",
+        "answers.txt:8: the answers end before this sprite's X axis: it is not stored"},
+       "1 sprite, 3 problems"},
       {"a blank line inside a block", "out.kpx\na.pcx\n0\n\n0\n1\n2\n",
        {"answers.txt:4: a blank line is not a number (the image number is asked again with the "
         "next answer; is an answer missing above?)"},
@@ -102,15 +104,48 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
       {"a folder as a graphic file",
        "out.kpx\n" + block("sub", "0", "0"),
        {"answers.txt:2: No such file: sub (a folder, not a graphic file)"},
-       "0 sprites, 1 problem"},
+       "1 sprite, 1 problem"},
       {"a missing graphic file", "out.kpx\n" + block("a.pcx", "0", "0") + block("gone.pcx", "0", "1"),
        {"answers.txt:7: No such file: gone.pcx"},
-       "1 sprite, 1 problem"},
+       "2 sprites, 1 problem"},
+      {"every missing file in one pass, the rest still checked",
+       "out.kpx\n" + block("gone.pcx", "0", "0") + block("a.pcx", "0", "1") +
+           block("lost.png", "0", "0") + block("notes.txt", "1", "0"),
+       {"answers.txt:2: No such file: gone.pcx", "answers.txt:12: No such file: lost.png",
+        "answers.txt:12: group 0 image 0 again: the sprite at line 2 has them too",
+        "answers.txt:17: neither PCX nor PNG: notes.txt"},
+       "4 sprites, 4 problems"},
       {"a menu without its answers",
        "#\nout.kpx\n1\n2\n" + block("a.pcx", "0", "0"),
        {"answers.txt:2: \"out.kpx\" is no answer of the options menu opened at line 1: passed over",
-        "answers.txt:6: No such file: 0"},
-       "0 sprites, 2 problems"},
+        "answers.txt:5: the archive's name a.pcx is a PCX file, which the run would empty (is the "
+        "archive's line missing?)",
+        "answers.txt:6: No such file: 0",
+        "answers.txt:6: the answers end before this sprite's Y axis: it is not stored"},
+       "0 sprites, 4 problems"},
+      {"the archive's line deleted, a PNG frame first", "p.png\n" + block("a.pcx", "0", "0"),
+       {"answers.txt:1: the archive's name p.png is a PNG file, which the run would empty (is the "
+        "archive's line missing?)"},
+       "1 sprite, 1 problem"},
+      {"names with blanks at their ends, a file that has them",
+       "out.kpx \n" + block(" a.pcx", "0", "0") + block("a.pcx\t", "0", "1") +
+           block(" a.pcx ", "0", "2") + block(" blank.pcx", "0", "3"),
+       {"answers.txt:1: the archive's name \"out.kpx \": the name ends with a blank",
+        "answers.txt:2: No such file:  a.pcx (the name begins with a blank)",
+        "answers.txt:7: No such file: a.pcx\t (the name ends with a blank)",
+        "answers.txt:12: No such file:  a.pcx  (the name begins and ends with a blank)"},
+       "4 sprites, 4 problems"},
+      {"lines ended by CR alone", "out.kpx\ra.pcx\r0\r0\r1\r2\r" + block("gone.pcx", "0", "1"),
+       {"answers.txt:7: No such file: gone.pcx"},
+       "2 sprites, 1 problem"},
+      {"two scripts joined", "out.kpx\n" + block("a.pcx", "0", "0") + "\xEF\xBB\xBF; more\n",
+       {"answers.txt:7: A byte-order mark (U+FEFF) in line 7 of the answers, not at their start: "
+        "were two answer scripts joined? Remove the mark"},
+       "1 sprite, 1 problem"},
+      {"a zero byte in a group", "out.kpx\na.pcx\n" + std::string("0\0\n", 3) + "0\n1\n2\n",
+       {"answers.txt:3: Answers in UTF-16 without a byte-order mark (a zero byte in a line): save "
+        "the answer script as UTF-8, or as UTF-16 with its byte-order mark"},
+       "0 sprites, 1 problem"},
       {"a sprite menu cut short", "out.kpx\n#\n1\n",
        {"answers.txt:2: the answers end inside the options menu opened here"},
        "0 sprites, 1 problem"},
@@ -138,16 +173,18 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
        {"answers.txt:1: the answers end before the archive's name (Aborted.): nothing is built"},
        "0 sprites, 1 problem"},
       {"an archive name that is a folder", "sub\n" + block("a.pcx", "0", "0"),
-       {"answers.txt:1: Can't create file: sub"},
+       {"answers.txt:1: Can't create file: sub (a folder)"},
        "0 sprites, 1 problem"},
       {"an archive name in no folder", "nowhere/out.kpx\n" + block("a.pcx", "0", "0"),
-       {"answers.txt:1: Can't create file: nowhere/out.kpx"},
+       {"answers.txt:1: Can't create file: nowhere/out.kpx (no such folder)"},
        "0 sprites, 1 problem"},
       // Last: the check must leave a.pcx whole, as the table's runs show.
       {"a graphic file that is the archive", "a.pcx\n" + block("same.pcx", "0", "0") +
            block("a.pcx", "0", "1"),
-       {"answers.txt:7: Graphic file is the archive: a.pcx"},
-       "1 sprite, 1 problem"},
+       {"answers.txt:1: the archive's name a.pcx is a PCX file, which the run would empty (is the "
+        "archive's line missing?)",
+        "answers.txt:7: Graphic file is the archive: a.pcx"},
+       "1 sprite, 2 problems"},
   };
   for (const SlipCase& slip : cases) {
     SCOPED_TRACE(slip.what);
@@ -157,6 +194,30 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
     EXPECT_EQ(status_, slip.problems.empty() ? 0 : 1);
   }
   EXPECT_EQ(fixture::readFile("a.pcx"), fixture::readFile("same.pcx"));
+}
+
+// The run links a name to an earlier one that differs only by case: on a
+// file system that tells them apart, two different files, the later never
+// stored. The same bytes under both names, or the menu's "don't link this
+// file", are no problem.
+TEST_F(AnswerCheckTest, ALinkByNameBetweenDifferentFilesIsNamed) {
+  putFile("Twin.pcx", fixture::readFile("a.pcx"));
+  if (std::filesystem::exists("twin.pcx")) GTEST_SKIP() << "names that differ by case are one file here";
+  putFile("twin.pcx", fixture::readFile("other.pcx"));
+  putFile("TWIN.PCX", fixture::readFile("a.pcx"));
+  check("out.kpx\n" + block("Twin.pcx", "0", "0") + block("twin.pcx", "0", "1") +
+        block("TWIN.PCX", "0", "2") + "#\n2\n2\n" + block("twin.pcx", "0", "3"));
+  EXPECT_EQ(problems_, std::vector<std::string>{
+                           "answers.txt:7: twin.pcx is linked by name to Twin.pcx (line 2), a file "
+                           "whose bytes differ: it is never stored (answer \"#\", \"2\", \"2\" "
+                           "before its name: don't link this file)"});
+  EXPECT_EQ(last_, "4 sprites, 1 problem");
+}
+
+// The run would end at a missing file before its summary: the check shows none.
+TEST_F(AnswerCheckTest, NoSummaryWhereAFileIsMissing) {
+  check("out.kpx\n" + block("gone.pcx", "0", "0") + block("a.pcx", "0", "1"));
+  EXPECT_EQ(report_, "answers.txt:2: No such file: gone.pcx\n2 sprites, 1 problem\n");
 }
 
 // The summary a good script gets is the one the build prints, and the check

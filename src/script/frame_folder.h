@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_identity.h"
 #include "script/axis_rule.h"
 #include "script/frame_name.h"
 
@@ -12,18 +13,24 @@ namespace celbind {
 struct Frame {
   std::string fileName;  // within the folder
   std::string path;      // the folder as given, then the file name
+  FileIdentity identity;
   FrameName name;
   FrameShape shape;
+  std::string unshownKind;  // a PCX kind readers of 8-bit archives cannot show, or ""
 };
 
 struct FrameFolder {
-  std::vector<Frame> frames;         // in natural order of their file names
-  std::vector<std::string> skipped;  // files neither PCX nor PNG by their content
+  std::vector<Frame> frames;  // in natural order of their file names
+  // Every file left out, with why: "neither PCX nor PNG: NAME", "a named
+  // pipe: NAME", "a link to nothing: NAME", "a loop of links: NAME", "not
+  // a regular file: NAME". Subfolders are not files, and go unnamed.
+  std::vector<std::string> leftOut;
 };
 
 // Reads the PCX and PNG files directly in `folder` (not its subfolders),
 // told by their content, whatever their names. Returns "" or why the folder
-// is refused: it cannot be read, or a frame cannot be decoded (named).
+// is refused: it cannot be read, or frames cannot be decoded (every one of
+// them named, one line each).
 std::string readFrameFolder(const std::string& folder, FrameFolder& result);
 
 // A folder and a name in it, as an answer can give them.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "common/format.h"
+#include "common/input_file.h"
+#include "common/platform_files.h"
 #include "script/number_answer.h"
 
 namespace celbind {
@@ -24,6 +26,7 @@ std::string readSettingLines(const std::string& fileName, std::istream& in,
   std::string line;
   for (int64_t number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     const std::string text = trimmed(line);
     if (text.empty() || text[0] == ';' || text[0] == '#') continue;
     const std::string fault = take(text, number);
@@ -60,23 +63,50 @@ std::string readGroupSettings(const std::string& fileName, std::istream& in,
   });
 }
 
-std::string readAxisSettings(const std::string& fileName, std::istream& in,
-                             std::map<std::string, AxisSetting>& axes) {
+std::string readAxisSettings(const std::string& fileName, std::istream& in, AxisSettings& axes) {
   bool first = true;
   return readSettingLines(fileName, in, [&](const std::string& text, int64_t line) -> std::string {
     const std::vector<std::string> fields = csvFields(text);
-    const bool heading = first && fields.size() == 3 && fields[1] == "x" && fields[2] == "y";
+    const bool named = fields.size() == 3;
+    const bool heading = first && (named ? fields[0] == "name" && fields[1] == "x" && fields[2] == "y"
+                                         : fields.size() == 4 && fields[0] == "group" &&
+                                               fields[1] == "image" && fields[2] == "x" &&
+                                               fields[3] == "y");
     first = false;
     if (heading) return "";
     AxisSetting axis;
     axis.line = line;
-    if (fields.size() != 3 || fields[0].empty() || !readPlainInt16(fields[1], axis.x) ||
-        !readPlainInt16(fields[2], axis.y)) {
-      return "not name,x,y with numbers from -32768 to 32767";
+    const size_t at = named ? 1 : 2;
+    std::pair<int16_t, int16_t> numbers;
+    if ((fields.size() != 3 && fields.size() != 4) || fields[0].empty() ||
+        (!named && (!readPlainInt16(fields[0], numbers.first) ||
+                    !readPlainInt16(fields[1], numbers.second))) ||
+        !readPlainInt16(fields[at], axis.x) || !readPlainInt16(fields[at + 1], axis.y)) {
+      return "not name,x,y nor group,image,x,y with numbers from -32768 to 32767";
     }
-    if (!axes.emplace(fields[0], axis).second) return "frame given twice";
+    if (named ? !axes.byName.emplace(fields[0], axis).second
+              : !axes.byNumbers.emplace(numbers, axis).second) {
+      return named ? "frame given twice" : "group and image given twice";
+    }
     return "";
   });
+}
+
+std::string readSettingsFile(const std::string& fileName, std::string& text) {
+  InputFile file;
+  FileInfo info;
+  if (describeName(fileName, true, info) && info.kind != FileKind::Regular) {
+    return format("%s: not a regular file", fileName.c_str());
+  }
+  if (!file.open(fileName)) return format("cannot read %s", fileName.c_str());
+  if (file.size() > kMaxSettingsFileBytes) {
+    return format("%s: larger than 1 MiB, which no settings file is", fileName.c_str());
+  }
+  text.resize(static_cast<size_t>(file.size()));
+  if (file.readFromStart(reinterpret_cast<uint8_t*>(&text[0]), text.size()) != text.size()) {
+    return format("cannot read %s", fileName.c_str());
+  }
+  return "";
 }
 
 }  // namespace celbind

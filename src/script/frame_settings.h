@@ -3,12 +3,14 @@
 
 // The files that set what new would otherwise work out: a group number per
 // action, an axis per frame. Blank lines and lines beginning with ';' or
-// '#' are passed over; lines may end in CR LF.
+// '#' are passed over; lines may end in CR LF; a UTF-8 byte-order mark at
+// the start is dropped.
 
 #include <cstdint>
 #include <istream>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace celbind {
 
@@ -23,10 +25,24 @@ struct AxisSetting {
 std::string readGroupSettings(const std::string& fileName, std::istream& in,
                               std::map<std::string, int16_t>& groups);
 
-// CSV lines "NAME,X,Y", NAME a frame's file name; a first line "name,x,y"
-// is a heading. Returns "" or the refusal "FILE:LINE: ...".
-std::string readAxisSettings(const std::string& fileName, std::istream& in,
-                             std::map<std::string, AxisSetting>& axes);
+struct AxisSettings {
+  std::map<std::string, AxisSetting> byName;  // a frame's file name
+  std::map<std::pair<int16_t, int16_t>, AxisSetting> byNumbers;  // a sprite's group and image
+};
+
+// CSV lines "NAME,X,Y", NAME a frame's file name, or "GROUP,IMAGE,X,Y", as
+// celbind-inspect axes prints them; a first line "name,x,y" or
+// "group,image,x,y" is a heading. Returns "" or the refusal "FILE:LINE: ...".
+std::string readAxisSettings(const std::string& fileName, std::istream& in, AxisSettings& axes);
+
+// No settings file is longer: a line for each of 32768 groups fits many
+// times over, as a palette file's limit does. A longer file is refused unread.
+inline constexpr int64_t kMaxSettingsFileBytes = int64_t{1} << 20;
+
+// Reads a settings file whole into `text`: a regular file (a named pipe
+// would wait for ever, a device never end) of at most
+// kMaxSettingsFileBytes. Returns "" or the refusal naming the file.
+std::string readSettingsFile(const std::string& fileName, std::string& text);
 
 }  // namespace celbind
 

@@ -1,11 +1,13 @@
 #include "script/new_script.h"
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <utility>
 
+#include "common/file_identity.h"
 #include "common/format.h"
+#include "image/pcx_kind.h"
 #include "script/frame_folder.h"
 #include "script/frame_settings.h"
 
@@ -26,10 +28,12 @@ std::string folderName(const std::string& folder) {
 }
 
 template <typename Settings>
-std::string readSettingsFile(const std::string& fileName, Settings& settings,
-                             std::string (*read)(const std::string&, std::istream&, Settings&)) {
-  std::ifstream in(fs::u8path(fileName), std::ios::binary);
-  if (!in) return format("cannot read %s", fileName.c_str());
+std::string readSettings(const std::string& fileName, Settings& settings,
+                         std::string (*read)(const std::string&, std::istream&, Settings&)) {
+  std::string text;
+  const std::string fault = readSettingsFile(fileName, text);
+  if (!fault.empty()) return fault;
+  std::istringstream in(text);
   return read(fileName, in, settings);
 }
 
@@ -42,7 +46,7 @@ std::string numberGroups(const NewScriptRequest& request, const std::vector<Fram
                          Numbering& numbering) {
   std::map<std::string, int16_t> given;
   if (!request.groupsFile.empty()) {
-    std::string fault = readSettingsFile(request.groupsFile, given, readGroupSettings);
+    std::string fault = readSettings(request.groupsFile, given, readGroupSettings);
     if (!fault.empty()) return fault;
   }
   for (const Frame& frame : frames) {
@@ -84,25 +88,81 @@ std::string refuseRepeats(const std::vector<Frame>& frames, const AnswerScript& 
 
 std::string placeAxes(const NewScriptRequest& request, const FrameFolder& folder,
                       AnswerScript& script) {
-  std::map<std::string, AxisSetting> given;
+  AxisSettings given;
   if (!request.axesFile.empty()) {
-    std::string fault = readSettingsFile(request.axesFile, given, readAxisSettings);
+    std::string fault = readSettings(request.axesFile, given, readAxisSettings);
     if (!fault.empty()) return fault;
   }
   std::vector<FrameShape> shapes;
   for (const Frame& frame : folder.frames) shapes.push_back(frame.shape);
   const std::vector<AxisPoint> still = stillAxes(shapes);
   for (size_t i = 0; i < folder.frames.size(); ++i) {
-    auto found = given.find(folder.frames[i].fileName);
     SpriteAnswers& sprite = script.sprites[i];
-    sprite.axisX = found != given.end() ? found->second.x : still[i].x;
-    sprite.axisY = found != given.end() ? found->second.y : still[i].y;
-    if (found != given.end()) given.erase(found);
+    auto byName = given.byName.find(folder.frames[i].fileName);
+    auto byNumbers = given.byNumbers.find(
+        {static_cast<int16_t>(sprite.group), static_cast<int16_t>(sprite.image)});
+    const bool named = byName != given.byName.end();
+    const bool numbered = byNumbers != given.byNumbers.end();
+    if (named && numbered) {
+      return format("%s:%lld: %s has an axis by its name and another at line %lld by its group "
+                    "and image",
+                    request.axesFile.c_str(), static_cast<long long>(byName->second.line),
+                    folder.frames[i].path.c_str(), static_cast<long long>(byNumbers->second.line));
+    }
+    const AxisSetting* axis = named ? &byName->second : numbered ? &byNumbers->second : nullptr;
+    sprite.axisX = axis != nullptr ? axis->x : still[i].x;
+    sprite.axisY = axis != nullptr ? axis->y : still[i].y;
+    if (named) given.byName.erase(byName);
+    if (numbered) given.byNumbers.erase(byNumbers);
   }
-  if (!given.empty()) {
-    const auto& [name, axis] = *given.begin();
-    return format("%s:%lld: no frame %s in %s", request.axesFile.c_str(),
-                  static_cast<long long>(axis.line), name.c_str(), request.folder.c_str());
+  // The earliest line that gave an axis to no frame.
+  const AxisSetting* unused = nullptr;
+  std::string what;
+  for (const auto& [name, axis] : given.byName) {
+    if (unused == nullptr || axis.line < unused->line) {
+      unused = &axis;
+      what = "frame " + name;
+    }
+  }
+  for (const auto& [numbers, axis] : given.byNumbers) {
+    if (unused == nullptr || axis.line < unused->line) {
+      unused = &axis;
+      what = format("frame of group %d image %d", numbers.first, numbers.second);
+    }
+  }
+  if (unused != nullptr) {
+    return format("%s:%lld: no %s in %s", request.axesFile.c_str(),
+                  static_cast<long long>(unused->line), what.c_str(), request.folder.c_str());
+  }
+  return "";
+}
+
+// A name the run would take for an earlier frame's, as it folds ASCII
+// letters to compare names: that frame's sprite answers "don't link this
+// file", or it would never be stored.
+void keepCaseTwinsApart(const std::vector<Frame>& frames, AnswerScript& script) {
+  std::map<std::string, std::string> firstByFolded;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    std::string folded = frames[i].path;
+    for (char& c : folded) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    auto earlier = firstByFolded.emplace(folded, frames[i].path);
+    if (earlier.second) continue;
+    script.sprites[i].dontLinkByName = true;
+    script.notes.push_back("not linked by name to " + earlier.first->second +
+                           ", a name that differs only by case: " + frames[i].path);
+  }
+}
+
+// The archive is emptied when the run creates it: it must be none of the frames.
+std::string refuseArchiveAmongFrames(const std::string& archiveName, const std::vector<Frame>& frames) {
+  const FileIdentity archive = identityOfName(archiveName);
+  for (const Frame& frame : frames) {
+    if (archive.sameFileAs(frame.identity)) {
+      return format("the archive %s is the frame %s, which the run would empty", archiveName.c_str(),
+                    frame.path.c_str());
+    }
   }
   return "";
 }
@@ -121,14 +181,21 @@ void addNotes(const NewScriptRequest& request, const FrameFolder& folder,
       "drawn pixels";
   if (!request.axesFile.empty()) axes = "axes: as " + request.axesFile + " gives them; others " + axes.substr(6);
   script.notes.push_back(axes);
-  for (const std::string& name : folder.skipped) {
-    script.notes.push_back("left out, neither PCX nor PNG: " + name);
+  for (const std::string& why : folder.leftOut) script.notes.push_back("left out, " + why);
+}
+
+std::vector<std::string> unshownFrames(const std::vector<Frame>& frames) {
+  std::vector<std::string> lines;
+  for (const Frame& frame : frames) {
+    if (!frame.unshownKind.empty()) lines.push_back(frame.path + " is " + unshownPcxWords(frame.unshownKind));
   }
+  return lines;
 }
 
 }  // namespace
 
-std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script) {
+std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script,
+                             std::vector<std::string>& warnings) {
   FrameFolder folder;
   std::string fault = readFrameFolder(request.folder, folder);
   if (!fault.empty()) return fault;
@@ -152,8 +219,13 @@ std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& scri
   script.archiveName =
       request.archiveName.empty() ? folderName(request.folder) + ".kpx" : request.archiveName;
   if (!fitsOneAnswer(script.archiveName)) return "the archive's name cannot be one answer";
+  fault = refuseArchiveAmongFrames(script.archiveName, folder.frames);
+  if (!fault.empty()) return fault;
   script.sharedPalette = request.sharedPalette;
   addNotes(request, folder, numbering, script);
+  keepCaseTwinsApart(folder.frames, script);
+  warnings = unshownFrames(folder.frames);
+  for (const std::string& warning : warnings) script.notes.push_back(warning);
   return "";
 }
 

@@ -2,6 +2,7 @@
 #define CELBIND_SCRIPT_NEW_SCRIPT_H_
 
 #include <string>
+#include <vector>
 
 #include "script/script_writer.h"
 
@@ -16,8 +17,11 @@ struct NewScriptRequest {
 };
 
 // The answer script for the frames in the request's folder. Returns "" or
-// the one line that refuses it (naming the files concerned).
-std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script);
+// what refuses it, one line a problem (naming the files concerned).
+// `warnings` gets what the script builds but readers may not show, one line
+// each (the script's notes hold them too).
+std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script,
+                             std::vector<std::string>& warnings);
 
 }  // namespace celbind
 

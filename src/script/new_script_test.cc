@@ -158,7 +158,7 @@ TEST_F(NewScriptTest, RefusalsPrintOneLineAndNoScript) {
        {"new", "--groups", "g.txt", "f"}, "g.txt gives no group for the action \"run\" of f/run1.pcx"},
       {"an axes line", {{"f/walk1.pcx", ""}, {"a.csv", "walk1.pcx,4,5\r\nwalk1.pcx,4\r\n"}},
        {"new", "--axes", "a.csv", "f"},
-       "a.csv:2: not name,x,y with numbers from -32768 to 32767: walk1.pcx,4"},
+       "a.csv:2: not name,x,y nor group,image,x,y with numbers from -32768 to 32767: walk1.pcx,4"},
       {"an axis for no frame", {{"f/walk1.pcx", ""}, {"a.csv", "\nwalk9.pcx,4,5\n"}},
        {"new", "--axes", "a.csv", "f"}, "a.csv:2: no frame walk9.pcx in f"},
       {"a settings file missing", {{"f/walk1.pcx", ""}}, {"new", "--axes", "none.csv", "f"},

@@ -22,8 +22,11 @@ constexpr char kUsage[] =
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
     "       celbind-script --help | --version\n";
 
-int refuse(std::ostream& err, const std::string& line) {
-  err << "celbind-script: " << line << "\n";
+// One line on standard error for each line of `lines`.
+int refuse(std::ostream& err, const std::string& lines) {
+  std::istringstream each(lines);
+  std::string line;
+  while (std::getline(each, line)) err << "celbind-script: " << line << "\n";
   return kTrouble;
 }
 
@@ -35,8 +38,10 @@ int newScript(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
   request.axesFile = parsed.value("--axes");
   request.archiveName = parsed.value("--archive");
   AnswerScript script;
-  const std::string fault = makeAnswerScript(request, script);
+  std::vector<std::string> warnings;
+  const std::string fault = makeAnswerScript(request, script, warnings);
   if (!fault.empty()) return refuse(err, fault);
+  for (const std::string& warning : warnings) err << "celbind-script: warning: " << warning << "\n";
   writeAnswerScript(script, out);
   return kDone;
 }

@@ -29,6 +29,7 @@ void writeAnswerScript(const AnswerScript& script, std::ostream& out) {
   if (script.sharedPalette) out << "#\n1\n2\n";
   out << asAnswer(script.archiveName) << '\n';
   for (const SpriteAnswers& sprite : script.sprites) {
+    if (sprite.dontLinkByName) out << "#\n2\n2\n";
     out << asAnswer(sprite.graphicFile) << '\n'
         << sprite.group << '\n'
         << sprite.image << '\n'

@@ -9,6 +9,9 @@ namespace celbind {
 
 struct SpriteAnswers {
   std::string graphicFile;
+  // Answers the sprite menu "don't link this file": the run would take the
+  // name for an earlier one's that differs only by case.
+  bool dontLinkByName = false;
   int group = 0;
   int image = 0;
   int axisX = 0;
@@ -24,7 +27,7 @@ struct AnswerScript {
 
 // Writes the answers celbind asks for, one a line: the notes as comments,
 // the archive options menu for a shared palette, the archive's name, then
-// five answers a sprite. The end of the script ends the sprites.
+// five answers a sprite (after the sprite menu's answers when it has any). The end of the script ends the sprites.
 void writeAnswerScript(const AnswerScript& script, std::ostream& out);
 
 // Whether `name` can be given as one answer line: no line break in it.

@@ -1,6 +1,7 @@
 # An answer script saved as "UTF-8 with BOM": the three bytes EF BB BF at the
 # very start of the input are no part of the first answer, whether it is the
-# archive's name or a comment; the same bytes later in the input are.
+# archive's name or a comment; the same bytes later in the input (two
+# scripts joined) end the run with a line that names the mark.
 printf 'abc' > a.bin
 printf '\357\273\277out.kpx\r\na.bin\r\n0\r\n0\r\n0\r\n0\r\n' | celbind -q
 echo "status $?"

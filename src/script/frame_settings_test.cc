@@ -1,0 +1,63 @@
+#include "script/frame_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace celbind {
+namespace {
+
+// What a file's axes come to: each setting as "NAME=X,Y" or "G/I=X,Y" in
+// key order, names first, or the refusal.
+std::string readAxes(const std::string& text) {
+  std::istringstream in(text);
+  AxisSettings axes;
+  const std::string fault = readAxisSettings("a.csv", in, axes);
+  if (!fault.empty()) return fault;
+  std::string shown;
+  for (const auto& [name, axis] : axes.byName) {
+    shown += name + "=" + std::to_string(axis.x) + "," + std::to_string(axis.y) + " ";
+  }
+  for (const auto& [numbers, axis] : axes.byNumbers) {
+    shown += std::to_string(numbers.first) + "/" + std::to_string(numbers.second) + "=" +
+             std::to_string(axis.x) + "," + std::to_string(axis.y) + " ";
+  }
+  return shown;
+}
+
+TEST(FrameSettings, AxesByNameOrByGroupAndImage) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string result;
+  } cases[] = {
+      {"names", "name,x,y\nwalk1.pcx,4,-2\n", "walk1.pcx=4,-2 "},
+      {"numbers as celbind-inspect axes prints them", "group,image,x,y\r\n0,1,16,39\r\n-3,32767,-32768,0\r\n",
+       "-3/32767=-32768,0 0/1=16,39 "},
+      {"both kinds, no heading", "1,2,3,4\nstand.pcx,5,6\n", "stand.pcx=5,6 1/2=3,4 "},
+      {"a byte-order mark before the heading", "\xEF\xBB\xBFgroup,image,x,y\n1,2,3,4\n", "1/2=3,4 "},
+      {"a heading after the first line is no heading", "1,2,3,4\ngroup,image,x,y\n",
+       "a.csv:2: not name,x,y nor group,image,x,y with numbers from -32768 to 32767: group,image,x,y"},
+      {"a group beyond 16 bits", "40000,1,2,3\n",
+       "a.csv:1: not name,x,y nor group,image,x,y with numbers from -32768 to 32767: 40000,1,2,3"},
+      {"five fields", "1,2,3,4,5\n",
+       "a.csv:1: not name,x,y nor group,image,x,y with numbers from -32768 to 32767: 1,2,3,4,5"},
+      {"a missing field", "1,2,3,\n",
+       "a.csv:1: not name,x,y nor group,image,x,y with numbers from -32768 to 32767: 1,2,3,"},
+      {"a sprite twice", "1,2,3,4\n; again\n1,2,5,6\n", "a.csv:3: group and image given twice: 1,2,5,6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readAxes(c.text), c.result);
+  }
+}
+
+TEST(FrameSettings, GroupsFileWithAByteOrderMark) {
+  std::istringstream in("\xEF\xBB\xBFwalk 4\r\nrun 5\r\n");
+  std::map<std::string, int16_t> groups;
+  EXPECT_EQ(readGroupSettings("g.txt", in, groups), "");
+  EXPECT_EQ(groups, (std::map<std::string, int16_t>{{"run", 5}, {"walk", 4}}));
+}
+
+}  // namespace
+}  // namespace celbind
