@@ -2,9 +2,11 @@
 # celbind-inspect benchmark: builds an archive of about 600 MB from bench
 # sprites (8-bit PCX made by `celbind-mkpcx --batch`, 160x160 to 480x480
 # pixels, so that the archive reaches its size with some 28,000 files) with
-# `celbind -s`, then times `celbind-inspect list`, `list --csv`, `verify`
-# and `extract --force` of it and prints each one's wall time and peak
-# memory. Each command runs BENCH_REPEAT times (default 3 here), best time
+# `celbind -s`, then times `celbind-inspect list`, `list --csv`, `verify`,
+# `extract --force` and `diff` of it against a copy with one axis moved
+# (every byte read and hashed on both sides, one sprite found changed) and
+# prints each one's wall time and peak memory, then diff's time against
+# two list runs. Each command runs BENCH_REPEAT times (default 3 here), best time
 # and largest peak kept; the page cache is warm.
 #
 #   bench/inspect_bench.sh
@@ -14,7 +16,7 @@
 # BENCH_INSPECT_PEER: a second celbind-inspect (an older build, say) timed
 # the same way on the same archive, side by side. Other settings
 # (BENCH_BIN_DIR, BENCH_BUILD_DIR, BENCH_WORK_DIR, BENCH_KEEP): see
-# bench/bench_lib.sh. Needs about three times the archive's size on disk.
+# bench/bench_lib.sh. Needs about four times the archive's size on disk.
 set -euo pipefail
 BENCH_REPEAT=${BENCH_REPEAT:-3}
 source "$(dirname "$0")/bench_lib.sh"
@@ -35,6 +37,10 @@ bench_log "building the archive"
 archive=$WORK/bench.kpx
 bytes=$(wc -c <"$archive")
 rm -rf "$data"
+# The same archive with sprite 0's axis X moved: its subheader's bytes 8-9.
+moved=$WORK/moved.kpx
+cp "$archive" "$moved"
+printf '\x7b\x00' | dd of="$moved" bs=1 seek=$((512 + 8)) conv=notrunc status=none
 
 echo "celbind-inspect: $INSPECT"
 if [ -n "$peer" ]; then echo "peer: $peer"; fi
@@ -43,7 +49,7 @@ echo
 
 tools=(new)
 if [ -n "$peer" ]; then tools+=(peer); fi
-commands=(list csv verify extract)
+commands=(list csv verify extract diff)
 for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
   for tool in "${tools[@]}"; do
     bin=$INSPECT
@@ -58,6 +64,10 @@ for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
           rm -rf "$WORK/extracted"
           timed /dev/null "$WORK/extract.out" "$bin" extract --force "$archive" "$WORK/extracted"
           rm -rf "$WORK/extracted"
+          ;;
+        diff)
+          # Status 1, "different", is the outcome expected here.
+          timed /dev/null "$WORK/diff.out" bash -c '"$@"; [ $? -eq 1 ]' diff "$bin" diff "$archive" "$moved"
           ;;
       esac
       best "$tool-$what" "$T_NS" "$RSS_KB"
@@ -74,6 +84,7 @@ for what in "${commands[@]}"; do
     csv) label="list --csv" ;;
     verify) label="verify" ;;
     extract) label="extract --force" ;;
+    diff) label="diff (one axis moved)" ;;
   esac
   printf '%-28s %12s %14s' "$label" "$(ms "${BEST_NS[new-$what]}")" "$(mib "${BEST_RSS[new-$what]}")"
   if [ -n "$peer" ]; then
@@ -81,3 +92,5 @@ for what in "${commands[@]}"; do
   fi
   echo
 done
+echo
+echo "diff / (2 x list): $(ratio "${BEST_NS[new-diff]}" $((2 * BEST_NS[new-list])))"

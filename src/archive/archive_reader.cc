@@ -162,4 +162,11 @@ uint64_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprit
   return XXH3_64bits_digest(&state);
 }
 
+uint64_t storedPaletteHash(const ArchiveContents& archive, const SpriteEntry& sprite) {
+  uint8_t palette[kPaletteSize];
+  const int64_t length = std::min<int64_t>(sprite.storedLength, kPaletteSize);
+  archive.readStored(sprite, sprite.storedLength - length, palette, static_cast<size_t>(length));
+  return XXH3_64bits(palette, static_cast<size_t>(length));
+}
+
 }  // namespace celbind

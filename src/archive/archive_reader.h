@@ -132,6 +132,9 @@ int32_t distinctGroupCount(const ArchiveContents& archive);
 
 // A short, stable fingerprint of a sprite's stored bytes (XXH3, 64 bits).
 uint64_t storedDataHash(const ArchiveContents& archive, const SpriteEntry& sprite);
+// The same of its last 768 stored bytes (all of them when fewer): the
+// palette a sprite that carries one leaves in force.
+uint64_t storedPaletteHash(const ArchiveContents& archive, const SpriteEntry& sprite);
 
 }  // namespace celbind
 

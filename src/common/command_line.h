@@ -12,10 +12,12 @@
 
 namespace celbind {
 
-// The exit status of a command: done (verify: sound), the archive found
-// unsound, or trouble (bad usage, a file that could not be read or written).
+// The exit status of a command: done (verify: sound; diff: the same), the
+// archive found unsound, the archives found different, or trouble (bad
+// usage, a file that could not be read or written).
 inline constexpr int kDone = 0;
 inline constexpr int kUnsound = 1;
+inline constexpr int kDifferent = 1;
 inline constexpr int kTrouble = 2;
 
 struct OptionSyntax {

@@ -77,14 +77,19 @@ bool sizeCells(SheetRow& row, const Reach& reach, const RowText& text, const Cel
   return true;
 }
 
-// The largest scale, from `scale` down through 1 and then through 1/2,
-// 1/3, ..., at which the row's cells fit.
-void fitRow(const std::vector<SheetSprite>& sprites, SheetRow& row, int32_t scale) {
+Reach reachOf(const std::vector<SheetSprite>& sprites, const SheetRow& row) {
   Reach reach;
   for (int32_t index : row.members) {
     const SheetSprite& s = sprites[static_cast<size_t>(index)];
     if (s.shown) reach.include(s);
   }
+  return reach;
+}
+
+// The largest scale, from `scale` down through 1 and then through 1/2,
+// 1/3, ..., at which the row's cells fit.
+void fitRow(const std::vector<SheetSprite>& sprites, SheetRow& row, int32_t scale) {
+  const Reach reach = reachOf(sprites, row);
   const RowText text = rowText(sprites, row);
   for (int32_t up = scale; up >= 1; --up) {
     if (sizeCells(row, reach, text, CellScale{up, 1})) {
@@ -192,6 +197,29 @@ int32_t SheetPlan::cellLeft(const SheetRow& row, int32_t position) const {
 std::string cellLabel(const SheetSprite& sprite) { return format("%d,%d", sprite.group, sprite.image); }
 
 std::string linkLabel(const SheetSprite& sprite) { return format("-> %d", sprite.linkTarget); }
+
+SheetRow planSideBySide(const std::vector<SheetSprite>& sprites, int32_t scale) {
+  SheetRow row;
+  for (size_t i = 0; i < sprites.size(); ++i) row.members.push_back(static_cast<int32_t>(i));
+  if (!sprites.empty()) row.group = sprites.front().group;
+  const Reach reach = reachOf(sprites, row);
+  const RowText text = rowText(sprites, row);
+  const int32_t cells = static_cast<int32_t>(sprites.size());
+  const auto fits = [&](const CellScale& cellScale) {
+    return sizeCells(row, reach, text, cellScale) && row.cellsPerLine >= cells;
+  };
+  for (int32_t up = scale; up >= 1; --up) {
+    if (fits(CellScale{up, 1})) {
+      row.reduced = up != scale;
+      return row;
+    }
+  }
+  row.reduced = true;
+  // Each step down shrinks the images; a few cells of labels always fit.
+  for (int32_t down = 2;; ++down) {
+    if (fits(CellScale{1, down})) return row;
+  }
+}
 
 SheetPlan planSheet(const std::vector<SheetSprite>& sprites, int32_t scale) {
   SheetPlan plan;

@@ -115,6 +115,12 @@ inline constexpr char kCannotShow[] = "cannot show";
 // Lays the sprites out. `scale` is 1..8, or 0 for the default rule.
 SheetPlan planSheet(const std::vector<SheetSprite>& sprites, int32_t scale);
 
+// One line of cells holding `sprites` in their order, each image placed so
+// that its axis falls on the same spot of its cell, at `scale` (1..8) or
+// lower where the cells would not fit one line of a sheet: the images of
+// one sprite side by side.
+SheetRow planSideBySide(const std::vector<SheetSprite>& sprites, int32_t scale);
+
 // The labels under a cell: "group,image", then "-> N" for a linked sprite.
 std::string cellLabel(const SheetSprite& sprite);
 std::string linkLabel(const SheetSprite& sprite);

@@ -22,9 +22,10 @@ int64_t decodedBytes(const PcxLayout& layout) {
   return int64_t{layout.width} * layout.height * (layout.isEightBit() ? 1 : 4);
 }
 
-// Why the stored bytes cannot be a whole graphic file, or nullptr. Stored
-// data are either the whole file or the file less its 768-byte palette;
-// any other length means the archive lost some of it.
+}  // namespace
+
+// Stored data are either the whole file or the file less its 768-byte
+// palette; any other length means the archive lost some of it.
 const char* storageProblem(const SpriteEntry& entry, int32_t paletteSource) {
   const int64_t declared = entry.subheader.dataLength;
   if (declared <= 0) return "no data";
@@ -33,7 +34,24 @@ const char* storageProblem(const SpriteEntry& entry, int32_t paletteSource) {
   return paletteSource < 0 ? "no palette" : nullptr;
 }
 
-}  // namespace
+const char* drawingProblem(const std::vector<uint8_t>& file, PcxLayout& layout) {
+  const PcxFault fault = checkPcx(file.data(), file.size(), layout);
+  if (fault != PcxFault::kNone) return pcxFaultWords(fault);
+  if (!drawableKind(layout)) return "unsupported";
+  if (decodedBytes(layout) > kSheetMaxImageBytes) return "too large";
+  return nullptr;
+}
+
+bool pictureOfFile(const std::vector<uint8_t>& file, const PcxLayout& layout, SpritePicture& picture) {
+  if (!decodePcxImage(file.data(), file.size(), layout, picture.image)) return false;
+  if (picture.image.width != layout.width || picture.image.height != layout.height) return false;
+  picture.indexed = layout.isEightBit();
+  if (picture.indexed != (picture.image.depth == 8)) return false;
+  if (picture.indexed) {
+    std::memcpy(picture.palette.data(), file.data() + file.size() - kPcxPaletteBytes, kPcxPaletteBytes);
+  }
+  return true;
+}
 
 SheetSprites::SheetSprites(const ArchiveContents& archive)
     : archive_(archive), entries_(allSprites(archive)), paletteSources_(paletteSources(archive)) {
@@ -80,13 +98,8 @@ SheetSprite SheetSprites::describe(const SpriteEntry& entry) const {
   }
   const std::vector<uint8_t> file = graphicFile(entry.number);
   PcxLayout layout;
-  const PcxFault fault = checkPcx(file.data(), file.size(), layout);
-  if (fault != PcxFault::kNone) {
-    sprite.problem = pcxFaultWords(fault);
-  } else if (!drawableKind(layout)) {
-    sprite.problem = "unsupported";
-  } else if (decodedBytes(layout) > kSheetMaxImageBytes) {
-    sprite.problem = "too large";
+  if (const char* problem = drawingProblem(file, layout)) {
+    sprite.problem = problem;
   } else {
     sprite.shown = true;
     sprite.width = layout.width;
@@ -100,15 +113,9 @@ bool SheetSprites::decode(const SheetSprite& sprite, SpritePicture& picture) con
   const int32_t number = sprite.linkTarget >= 0 ? sprite.linkTarget : sprite.number;
   const std::vector<uint8_t> file = graphicFile(number);
   PcxLayout layout;
-  if (checkPcx(file.data(), file.size(), layout) != PcxFault::kNone || !drawableKind(layout)) return false;
-  if (!decodePcxImage(file.data(), file.size(), layout, picture.image)) return false;
-  if (picture.image.width != sprite.width || picture.image.height != sprite.height) return false;
-  picture.indexed = layout.isEightBit();
-  if (picture.indexed != (picture.image.depth == 8)) return false;
-  if (picture.indexed) {
-    std::memcpy(picture.palette.data(), file.data() + file.size() - kPcxPaletteBytes, kPcxPaletteBytes);
-  }
-  return true;
+  if (drawingProblem(file, layout) != nullptr) return false;
+  if (layout.width != sprite.width || layout.height != sprite.height) return false;
+  return pictureOfFile(file, layout, picture);
 }
 
 }  // namespace celbind

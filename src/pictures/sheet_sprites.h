@@ -26,6 +26,19 @@ struct SpritePicture {
   std::array<uint8_t, 768> palette = {};  // for indexed images, exact 8-bit colours
 };
 
+// Why a sprite stored with data cannot give back its whole graphic file
+// ("no data", "cut short", "no palette"), or null. `paletteSource` is the
+// sprite whose palette applies (see paletteSources), -1 for none.
+const char* storageProblem(const SpriteEntry& entry, int32_t paletteSource);
+
+// Why a graphic file cannot be drawn (the PCX check's words, "unsupported",
+// "too large"), or null with its `layout` for pictureOfFile.
+const char* drawingProblem(const std::vector<uint8_t>& file, PcxLayout& layout);
+
+// Decodes a graphic file drawingProblem passed, with the palette it ends
+// with for an 8-bit image. False when it cannot be decoded after all.
+bool pictureOfFile(const std::vector<uint8_t>& file, const PcxLayout& layout, SpritePicture& picture);
+
 class SheetSprites {
  public:
   // Looks at every sprite of the chain (a full check of each PCX file, no
