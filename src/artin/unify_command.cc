@@ -219,7 +219,6 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   readOptions(request, work);
   if (!request.paletteFile.empty()) readGivenPalette(request.paletteFile, work);
   collectFrames(request.sources, work);
-  if (!work.refusals.empty()) return work.refusals;
   planOutputs(request, work);
   std::vector<FrameSummary> summaries;
   ColourCount all;
@@ -241,8 +240,10 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   fault = writePalettes(request, choice.palette);
   if (!fault.empty()) return {fault};
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
-  done = format("%zu frames on one palette of %d colours in %s (%zu kept their indices)", work.frames.size(),
-                choice.colours, request.outFolder.c_str(), kept);
+  const size_t frames = work.frames.size();
+  done = format("%zu frame%s on one palette of %d colour%s in %s (%zu kept %s indices)", frames,
+                frames == 1 ? "" : "s", choice.colours, choice.colours == 1 ? "" : "s", request.outFolder.c_str(),
+                kept, kept == 1 ? "its" : "their");
   return {};
 }
 
