@@ -20,6 +20,9 @@ namespace {
 
 // No frame file within the frame limits comes near this.
 constexpr int64_t kMaxFrameFileBytes = int64_t{1} << 30;
+// The axes `new --axes` reads, as slice writes them beside its frames.
+constexpr char kAxesFile[] = "axes.csv";
+constexpr int64_t kMaxAxesFileBytes = int64_t{16} << 20;
 
 struct Unification {
   std::vector<std::string> refusals;
@@ -28,6 +31,7 @@ struct Unification {
   bool hasGiven = false;
   std::vector<std::string> frames;   // paths in natural order
   std::vector<std::string> outputs;  // the file each is written as
+  std::string axes;                  // the sources' axes files, renamed; "" when none
 };
 
 bool parseKey(const std::string& text, uint32_t& key) {
@@ -101,25 +105,64 @@ void collectFrames(const std::vector<std::string>& sources, Unification& work) {
   });
 }
 
+std::vector<std::string> outputNames(const UnifyRequest& request, const std::vector<std::string>& frames) {
+  std::vector<std::string> outputs;
+  for (const std::string& frame : frames) outputs.push_back(pathIn(request.outFolder, baseNameOf(frame) + ".pcx"));
+  return outputs;
+}
+
+// A source folder's axes file names its frames; the lines of the frames
+// written go on under their new names.
+void carryAxes(const std::vector<std::string>& sources, Unification& work) {
+  for (const std::string& source : sources) {
+    FileInfo info;
+    const std::string name = pathIn(source, kAxesFile);
+    if (!describeName(source, true, info) || info.kind != FileKind::Folder || !describeName(name, true, info)) {
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    const std::string fault = readArtFile(name, kMaxAxesFileBytes, bytes);
+    if (!fault.empty()) {
+      work.refusals.push_back(fault);
+      continue;
+    }
+    std::string line;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+      if (i < bytes.size() && bytes[i] != '\n') {
+        line += static_cast<char>(bytes[i]);
+        continue;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t comma = line.find(',');
+      const std::string frame = pathIn(source, line.substr(0, comma));
+      const auto found = std::find(work.frames.begin(), work.frames.end(), frame);
+      if (comma != std::string::npos && found != work.frames.end()) {
+        const size_t f = static_cast<size_t>(found - work.frames.begin());
+        work.axes += fileNameOf(work.outputs[f]) + line.substr(comma) + "\n";
+      }
+      line.clear();
+    }
+  }
+  if (!work.axes.empty()) work.axes = "name,x,y\n" + work.axes;
+}
+
 // Every name to be written: taken once only, never a frame being read, and
 // without --force never one already there.
 void planOutputs(const UnifyRequest& request, Unification& work) {
   std::vector<FileIdentity> read;
   for (const std::string& frame : work.frames) read.push_back(identityOfName(frame));
-  std::vector<std::string> writtenFor;
-  for (const std::string& frame : work.frames) {
-    const std::string output = pathIn(request.outFolder, baseNameOf(frame) + ".pcx");
-    const auto taken = std::find(work.outputs.begin(), work.outputs.end(), output);
-    if (taken != work.outputs.end()) {
-      const std::string& first = writtenFor[static_cast<size_t>(taken - work.outputs.begin())];
-      work.refusals.push_back(output + " would be written for both " + first + " and " + frame);
+  for (size_t f = 0; f < work.outputs.size(); ++f) {
+    const auto first = std::find(work.outputs.begin(), work.outputs.end(), work.outputs[f]);
+    if (first != work.outputs.begin() + static_cast<ptrdiff_t>(f)) {
+      work.refusals.push_back(work.outputs[f] + " would be written for both " +
+                              work.frames[static_cast<size_t>(first - work.outputs.begin())] + " and " +
+                              work.frames[f]);
     }
-    work.outputs.push_back(output);
-    writtenFor.push_back(frame);
   }
   std::vector<std::string> names = work.outputs;
   names.push_back(pathIn(request.outFolder, "palette.act"));
   names.push_back(pathIn(request.outFolder, "palette.gpl"));
+  if (!work.axes.empty()) names.push_back(pathIn(request.outFolder, kAxesFile));
   for (const std::string& name : names) {
     const FileIdentity identity = identityOfName(name);
     FileInfo info;
@@ -219,6 +262,8 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   readOptions(request, work);
   if (!request.paletteFile.empty()) readGivenPalette(request.paletteFile, work);
   collectFrames(request.sources, work);
+  work.outputs = outputNames(request, work.frames);
+  carryAxes(request.sources, work);
   planOutputs(request, work);
   std::vector<FrameSummary> summaries;
   ColourCount all;
@@ -239,6 +284,11 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   }
   fault = writePalettes(request, choice.palette);
   if (!fault.empty()) return {fault};
+  if (!work.axes.empty() &&
+      !writeOutput(pathIn(request.outFolder, kAxesFile), std::vector<uint8_t>(work.axes.begin(), work.axes.end()),
+                   request.force, fault)) {
+    return {fault};
+  }
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();
   done = format("%zu frame%s on one palette of %d colour%s in %s (%zu kept %s indices)", frames,
