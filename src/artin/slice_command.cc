@@ -32,6 +32,13 @@ std::string readSheet(const std::string& name, SheetPixels& sheet) {
   sheet.width = png.width;
   sheet.height = png.height;
   sheet.rgba = std::move(png.rgba);
+  // As for a frame: without tRNS an indexed sheet's index 0 is the games'
+  // transparent colour.
+  if (png.indexed && !png.hasTransparencyChunk) {
+    for (size_t i = 0; i < png.indices.size(); ++i) {
+      if (png.indices[i] == 0) sheet.rgba[4 * i + 3] = 0;
+    }
+  }
   return "";
 }
 
@@ -133,7 +140,9 @@ std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& do
   }
   const std::vector<FrameAxis> axes = pivotAxes(data);
   const size_t withAxis = static_cast<size_t>(std::count_if(axes.begin(), axes.end(), [](const FrameAxis& a) { return a.has; }));
-  done = format("%zu frames from %s in %s", data.frames.size(), request.sheet.c_str(), request.outFolder.c_str());
+  const size_t frames = data.frames.size();
+  done = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
+                request.outFolder.c_str());
   if (withAxis == 0) return {};
   const std::string axesName = pathIn(request.outFolder, kAxesFile);
   const std::string text = axesText(names, axes);

@@ -74,6 +74,11 @@ same c1.png cells/grid_1.png
 same c2.png cells/grid_2.png
 celbind-script slice grid.png --grid 16x12 --count 3 --force cells
 echo "status $?"
+# An indexed sheet without tRNS: index 0 is transparent, so the second
+# cell, all index 0, is empty.
+celbind-mkpcx indexed.png 32x16 --box 2,2,10,10 --png indexed8 >/dev/null
+celbind-script slice indexed.png --grid 16x16 indexed-cells
+ls indexed-cells
 celbind-script slice grid.png --grid 16x12 cells 2>&1
 rc=$?
 echo "status $rc"
