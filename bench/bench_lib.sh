@@ -77,7 +77,7 @@ bench_build() {
     fi
     local log
     log=$(mktemp)
-    if ! cmake --build "$dir" -j "$(nproc)" --target celbind celbind-inspect celbind-mkpcx celbind-crop-stages celbind-pcx-decode-times >"$log" 2>&1; then
+    if ! cmake --build "$dir" -j "$(nproc)" --target celbind celbind-inspect celbind-script celbind-mkpcx celbind-crop-stages celbind-pcx-decode-times >"$log" 2>&1; then
       cat "$log" >&2
       rm -f "$log"
       exit 1
@@ -87,6 +87,7 @@ bench_build() {
   fi
   CELBIND=$bin/celbind
   INSPECT=$bin/celbind-inspect
+  SCRIPT=$bin/celbind-script
   MKPCX=$bin/celbind-mkpcx
   if [ ! -x "$CELBIND" ] || [ ! -x "$INSPECT" ] || [ ! -x "$MKPCX" ]; then
     echo "celbind, celbind-inspect or celbind-mkpcx not found in $bin" >&2

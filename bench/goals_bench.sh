@@ -18,6 +18,11 @@
 #                       archive of GOALS_SPRITES bench sprites
 #   -f                  `celbind -s -f` against `cat` of the same files
 #                       (GNU cat through xargs), GOALS_SPRITES bench sprites
+#   unify, slice        `celbind-script unify` of GOALS_FRAMES RGBA frames of
+#                       640x512 onto one palette, and `celbind-script slice`
+#                       of the same number of frames from four sheets with
+#                       JSON data, each against ImageMagick's
+#                       `convert FRAMES -remap palette.png` on the frames
 #
 #   bench/goals_bench.sh
 #   GOALS_SPRITES=5000 GOALS_LARGE=300 bench/goals_bench.sh
@@ -31,9 +36,11 @@ source "$(dirname "$0")/real_art.sh"
 
 sprites=${GOALS_SPRITES:-20000}
 large=${GOALS_LARGE:-1000}
+frames=${GOALS_FRAMES:-300}
 
 bench_need_time
 bench_need_pillow
+command -v convert >/dev/null || { echo "ImageMagick's convert is needed" >&2; exit 1; }
 bench_build
 bench_scratch
 bench_pillow_script "$WORK/pillow.py"
@@ -45,6 +52,21 @@ bench_log "making $sprites bench sprites (PCX and indexed PNG) and $large files 
 bench_make_sprites "$WORK/pcx" "$sprites"
 "$MKPCX" --batch "$WORK/png" "$sprites" 40 160 --border 4 --png indexed8 >/dev/null
 "$MKPCX" --batch "$WORK/large" "$large" 800x600 --border 4 >/dev/null
+bench_log "making $frames RGBA frames of 640x512 and four sheets of the same number of frames"
+"$MKPCX" --batch "$WORK/frames" "$frames" 640x512 --border 8 --png rgba >/dev/null
+convert "$WORK/frames/s000000.png" -unique-colors "$WORK/palette.png"
+mkdir -p "$WORK/sheets"
+per_sheet=$(((frames + 3) / 4))
+for sheet in 0 1 2 3; do
+  "$MKPCX" "$WORK/sheets/sheet$sheet.png" "$((640 * 15))x$((512 * ((per_sheet + 14) / 15)))" --border 8 \
+    --seed "$((sheet + 1))" --png rgba >/dev/null
+  awk -v n="$per_sheet" -v s="$sheet" 'BEGIN {
+    printf "{\"frames\": {"
+    for (i = 0; i < n; i++)
+      printf "%s\"f%d_%03d.png\": {\"frame\": {\"x\":%d,\"y\":%d,\"w\":640,\"h\":512}, \"rotated\": false, \"trimmed\": false, \"spriteSourceSize\": {\"x\":0,\"y\":0,\"w\":640,\"h\":512}, \"sourceSize\": {\"w\":640,\"h\":512}, \"duration\": 100}", i ? ", " : "", s, i, (i % 15) * 640, int(i / 15) * 512
+    print "}}" }' >"$WORK/sheets/sheet$sheet.json"
+done
+slice_sheets="for s in 0 1 2 3; do \"\$0\" slice --force $WORK/sheets/sheet\$s.png --data $WORK/sheets/sheet\$s.json $WORK/sliced || exit 1; done"
 smallest_large=$(find "$WORK/large" -type f -printf '%s\n' | sort -n | head -n 1)
 
 bench_answers "$WORK/answers-real.txt" "$WORK/out.kpx" "$real"
@@ -78,11 +100,16 @@ run() {
     list_cat) timed /dev/null /dev/null cat "$WORK/list.kpx" ;;
     dedup) cd "$WORK/pcx" && timed "$WORK/answers-pcx.txt" "$WORK/log-$1" "$CELBIND" -s -f ;;
     dedup_cat) cd "$WORK/pcx" && timed /dev/null "$WORK/cat.out" xargs -a "$WORK/list-pcx.txt" cat ;;
+    unify) timed /dev/null "$WORK/log-$1" "$SCRIPT" unify --force "$WORK/frames" "$WORK/unified" ;;
+    slice) timed /dev/null "$WORK/log-$1" sh -c "$slice_sheets" "$SCRIPT" ;;
+    remap) mkdir -p "$WORK/remapped" &&
+      timed /dev/null /dev/null convert "$WORK/frames/*.png" -remap "$WORK/palette.png" "$WORK/remapped/f%03d.pcx" ;;
   esac
   best "$1" "$T_NS" "$RSS_KB" "$CPU_NS"
 }
 
-commands=(real_crop real_crop1 real_pillow large_plain large_p png png_pillow list list_cat dedup dedup_cat)
+commands=(real_crop real_crop1 real_pillow large_plain large_p png png_pillow list list_cat dedup dedup_cat
+          unify slice remap)
 count=${#commands[@]}
 for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
   bench_log "round $((rep + 1)) of $BENCH_REPEAT"
@@ -106,3 +133,5 @@ goal "-p / plain run, files above 64 KiB" large_p large_plain "1.05"
 goal "indexed PNG conversion / Pillow" png png_pillow "0.40"
 goal "celbind-inspect list / cat ARCHIVE" list list_cat "1.50"
 goal "-f / cat of the same files" dedup dedup_cat "1.10"
+goal "unify, $frames frames / convert -remap" unify remap "1.00"
+goal "slice, $frames frames / convert -remap" slice remap "1.00"

@@ -126,6 +126,23 @@ Libs:
 EOF
 }
 
+# nlohmann-json is a header library: its single header is installed, with
+# a pkg-config file as for xxHash.
+build_nlohmann_json() {
+  local src
+  src=$(fetch_source nlohmann-json3)
+  mkdir -p "$prefix/include/nlohmann"
+  cp "$src/single_include/nlohmann/json.hpp" "$prefix/include/nlohmann/"
+  cat >"$prefix/lib/pkgconfig/nlohmann_json.pc" <<EOF
+prefix=$prefix
+Name: nlohmann_json
+Description: JSON for Modern C++, header only, for Windows
+Version: 3
+Cflags: -I\${prefix}/include
+Libs:
+EOF
+}
+
 # giflib: the library's C files compiled directly (its Makefile builds the
 # utilities and documentation too). Unlike the others, Debian's security
 # patches (CVE-*) are applied: they mend the library's own files.
@@ -195,6 +212,7 @@ source_version() {
 build_once allegro4.4 "$(source_version allegro4.4)" build_allegro
 build_once libspng "$(source_version libspng)" build_spng
 build_once xxhash "$(source_version xxhash)" build_xxhash
+build_once nlohmann-json3 "$(source_version nlohmann-json3)" build_nlohmann_json
 build_once giflib "$(source_version giflib)" build_giflib
 build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
 

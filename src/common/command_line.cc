@@ -33,6 +33,7 @@ bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string
       parsed.options[arg] = "";
     }
   }
+  if (syntax.moreOperands) return parsed.operands.size() >= syntax.operands;
   return parsed.operands.size() == syntax.operands;
 }
 

@@ -29,6 +29,7 @@ struct CommandSyntax {
   std::string name;  // "sheet"
   std::vector<OptionSyntax> options;
   size_t operands = 0;  // how many names follow, options aside
+  bool moreOperands = false;  // `operands` is the least number of names
 };
 
 struct ParsedCommand {

@@ -29,6 +29,14 @@ TEST(CommandLineTest, RefusesWhatTheCommandDoesNotTake) {
   }
 }
 
+TEST(CommandLineTest, ACommandMayTakeAtLeastSoManyNames) {
+  const CommandSyntax unifyLine{"unify", {{"--force", false}}, 2, true};
+  ParsedCommand parsed;
+  EXPECT_FALSE(parseCommandLine(unifyLine, {"unify", "out"}, parsed));
+  ASSERT_TRUE(parseCommandLine(unifyLine, {"unify", "a", "--force", "b", "c", "out"}, parsed));
+  EXPECT_EQ(parsed.operands, (std::vector<std::string>{"a", "b", "c", "out"}));
+}
+
 TEST(CommandLineTest, WholeNumbersAreDigitsOnlyWithinTheirLimit) {
   const struct {
     const char* text;

@@ -268,7 +268,81 @@ std::string convertColours(spng_ctx* context, const spng_ihdr& header, IndexedPn
   return {};
 }
 
+// Opens the file for decoding with the bounds every PNG reading shares.
+Context openPng(const uint8_t* file, size_t length, spng_ihdr& header, std::string& refusal) {
+  Context context(spng_ctx_new(0));
+  if (!context) throw std::bad_alloc();
+  spng_ctx* ctx = context.get();
+  spng_set_image_limits(ctx, kMaxPcxSide, kMaxPcxSide);
+  spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit);
+  int code = spng_set_png_buffer(ctx, file, length);
+  if (code == 0) code = spng_get_ihdr(ctx, &header);
+  if (code != 0) {
+    refusal = reasonFor(code);
+  } else if (int64_t{header.width} * header.height > kMaxPcxPixels) {
+    refusal = kPngTooLarge;
+  } else if (header.bit_depth == 16) {
+    refusal = kPngSixteenBits;
+  }
+  return context;
+}
+
+// Indexed: the samples once, then the colours looked up from PLTE and tRNS,
+// so the file is decoded a single time.
+std::string indexedColours(spng_ctx* context, const spng_ihdr& header, PngColours& png) {
+  spng_plte plte;
+  int code = spng_get_plte(context, &plte);
+  if (code != 0) return reasonFor(code);
+  uint8_t alpha[256];
+  std::fill(alpha, alpha + 256, uint8_t{255});
+  spng_trns trns;
+  code = spng_get_trns(context, &trns);
+  if (code == 0) {
+    png.hasTransparencyChunk = true;
+    for (uint32_t i = 0; i < trns.n_type3_entries && i < 256; ++i) alpha[i] = trns.type3_alpha[i];
+  } else if (code != SPNG_ECHUNKAVAIL) {
+    return reasonFor(code);
+  }
+  for (uint32_t i = 0; i < plte.n_entries && i < 256; ++i) {
+    png.palette[3 * i] = plte.entries[i].red;
+    png.palette[3 * i + 1] = plte.entries[i].green;
+    png.palette[3 * i + 2] = plte.entries[i].blue;
+  }
+  std::vector<uint8_t> packed;
+  code = decodeAll(context, SPNG_FMT_PNG, 0, packed);
+  if (code != 0) return reasonFor(code);
+  const size_t pixels = static_cast<size_t>(png.width) * static_cast<size_t>(png.height);
+  const size_t rowBytes = packed.size() / static_cast<size_t>(png.height);
+  png.indices.resize(pixels);
+  png.rgba.resize(pixels * 4);
+  for (int32_t y = 0; y < png.height; ++y) {
+    uint8_t* row = png.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(png.width);
+    unpackRow(packed.data() + static_cast<size_t>(y) * rowBytes, png.width, header.bit_depth, row);
+  }
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t index = png.indices[i];
+    if (index >= plte.n_entries) return reasonFor(SPNG_EPLTE_IDX);
+    std::memcpy(&png.rgba[4 * i], &png.palette[3 * size_t{index}], 3);
+    png.rgba[4 * i + 3] = alpha[index];
+  }
+  png.indexed = true;
+  return {};
+}
+
 }  // namespace
+
+std::string decodePngColours(const uint8_t* file, size_t length, PngColours& png) {
+  png = PngColours{};
+  spng_ihdr header;
+  std::string refusal;
+  Context context = openPng(file, length, header, refusal);
+  if (!refusal.empty()) return refusal;
+  png.width = static_cast<int32_t>(header.width);
+  png.height = static_cast<int32_t>(header.height);
+  if (header.color_type == SPNG_COLOR_TYPE_INDEXED) return indexedColours(context.get(), header, png);
+  const int code = decodeAll(context.get(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS, png.rgba);
+  return code == 0 ? std::string() : reasonFor(code);
+}
 
 bool hasPngSignature(const uint8_t* bytes, size_t length) {
   return length >= kPngSignatureBytes && std::memcmp(bytes, kSignature, kPngSignatureBytes) == 0;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/pcx_check.h"
 #include "image/pcx_image.h"
@@ -60,6 +61,25 @@ inline constexpr char kPngDamagedPrefix[] = "damaged: ";
 // by the library's text for the fault. Throws std::bad_alloc when memory
 // runs out.
 std::string convertPng(const uint8_t* file, size_t length, IndexedPng& png);
+
+// A PNG's pixels exactly as the file gives them, for art brought in from
+// elsewhere: every kind at 8 bits a channel (grey and low bit depths widened
+// as the library does), tRNS applied as alpha. An indexed file also keeps
+// its samples, one byte a pixel, and its PLTE entries.
+struct PngColours {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> rgba;       // width * height * 4 bytes, row by row
+  bool indexed = false;
+  std::vector<uint8_t> indices;    // indexed only: width * height samples
+  std::array<uint8_t, kPcxPaletteBytes> palette{};  // indexed only: PLTE, zeros past it
+  bool hasTransparencyChunk = false;                // indexed only: a tRNS chunk was present
+};
+
+// Decodes the PNG file held in `file` as PngColours, with the bounds of
+// convertPng. Returns "" or the reason for refusing (kPngSixteenBits,
+// kPngTooLarge or kPngDamagedPrefix and the library's text).
+std::string decodePngColours(const uint8_t* file, size_t length, PngColours& png);
 
 }  // namespace celbind
 

@@ -78,6 +78,31 @@ bool encodeIndexedPng(int32_t width, int32_t height, const uint8_t* pixels,
   return true;
 }
 
+bool encodeRgbaPng(int32_t width, int32_t height, const uint8_t* rgba, std::vector<uint8_t>& out,
+                   std::string* error) {
+  if (!validSize(width, height, error)) return false;
+  Context context(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!context) return fail(error, "context", SPNG_EMEM);
+  int status = spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  if (status != 0) return fail(error, "buffer", status);
+  status = setHeader(context.get(), width, height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
+  if (status != 0) return fail(error, "header", status);
+  // As for the sheet: the "up" filter alone, at a fraction of the time of
+  // trying every filter on every row.
+  status = spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
+  if (status != 0) return fail(error, "filter", status);
+  const size_t length = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  status = spng_encode_image(context.get(), rgba, length, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  if (status != 0) return fail(error, "image", status);
+  size_t encodedLength = 0;
+  void* encoded = spng_get_png_buffer(context.get(), &encodedLength, &status);
+  if (encoded == nullptr) return fail(error, "buffer", status);
+  const uint8_t* bytes = static_cast<const uint8_t*>(encoded);
+  out.assign(bytes, bytes + encodedLength);
+  std::free(encoded);
+  return true;
+}
+
 PngRowWriter::~PngRowWriter() { release(); }
 
 void PngRowWriter::release() {

@@ -22,6 +22,12 @@ bool encodeIndexedPng(int32_t width, int32_t height, const uint8_t* pixels,
                       const uint8_t palette[kPngPaletteBytes], bool index0Transparent,
                       std::vector<uint8_t>& out, std::string* error);
 
+// Encodes an 8-bit RGBA image (width * height * 4 bytes, row-major) into
+// `out` (replaced). Returns false, with a one-line reason in *error, when
+// the library refuses.
+bool encodeRgbaPng(int32_t width, int32_t height, const uint8_t* rgba, std::vector<uint8_t>& out,
+                   std::string* error);
+
 // Writes an 8-bit RGB PNG row by row into an open file, so a picture far
 // larger than memory can be written while only the row at hand is held:
 // start, then exactly `height` calls of writeRow, then finish. The file

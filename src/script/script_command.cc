@@ -1,11 +1,14 @@
 #include "script/script_command.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
 
+#include "artin/slice_command.h"
+#include "artin/unify_command.h"
 #include "common/command_line.h"
 #include "common/descriptor_output.h"
 #include "common/platform_files.h"
@@ -20,6 +23,9 @@ namespace {
 constexpr char kUsage[] =
     "usage: celbind-script new [--shared] [--groups FILE] [--axes FILE] [--archive NAME] FOLDER\n"
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
+    "       celbind-script unify [--palette FILE] [--key '#RRGGBB'] [--alpha-threshold N] [--force]\n"
+    "                            FOLDER|FRAME... OUTDIR\n"
+    "       celbind-script slice SHEET.png (--data SHEET.json | --grid WxH [--count N]) [--force] OUTDIR\n"
     "       celbind-script --help | --version\n";
 
 // One line on standard error for each line of `lines`.
@@ -62,6 +68,41 @@ int check(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   return checkAnswers(name, answers, runArgs, out);
 }
 
+int refuseAll(std::ostream& err, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) refuse(err, line);
+  return kTrouble;
+}
+
+int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
+  UnifyRequest request;
+  request.sources.assign(parsed.operands.begin(), parsed.operands.end() - 1);
+  request.outFolder = parsed.operands.back();
+  request.paletteFile = parsed.value("--palette");
+  request.key = parsed.value("--key");
+  request.alphaThreshold = parsed.value("--alpha-threshold");
+  request.force = parsed.has("--force");
+  std::string done;
+  const std::vector<std::string> refusals = unifyFrames(request, done);
+  if (!refusals.empty()) return refuseAll(err, refusals);
+  out << done << "\n";
+  return kDone;
+}
+
+int slice(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
+  SliceRequest request;
+  request.sheet = parsed.operands[0];
+  request.outFolder = parsed.operands[1];
+  request.dataFile = parsed.value("--data");
+  request.grid = parsed.value("--grid");
+  request.count = parsed.value("--count");
+  request.force = parsed.has("--force");
+  std::string done;
+  const std::vector<std::string> refusals = sliceSheet(request, done);
+  if (!refusals.empty()) return refuseAll(err, refusals);
+  out << done << "\n";
+  return kDone;
+}
+
 struct Command {
   CommandSyntax syntax;
   int (*run)(const ParsedCommand&, std::ostream&, std::ostream&);
@@ -71,6 +112,9 @@ const Command kCommands[] = {
     {{"new", {{"--shared"}, {"--groups", true}, {"--axes", true}, {"--archive", true}}, 1},
      newScript},
     {{"check", {{"-c"}, {"-f"}, {"-p"}}, 1}, check},
+    {{"unify", {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--force"}}, 2, true},
+     unify},
+    {{"slice", {{"--data", true}, {"--grid", true}, {"--count", true}, {"--force"}}, 2}, slice},
 };
 
 bool askedFor(const std::vector<std::string>& args, const char* name) {
@@ -95,7 +139,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!parseCommandLine(command.syntax, args, parsed)) break;
     return command.run(parsed, out, err);
   }
-  if (!args.empty() && args[0] != "new" && args[0] != "check") {
+  const bool known = std::any_of(std::begin(kCommands), std::end(kCommands),
+                                 [&](const Command& command) { return !args.empty() && command.syntax.name == args[0]; });
+  if (!args.empty() && !known) {
     err << "celbind-script: unknown command: " << args[0] << "\n";
   }
   err << kUsage;

@@ -1,0 +1,33 @@
+#ifndef CELBIND_ARTIN_ART_FILE_H_
+#define CELBIND_ARTIN_ART_FILE_H_
+
+// The files art is brought in from: read whole, within a bound, and the
+// frames a folder holds.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace celbind {
+
+// Reads a whole regular file into `bytes`. Returns "" or the line that
+// says why not ("cannot read NAME: REASON", "NAME is larger than N bytes").
+std::string readArtFile(const std::string& name, int64_t limit, std::vector<uint8_t>& bytes);
+
+// The PCX and PNG files directly in `folder`, told by their first bytes,
+// as paths; false when the folder cannot be read.
+bool listArtFrames(const std::string& folder, std::vector<std::string>& paths);
+
+// Makes the folder frames are written to (and those above it); "" or why not.
+std::string makeOutFolder(const std::string& folder);
+
+// The last component of a path, and that without its extension.
+std::string fileNameOf(const std::string& path);
+std::string baseNameOf(const std::string& path);
+
+// A folder and a name in it.
+std::string pathIn(const std::string& folder, const std::string& fileName);
+
+}  // namespace celbind
+
+#endif  // CELBIND_ARTIN_ART_FILE_H_

@@ -1,0 +1,155 @@
+#include "artin/slice_command.h"
+
+#include <algorithm>
+
+#include "artin/art_file.h"
+#include "artin/sheet_slicing.h"
+#include "artin/sprite_sheet_data.h"
+#include "common/command_line.h"
+#include "common/file_identity.h"
+#include "common/format.h"
+#include "common/output_file.h"
+#include "common/platform_files.h"
+#include "image/png_decoder.h"
+#include "image/png_encoder.h"
+
+namespace celbind {
+
+namespace {
+
+// A PNG within the frame limits never needs more.
+constexpr int64_t kMaxSheetFileBytes = int64_t{1} << 30;
+constexpr char kAxesFile[] = "axes.csv";
+
+std::string readSheet(const std::string& name, SheetPixels& sheet) {
+  std::vector<uint8_t> bytes;
+  std::string fault = readArtFile(name, kMaxSheetFileBytes, bytes);
+  if (!fault.empty()) return fault;
+  if (!hasPngSignature(bytes.data(), bytes.size())) return name + " cannot be read as a sheet (not PNG)";
+  PngColours png;
+  fault = decodePngColours(bytes.data(), bytes.size(), png);
+  if (!fault.empty()) return name + " cannot be read as a sheet (" + fault + ")";
+  sheet.width = png.width;
+  sheet.height = png.height;
+  sheet.rgba = std::move(png.rgba);
+  // As for a frame: without tRNS an indexed sheet's index 0 is the games'
+  // transparent colour.
+  if (png.indexed && !png.hasTransparencyChunk) {
+    for (size_t i = 0; i < png.indices.size(); ++i) {
+      if (png.indices[i] == 0) sheet.rgba[4 * i + 3] = 0;
+    }
+  }
+  return "";
+}
+
+bool parseGrid(const std::string& text, int32_t& w, int32_t& h) {
+  const size_t by = text.find('x');
+  int64_t cellW = 0, cellH = 0;
+  if (by == std::string::npos || !parseWholeNumber(text.substr(0, by), kMaxPcxSide, cellW) ||
+      !parseWholeNumber(text.substr(by + 1), kMaxPcxSide, cellH) || cellW == 0 || cellH == 0) {
+    return false;
+  }
+  w = static_cast<int32_t>(cellW);
+  h = static_cast<int32_t>(cellH);
+  return true;
+}
+
+std::string readLayout(const SliceRequest& request, const SheetPixels& sheet, SheetData& data) {
+  if (!request.dataFile.empty()) {
+    std::vector<uint8_t> bytes;
+    std::string fault = readArtFile(request.dataFile, kMaxSheetDataBytes, bytes);
+    if (!fault.empty()) return fault;
+    return parseSheetData(request.dataFile, std::string(bytes.begin(), bytes.end()), sheet.width, sheet.height,
+                          data);
+  }
+  int32_t cellW = 0, cellH = 0;
+  if (!parseGrid(request.grid, cellW, cellH)) {
+    return format("--grid takes a cell size as WxH, each 1 to %d, not %s", kMaxPcxSide, request.grid.c_str());
+  }
+  int64_t count = 0;
+  if (!request.count.empty() && (!parseWholeNumber(request.count, kMaxSheetFrames, count) || count == 0)) {
+    return format("--count takes a number from 1 to %zu, not %s", kMaxSheetFrames, request.count.c_str());
+  }
+  data = gridFrames(sheet, cellW, cellH, count, baseNameOf(request.sheet));
+  if (data.frames.empty()) return request.sheet + " holds no cell with a pixel drawn";
+  return "";
+}
+
+std::vector<std::string> refusedOutputs(const SliceRequest& request, const std::vector<std::string>& names,
+                                        std::vector<std::string>& outputs) {
+  std::vector<std::string> refusals;
+  for (const std::string& name : names) {
+    const std::string output = pathIn(request.outFolder, name + ".png");
+    if (std::find(outputs.begin(), outputs.end(), output) != outputs.end()) {
+      refusals.push_back("two frames would be written as " + output);
+    }
+    outputs.push_back(output);
+  }
+  std::vector<std::string> checked = outputs;
+  checked.push_back(pathIn(request.outFolder, kAxesFile));
+  const std::vector<FileIdentity> read = {identityOfName(request.sheet), identityOfName(request.dataFile)};
+  for (const std::string& name : checked) {
+    FileInfo info;
+    if (!describeName(name, false, info)) continue;
+    const FileIdentity identity = identityOfName(name);
+    if (read[0].sameFileAs(identity) || read[1].sameFileAs(identity)) {
+      refusals.push_back(name + " is a file being read; it is never replaced");
+    } else if (!request.force) {
+      refusals.push_back(name + " exists; --force replaces it");
+    } else if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
+      refusals.push_back(name + " is not a regular file; it is never replaced");
+    }
+  }
+  return refusals;
+}
+
+std::string axesText(const std::vector<std::string>& names, const std::vector<FrameAxis>& axes) {
+  std::string text = "name,x,y\n";
+  for (size_t f = 0; f < names.size(); ++f) {
+    if (axes[f].has) text += format("%s.png,%d,%d\n", names[f].c_str(), axes[f].x, axes[f].y);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& done) {
+  if (request.dataFile.empty() == request.grid.empty()) return {"slice takes either --data FILE or --grid WxH"};
+  if (!request.count.empty() && request.grid.empty()) return {"--count goes with --grid"};
+  SheetPixels sheet;
+  std::string fault = readSheet(request.sheet, sheet);
+  if (!fault.empty()) return {fault};
+  SheetData data;
+  fault = readLayout(request, sheet, data);
+  if (!fault.empty()) return {fault};
+  const std::vector<std::string> names = slicedFrameNames(data);
+  std::vector<std::string> outputs;
+  std::vector<std::string> refusals = refusedOutputs(request, names, outputs);
+  if (!refusals.empty()) return refusals;
+  fault = makeOutFolder(request.outFolder);
+  if (!fault.empty()) return {fault};
+  std::vector<uint8_t> canvas, png;
+  for (size_t f = 0; f < data.frames.size(); ++f) {
+    const SheetFrame& frame = data.frames[f];
+    restoreFrame(sheet, frame, canvas);
+    std::string error;
+    if (!encodeRgbaPng(frame.canvasW, frame.canvasH, canvas.data(), png, &error) ||
+        !writeOutput(outputs[f], png, request.force, error)) {
+      return {error};
+    }
+  }
+  const std::vector<FrameAxis> axes = pivotAxes(data);
+  const size_t withAxis = static_cast<size_t>(std::count_if(axes.begin(), axes.end(), [](const FrameAxis& a) { return a.has; }));
+  const size_t frames = data.frames.size();
+  done = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
+                request.outFolder.c_str());
+  if (withAxis == 0) return {};
+  const std::string axesName = pathIn(request.outFolder, kAxesFile);
+  const std::string text = axesText(names, axes);
+  std::string error;
+  if (!writeOutput(axesName, std::vector<uint8_t>(text.begin(), text.end()), request.force, error)) return {error};
+  done += format("; %zu axes in %s", withAxis, axesName.c_str());
+  return {};
+}
+
+}  // namespace celbind

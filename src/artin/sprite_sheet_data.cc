@@ -1,0 +1,235 @@
+#include "artin/sprite_sheet_data.h"
+
+#include <nlohmann/json.hpp>
+
+#include "common/format.h"
+#include "image/pcx_check.h"
+
+namespace celbind {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string join(const std::string& field, const char* key) {
+  return field.empty() ? key : field + "." + key;
+}
+
+// Reads fields, keeping the first fault: once there is one, every read
+// gives a neutral value and the fault stays the one reported.
+class FieldReader {
+ public:
+  explicit FieldReader(const std::string& file) : file_(file) {}
+
+  bool failed() const { return !fault_.empty(); }
+  const std::string& fault() const { return fault_; }
+
+  void refuse(const std::string& field, const std::string& problem) {
+    if (fault_.empty()) fault_ = file_ + ": " + (field.empty() ? "" : field + ": ") + problem;
+  }
+
+  const Json* member(const Json& object, const std::string& field, const char* key, bool required) {
+    if (failed()) return nullptr;
+    if (!object.is_object()) {
+      refuse(field, "not an object");
+      return nullptr;
+    }
+    const auto found = object.find(key);
+    if (found != object.end()) return &*found;
+    if (required) refuse(join(field, key), "missing");
+    return nullptr;
+  }
+
+  int32_t whole(const Json& object, const std::string& field, const char* key, int64_t least, int64_t most) {
+    const Json* value = member(object, field, key, true);
+    if (value == nullptr) return 0;
+    const std::string at = join(field, key);
+    if (!value->is_number_integer()) {
+      refuse(at, value->is_number() ? "not a whole number" : "not a number");
+      return 0;
+    }
+    const bool negative = value->is_number_unsigned() ? false : value->get<int64_t>() < 0;
+    const int64_t number = negative ? value->get<int64_t>()
+                                    : static_cast<int64_t>(std::min<uint64_t>(value->get<uint64_t>(), INT64_MAX));
+    if (number < least || number > most) {
+      refuse(at, format("%s is out of range (%lld to %lld)", value->dump().c_str(), static_cast<long long>(least),
+                        static_cast<long long>(most)));
+      return 0;
+    }
+    return static_cast<int32_t>(number);
+  }
+
+  bool flag(const Json& object, const std::string& field, const char* key) {
+    const Json* value = member(object, field, key, false);
+    if (value == nullptr) return false;
+    if (!value->is_boolean()) {
+      refuse(join(field, key), "not true or false");
+      return false;
+    }
+    return value->get<bool>();
+  }
+
+  std::string text(const Json& object, const std::string& field, const char* key) {
+    const Json* value = member(object, field, key, true);
+    if (value == nullptr) return "";
+    if (!value->is_string()) {
+      refuse(join(field, key), "not a string");
+      return "";
+    }
+    return value->get<std::string>();
+  }
+
+  SheetRect rect(const Json& object, const std::string& field, const char* key, bool withPlace) {
+    SheetRect r;
+    const Json* value = member(object, field, key, true);
+    if (value == nullptr) return r;
+    const std::string at = join(field, key);
+    if (withPlace) {
+      r.x = whole(*value, at, "x", 0, kMaxPcxSide);
+      r.y = whole(*value, at, "y", 0, kMaxPcxSide);
+    }
+    r.w = whole(*value, at, "w", 1, kMaxPcxSide);
+    r.h = whole(*value, at, "h", 1, kMaxPcxSide);
+    return r;
+  }
+
+ private:
+  std::string file_;
+  std::string fault_;
+};
+
+std::string quotedKey(const std::string& key) { return Json(key).dump(); }
+
+void readFrame(FieldReader& reader, const Json& entry, SheetFrame& frame, int32_t sheetW, int32_t sheetH) {
+  const std::string& at = frame.field;
+  frame.frame = reader.rect(entry, at, "frame", true);
+  frame.rotated = reader.flag(entry, at, "rotated");
+  const bool trimmed = reader.flag(entry, at, "trimmed");
+  if (reader.failed()) return;
+  const int32_t sheetSpanW = frame.rotated ? frame.frame.h : frame.frame.w;
+  const int32_t sheetSpanH = frame.rotated ? frame.frame.w : frame.frame.h;
+  if (int64_t{frame.frame.x} + sheetSpanW > sheetW || int64_t{frame.frame.y} + sheetSpanH > sheetH) {
+    reader.refuse(at + ".frame", format("%d,%d %dx%d lies outside the %dx%d sheet", frame.frame.x, frame.frame.y,
+                                        sheetSpanW, sheetSpanH, sheetW, sheetH));
+    return;
+  }
+  const bool placed = trimmed || reader.member(entry, at, "spriteSourceSize", false) != nullptr;
+  if (placed) {
+    frame.placed = reader.rect(entry, at, "spriteSourceSize", true);
+    const SheetRect canvas = reader.rect(entry, at, "sourceSize", false);
+    frame.canvasW = canvas.w;
+    frame.canvasH = canvas.h;
+  } else {
+    frame.placed = {0, 0, frame.frame.w, frame.frame.h};
+    frame.canvasW = frame.frame.w;
+    frame.canvasH = frame.frame.h;
+  }
+  if (reader.member(entry, at, "duration", false) != nullptr) {
+    frame.duration = reader.whole(entry, at, "duration", 0, INT32_MAX);
+  }
+  if (reader.failed()) return;
+  if (int64_t{frame.canvasW} * frame.canvasH > kMaxPcxPixels) {
+    reader.refuse(at + ".sourceSize", format("%dx%d is over the frame limits", frame.canvasW, frame.canvasH));
+  } else if (frame.placed.w != frame.frame.w || frame.placed.h != frame.frame.h) {
+    reader.refuse(at + ".spriteSourceSize", format("%dx%d is not the frame's size %dx%d", frame.placed.w,
+                                                   frame.placed.h, frame.frame.w, frame.frame.h));
+  } else if (int64_t{frame.placed.x} + frame.placed.w > frame.canvasW ||
+             int64_t{frame.placed.y} + frame.placed.h > frame.canvasH) {
+    reader.refuse(at + ".spriteSourceSize", format("%d,%d %dx%d lies outside the %dx%d canvas", frame.placed.x,
+                                                   frame.placed.y, frame.placed.w, frame.placed.h, frame.canvasW,
+                                                   frame.canvasH));
+  }
+}
+
+void readFrames(FieldReader& reader, const Json& frames, int32_t sheetW, int32_t sheetH, SheetData& data) {
+  if (!frames.is_object() && !frames.is_array()) {
+    reader.refuse("frames", "neither an object nor a list");
+    return;
+  }
+  if (frames.size() > kMaxSheetFrames) {
+    reader.refuse("frames", format("more than %zu frames", kMaxSheetFrames));
+    return;
+  }
+  size_t number = 0;
+  for (auto entry = frames.begin(); entry != frames.end() && !reader.failed(); ++entry, ++number) {
+    SheetFrame frame;
+    if (frames.is_object()) {
+      frame.name = entry.key();
+      frame.field = "frames." + quotedKey(entry.key());
+    } else {
+      frame.field = format("frames[%zu]", number);
+      frame.name = reader.text(*entry, frame.field, "filename");
+    }
+    readFrame(reader, *entry, frame, sheetW, sheetH);
+    data.frames.push_back(std::move(frame));
+  }
+}
+
+void readTags(FieldReader& reader, const Json& meta, SheetData& data) {
+  const Json* tags = reader.member(meta, "meta", "frameTags", false);
+  if (tags == nullptr) return;
+  if (!tags->is_array()) return reader.refuse("meta.frameTags", "not a list");
+  const int64_t last = static_cast<int64_t>(data.frames.size()) - 1;
+  for (size_t i = 0; i < tags->size() && !reader.failed(); ++i) {
+    const std::string at = format("meta.frameTags[%zu]", i);
+    SheetTag tag;
+    tag.name = reader.text((*tags)[i], at, "name");
+    tag.from = reader.whole((*tags)[i], at, "from", 0, last);
+    tag.to = reader.whole((*tags)[i], at, "to", tag.from, last);
+    data.tags.push_back(tag);
+  }
+}
+
+void readSlices(FieldReader& reader, const Json& meta, SheetData& data) {
+  const Json* slices = reader.member(meta, "meta", "slices", false);
+  if (slices == nullptr) return;
+  if (!slices->is_array()) return reader.refuse("meta.slices", "not a list");
+  const int64_t last = static_cast<int64_t>(data.frames.size()) - 1;
+  for (size_t s = 0; s < slices->size() && !reader.failed(); ++s) {
+    const std::string at = format("meta.slices[%zu]", s);
+    const Json* keys = reader.member((*slices)[s], at, "keys", true);
+    if (keys == nullptr) break;
+    if (!keys->is_array()) return reader.refuse(at + ".keys", "not a list");
+    std::vector<SheetPivot> pivots;
+    for (size_t k = 0; k < keys->size() && !reader.failed(); ++k) {
+      const std::string keyAt = format("%s.keys[%zu]", at.c_str(), k);
+      const Json& key = (*keys)[k];
+      SheetPivot pivot;
+      pivot.from = reader.whole(key, keyAt, "frame", 0, last);
+      const SheetRect bounds = reader.rect(key, keyAt, "bounds", true);
+      const Json* point = reader.member(key, keyAt, "pivot", false);
+      if (point == nullptr) continue;
+      pivot.x = bounds.x + reader.whole(*point, keyAt + ".pivot", "x", 0, bounds.w);
+      pivot.y = bounds.y + reader.whole(*point, keyAt + ".pivot", "y", 0, bounds.h);
+      pivots.push_back(pivot);
+    }
+    data.slicePivots.push_back(std::move(pivots));
+  }
+}
+
+}  // namespace
+
+std::string parseSheetData(const std::string& name, const std::string& text, int32_t sheetW, int32_t sheetH,
+                           SheetData& data) {
+  data = SheetData{};
+  bool tooDeep = false;
+  Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxSheetDataDepth) tooDeep = true;
+    return !tooDeep;
+  };
+  const Json root = Json::parse(text, limitDepth, /*allow_exceptions=*/false);
+  if (tooDeep) return format("%s: nested more than %d deep", name.c_str(), kMaxSheetDataDepth);
+  if (root.is_discarded()) return name + ": not JSON";
+  FieldReader reader(name);
+  const Json* frames = reader.member(root, "", "frames", true);
+  if (frames == nullptr) return reader.fault();
+  readFrames(reader, *frames, sheetW, sheetH, data);
+  const Json* meta = reader.member(root, "", "meta", false);
+  if (meta != nullptr) {
+    readTags(reader, *meta, data);
+    readSlices(reader, *meta, data);
+  }
+  return reader.fault();
+}
+
+}  // namespace celbind

@@ -1,0 +1,81 @@
+#ifndef CELBIND_ARTIN_UNIFIED_PALETTE_H_
+#define CELBIND_ARTIN_UNIFIED_PALETTE_H_
+
+// The one palette a set of frames is brought onto, chosen from what each
+// frame uses; index 0 is transparent, indices 1 to 255 hold colours.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "artin/frame_colours.h"
+
+namespace celbind {
+
+using PaletteBytes = std::array<uint8_t, 768>;
+
+inline constexpr int32_t kMostFrameColours = 255;
+
+// What the choice needs of one frame, kept while the others are read.
+struct FrameSummary {
+  std::string path;
+  bool indexed = false;
+  std::array<uint32_t, 256> indexColours{};  // as FrameColours
+  PaletteBytes ownPalette{};
+  // The opaque colours in order of first appearance (at most 256 kept) and
+  // where each first appears.
+  std::vector<uint32_t> colours;
+  std::vector<std::pair<int32_t, int32_t>> firstPlaces;
+  int32_t newColours = 0;  // colours no frame before it shows
+};
+
+// Every opaque colour of the set, counted however many there are.
+class ColourCount {
+ public:
+  ColourCount() : seen_(size_t{1} << 24, false) {}
+  // Whether the colour is new; counts it.
+  bool add(uint32_t colour);
+  int64_t count() const { return count_; }
+
+ private:
+  std::vector<bool> seen_;
+  int64_t count_ = 0;
+};
+
+FrameSummary summariseFrame(const std::string& path, const FrameColours& frame, ColourCount& all);
+
+struct PaletteChoice {
+  PaletteBytes palette{};
+  std::vector<bool> keepsIndices;  // per frame: its own indices are written as they are
+  int32_t colours = 0;             // distinct opaque colours the frames use
+};
+
+// A palette file the frames must be put on, and its name for the lines.
+struct GivenPalette {
+  PaletteBytes colours{};
+  std::string name;
+};
+
+// Chooses the palette of `frames` (in natural order), or, with `given`,
+// maps them onto it. Returns the refusals, one line each: too many colours
+// (with `all`), or every colour missing from the given palette.
+std::vector<std::string> choosePalette(const std::vector<FrameSummary>& frames, const ColourCount& all,
+                                       const GivenPalette* given, PaletteChoice& choice);
+
+// The lowest index from 1 that holds each colour of a palette.
+class PaletteLookup {
+ public:
+  explicit PaletteLookup(const PaletteBytes& palette);
+  // 0 when the palette lacks the colour.
+  uint8_t indexOf(uint32_t colour) const;
+
+ private:
+  static constexpr uint32_t kSlots = 1024;
+  std::array<uint32_t, kSlots> keys_{};
+  std::array<uint8_t, kSlots> indices_{};
+};
+
+}  // namespace celbind
+
+#endif  // CELBIND_ARTIN_UNIFIED_PALETTE_H_

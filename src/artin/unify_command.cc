@@ -1,0 +1,300 @@
+#include "artin/unify_command.h"
+
+#include <algorithm>
+
+#include "artin/art_file.h"
+#include "artin/frame_colours.h"
+#include "artin/unified_palette.h"
+#include "common/command_line.h"
+#include "common/file_identity.h"
+#include "common/format.h"
+#include "common/output_file.h"
+#include "common/platform_files.h"
+#include "image/pcx_encoder.h"
+#include "palette/palette_file.h"
+#include "script/natural_order.h"
+
+namespace celbind {
+
+namespace {
+
+// No frame file within the frame limits comes near this.
+constexpr int64_t kMaxFrameFileBytes = int64_t{1} << 30;
+// The axes `new --axes` reads, as slice writes them beside its frames.
+constexpr char kAxesFile[] = "axes.csv";
+constexpr int64_t kMaxAxesFileBytes = int64_t{16} << 20;
+
+struct Unification {
+  std::vector<std::string> refusals;
+  TransparencyRule rule;
+  GivenPalette given;
+  bool hasGiven = false;
+  std::vector<std::string> frames;   // paths in natural order
+  std::vector<std::string> outputs;  // the file each is written as
+  std::string axes;                  // the sources' axes files, renamed; "" when none
+};
+
+bool parseKey(const std::string& text, uint32_t& key) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  key = 0;
+  for (size_t i = 1; i < 7; ++i) {
+    const char c = text[i];
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    if (digit < 0) return false;
+    key = key * 16 + static_cast<uint32_t>(digit);
+  }
+  return true;
+}
+
+void readOptions(const UnifyRequest& request, Unification& work) {
+  if (!request.key.empty()) {
+    work.rule.hasKey = parseKey(request.key, work.rule.key);
+    if (!work.rule.hasKey) work.refusals.push_back("--key takes a colour as #RRGGBB, not " + request.key);
+  }
+  if (!request.alphaThreshold.empty()) {
+    int64_t threshold = 0;
+    if (!parseWholeNumber(request.alphaThreshold, 255, threshold) || threshold == 0) {
+      work.refusals.push_back("--alpha-threshold takes a number from 1 to 255, not " + request.alphaThreshold);
+    }
+    work.rule.alphaThreshold = static_cast<int>(threshold);
+  }
+}
+
+void readGivenPalette(const std::string& name, Unification& work) {
+  PaletteFileKind kind;
+  if (!paletteFileKindOf(name, kind)) {
+    work.refusals.push_back(unknownPaletteKindLine(name));
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  const std::string fault = readArtFile(name, kMaxPaletteFileBytes, bytes);
+  if (!fault.empty()) {
+    work.refusals.push_back(fault);
+    return;
+  }
+  std::string problem;
+  if (!parsePaletteFile(kind, bytes.data(), bytes.size(), work.given.colours, problem)) {
+    work.refusals.push_back(notAPaletteFileLine(name, problem));
+    return;
+  }
+  work.given.name = name;
+  work.hasGiven = true;
+}
+
+void collectFrames(const std::vector<std::string>& sources, Unification& work) {
+  for (const std::string& source : sources) {
+    FileInfo info;
+    if (!describeName(source, true, info)) {
+      work.refusals.push_back("cannot read " + source + ": no such file or folder");
+    } else if (info.kind != FileKind::Folder) {
+      work.frames.push_back(source);
+    } else {
+      std::vector<std::string> found;
+      if (!listArtFrames(source, found)) work.refusals.push_back("cannot read the folder " + source);
+      if (found.empty()) work.refusals.push_back(source + " holds no PCX or PNG frame");
+      work.frames.insert(work.frames.end(), found.begin(), found.end());
+    }
+  }
+  std::stable_sort(work.frames.begin(), work.frames.end(), [](const std::string& a, const std::string& b) {
+    const std::string nameA = fileNameOf(a), nameB = fileNameOf(b);
+    if (nameA != nameB) return naturalLess(nameA, nameB);
+    return naturalLess(a, b);
+  });
+}
+
+std::vector<std::string> outputNames(const UnifyRequest& request, const std::vector<std::string>& frames) {
+  std::vector<std::string> outputs;
+  for (const std::string& frame : frames) outputs.push_back(pathIn(request.outFolder, baseNameOf(frame) + ".pcx"));
+  return outputs;
+}
+
+// A source folder's axes file names its frames; the lines of the frames
+// written go on under their new names.
+void carryAxes(const std::vector<std::string>& sources, Unification& work) {
+  for (const std::string& source : sources) {
+    FileInfo info;
+    const std::string name = pathIn(source, kAxesFile);
+    if (!describeName(source, true, info) || info.kind != FileKind::Folder || !describeName(name, true, info)) {
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    const std::string fault = readArtFile(name, kMaxAxesFileBytes, bytes);
+    if (!fault.empty()) {
+      work.refusals.push_back(fault);
+      continue;
+    }
+    std::string line;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+      if (i < bytes.size() && bytes[i] != '\n') {
+        line += static_cast<char>(bytes[i]);
+        continue;
+      }
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t comma = line.find(',');
+      const std::string frame = pathIn(source, line.substr(0, comma));
+      const auto found = std::find(work.frames.begin(), work.frames.end(), frame);
+      if (comma != std::string::npos && found != work.frames.end()) {
+        const size_t f = static_cast<size_t>(found - work.frames.begin());
+        work.axes += fileNameOf(work.outputs[f]) + line.substr(comma) + "\n";
+      }
+      line.clear();
+    }
+  }
+  if (!work.axes.empty()) work.axes = "name,x,y\n" + work.axes;
+}
+
+// Every name to be written: taken once only, never a frame being read, and
+// without --force never one already there.
+void planOutputs(const UnifyRequest& request, Unification& work) {
+  std::vector<FileIdentity> read;
+  for (const std::string& frame : work.frames) read.push_back(identityOfName(frame));
+  for (size_t f = 0; f < work.outputs.size(); ++f) {
+    const auto first = std::find(work.outputs.begin(), work.outputs.end(), work.outputs[f]);
+    if (first != work.outputs.begin() + static_cast<ptrdiff_t>(f)) {
+      work.refusals.push_back(work.outputs[f] + " would be written for both " +
+                              work.frames[static_cast<size_t>(first - work.outputs.begin())] + " and " +
+                              work.frames[f]);
+    }
+  }
+  std::vector<std::string> names = work.outputs;
+  names.push_back(pathIn(request.outFolder, "palette.act"));
+  names.push_back(pathIn(request.outFolder, "palette.gpl"));
+  if (!work.axes.empty()) names.push_back(pathIn(request.outFolder, kAxesFile));
+  for (const std::string& name : names) {
+    const FileIdentity identity = identityOfName(name);
+    FileInfo info;
+    if (!describeName(name, false, info)) continue;
+    const bool beingRead = std::any_of(read.begin(), read.end(),
+                                       [&](const FileIdentity& frame) { return frame.sameFileAs(identity); });
+    if (beingRead) {
+      work.refusals.push_back(name + " is a frame being read; it is never replaced");
+    } else if (!request.force) {
+      work.refusals.push_back(name + " exists; --force replaces it");
+    } else if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
+      work.refusals.push_back(name + " is not a regular file; it is never replaced");
+    }
+  }
+}
+
+// Reads one frame; "" or the refusal line.
+std::string readFrame(const std::string& path, const TransparencyRule& rule, FrameColours& frame) {
+  std::vector<uint8_t> bytes;
+  std::string fault = readArtFile(path, kMaxFrameFileBytes, bytes);
+  if (!fault.empty()) return fault;
+  fault = readFrameColours(bytes, rule, frame);
+  if (fault.empty()) return "";
+  return format("%s cannot be read as a frame (%s)", path.c_str(), fault.c_str());
+}
+
+void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
+  for (const std::string& path : work.frames) {
+    FrameColours frame;
+    const std::string fault = readFrame(path, work.rule, frame);
+    if (!fault.empty()) {
+      work.refusals.push_back(fault);
+      continue;
+    }
+    summaries.push_back(summariseFrame(path, frame, all));
+  }
+}
+
+// The frame's indices on the chosen palette; "" or why it cannot be written.
+std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const PaletteLookup& lookup,
+                             std::vector<uint8_t>& indices) {
+  if (keepsIndices) {
+    indices = frame.indices;
+    return "";
+  }
+  indices.resize(frame.pixels.size());
+  uint32_t previous = kTransparent;
+  uint8_t previousIndex = 0;
+  for (size_t i = 0; i < frame.pixels.size(); ++i) {
+    const uint32_t colour = frame.pixels[i];
+    if (colour != previous) {
+      previous = colour;
+      previousIndex = colour == kTransparent ? 0 : lookup.indexOf(colour);
+      if (previousIndex == 0 && colour != kTransparent) return "it changed while it was read";
+    }
+    indices[i] = previousIndex;
+  }
+  return "";
+}
+
+std::string writeFrame(const std::string& path, const std::string& output, bool keepsIndices,
+                       const PaletteChoice& choice, const PaletteLookup& lookup, const Unification& work,
+                       bool force) {
+  FrameColours frame;
+  std::string fault = readFrame(path, work.rule, frame);
+  if (!fault.empty()) return fault;
+  std::vector<uint8_t> indices;
+  fault = indicesOnPalette(frame, keepsIndices, lookup, indices);
+  if (!fault.empty()) return path + " cannot be written: " + fault;
+  std::vector<const uint8_t*> rows(static_cast<size_t>(frame.height));
+  for (int32_t y = 0; y < frame.height; ++y) {
+    rows[static_cast<size_t>(y)] = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width);
+  }
+  std::vector<uint8_t> pcx;
+  encodeIndexedPcx(rows.data(), frame.width, frame.height, choice.palette.data(), pcx);
+  std::string error;
+  return writeOutput(output, pcx, force, error) ? "" : error;
+}
+
+std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette) {
+  const std::string title = fileNameOf(request.outFolder);
+  std::string error;
+  for (const auto& [kind, name] : {std::pair{PaletteFileKind::Act, "palette.act"},
+                                   std::pair{PaletteFileKind::Gimp, "palette.gpl"}}) {
+    if (!writeOutput(pathIn(request.outFolder, name), writePaletteFile(kind, palette, title), request.force,
+                     error)) {
+      return error;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done) {
+  Unification work;
+  readOptions(request, work);
+  if (!request.paletteFile.empty()) readGivenPalette(request.paletteFile, work);
+  collectFrames(request.sources, work);
+  work.outputs = outputNames(request, work.frames);
+  carryAxes(request.sources, work);
+  planOutputs(request, work);
+  std::vector<FrameSummary> summaries;
+  ColourCount all;
+  surveyFrames(work, summaries, all);
+  if (!work.refusals.empty()) return work.refusals;
+  PaletteChoice choice;
+  work.refusals = choosePalette(summaries, all, work.hasGiven ? &work.given : nullptr, choice);
+  if (!work.refusals.empty()) return work.refusals;
+  summaries.clear();
+
+  std::string fault = makeOutFolder(request.outFolder);
+  if (!fault.empty()) return {fault};
+  const PaletteLookup lookup(choice.palette);
+  for (size_t f = 0; f < work.frames.size(); ++f) {
+    fault = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work,
+                       request.force);
+    if (!fault.empty()) return {fault};
+  }
+  fault = writePalettes(request, choice.palette);
+  if (!fault.empty()) return {fault};
+  if (!work.axes.empty() &&
+      !writeOutput(pathIn(request.outFolder, kAxesFile), std::vector<uint8_t>(work.axes.begin(), work.axes.end()),
+                   request.force, fault)) {
+    return {fault};
+  }
+  const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
+  const size_t frames = work.frames.size();
+  done = format("%zu frame%s on one palette of %d colour%s in %s (%zu kept %s indices)", frames,
+                frames == 1 ? "" : "s", choice.colours, choice.colours == 1 ? "" : "s", request.outFolder.c_str(),
+                kept, kept == 1 ? "its" : "their");
+  return {};
+}
+
+}  // namespace celbind

@@ -1,0 +1,30 @@
+#ifndef CELBIND_ARTIN_UNIFY_COMMAND_H_
+#define CELBIND_ARTIN_UNIFY_COMMAND_H_
+
+// Brings frames with palettes of their own onto one palette: every frame
+// written again as an 8-bit PCX file in one folder, every pixel in its own
+// colour, with the palette beside them as .act and .gpl files.
+
+#include <string>
+#include <vector>
+
+namespace celbind {
+
+struct UnifyRequest {
+  std::vector<std::string> sources;  // folders and frame files
+  std::string outFolder;
+  std::string paletteFile;  // "" when the palette is chosen from the frames
+  std::string key;          // "" or "#RRGGBB"
+  std::string alphaThreshold;  // "" or a number 1 .. 255
+  bool force = false;
+};
+
+// Reads every frame twice (first the colours, then to write it), holding
+// one frame at a time. Returns the refusals, one line each, when nothing
+// was written; otherwise none, with the line that tells what was written
+// in `done`.
+std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done);
+
+}  // namespace celbind
+
+#endif  // CELBIND_ARTIN_UNIFY_COMMAND_H_

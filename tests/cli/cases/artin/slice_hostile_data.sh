@@ -1,0 +1,42 @@
+# Sheet data that cannot be trusted is refused with one line naming the
+# file and the field, and nothing is written.
+convert -size 32x16 xc:'#ff0000' -define png:color-type=6 sheet.png
+frame='"frame": {"x":0,"y":0,"w":8,"h":8}'
+canvas='"spriteSourceSize": {"x":0,"y":0,"w":8,"h":8}, "sourceSize": {"w":8,"h":8}'
+try() {  # DATA: the data as a file of that text, sliced
+  printf '%s' "$1" >data.json
+  celbind-script slice sheet.png --data data.json out 2>&1
+  echo "status $? ($(ls out 2>/dev/null | wc -l) files)"
+}
+try '{"frames": {"a": {"frame": {"x":28,"y":0,"w":8,"h":8}}}}'
+try '{"frames": [{"filename": "a", "frame": {"x":0,"y":12,"w":8,"h":8}, "rotated": true}]}'
+try '{"frames": {"a": {'"$frame"', "trimmed": true, "spriteSourceSize": {"x":0,"y":0,"w":8,"h":8}, "sourceSize": {"w":10000,"h":10000}}}}'
+try '{"frames": {"a": {"frame": {"x":0,"y":0,"w":20000,"h":8}}}}'
+try '{"frames": {"a": {"frame": {"x":0,"y":0,"w":8.5,"h":8}}}}'
+try '{"frames": {"a": {"frame": {"x":0,"y":0,"w":"8","h":8}}}}'
+try '{"frames": {"a": {"frame": {"x":-1,"y":0,"w":8,"h":8}}}}'
+try '{"frames": {"a": {"frame": {"x":0,"y":0,"w":8}}}}'
+try '{"frames": [{'"$frame"'}]}'
+try '{"frames": {"a": {'"$frame"', "trimmed": true}}}'
+try '{"frames": {"a": {'"$frame"', "rotated": 1}}}'
+try '{"frames": {"a": {'"$frame"', "trimmed": true, "spriteSourceSize": {"x":4,"y":0,"w":8,"h":8}, "sourceSize": {"w":8,"h":8}}}}'
+try '{"frames": {"a": {'"$frame"', '"$canvas"', "duration": 1e3}}}'
+try '{"frames": {"a": {'"$frame"'}}, "meta": {"frameTags": [{"name": "walk", "from": 0, "to": 1}]}}'
+try '{"frames": {"a": {'"$frame"'}}, "meta": {"slices": [{"name": "s", "keys": [{"frame": 0, "bounds": {"x":0,"y":0,"w":4,"h":4}, "pivot": {"x":5,"y":0}}]}]}}'
+try '{"frames": {"a": {'"$frame"'}, "b": {'"$frame"'}, "a ": {'"$frame"'}}}'
+try '{"frames": {"a/b": {'"$frame"'}, "a_b": {'"$frame"'}}}'
+try '{"sheet": {}}'
+try '[1, 2]'
+try '{"frames": {"a": '
+try "$(printf '%.0s[' $(seq 40))$(printf '%.0s]' $(seq 40))"
+head -c 17000000 /dev/zero | tr '\0' ' ' >big.json
+celbind-script slice sheet.png --data big.json out 2>&1
+echo "status $?"
+celbind-script slice sheet.png out 2>&1
+echo "status $?"
+celbind-script slice sheet.png --grid 8x0 out 2>&1
+echo "status $?"
+celbind-script slice data.json --grid 8x8 out 2>&1
+rc=$?
+echo "status $rc"
+exit $rc
