@@ -12,7 +12,7 @@
 #include "common/platform_files.h"
 #include "image/pcx_encoder.h"
 #include "palette/palette_file.h"
-#include "script/natural_order.h"
+#include "common/natural_order.h"
 
 namespace celbind {
 

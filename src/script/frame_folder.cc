@@ -7,7 +7,7 @@
 #include "common/format.h"
 #include "image/pcx_kind.h"
 #include "script/frame_picture.h"
-#include "script/natural_order.h"
+#include "common/natural_order.h"
 
 namespace celbind {
 

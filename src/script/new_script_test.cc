@@ -8,7 +8,7 @@
 #include "archive/archive_reader.h"
 #include "driver/run_fixture.h"
 #include "script/frame_name.h"
-#include "script/natural_order.h"
+#include "common/natural_order.h"
 #include "script/script_command.h"
 #include "testing/pcx_codec.h"
 #include "testing/png_fixture.h"

@@ -1,5 +1,5 @@
-#ifndef CELBIND_SCRIPT_NATURAL_ORDER_H_
-#define CELBIND_SCRIPT_NATURAL_ORDER_H_
+#ifndef CELBIND_COMMON_NATURAL_ORDER_H_
+#define CELBIND_COMMON_NATURAL_ORDER_H_
 
 #include <string>
 
@@ -12,4 +12,4 @@ bool naturalLess(const std::string& a, const std::string& b);
 
 }  // namespace celbind
 
-#endif  // CELBIND_SCRIPT_NATURAL_ORDER_H_
+#endif  // CELBIND_COMMON_NATURAL_ORDER_H_

@@ -1,4 +1,4 @@
-#include "script/natural_order.h"
+#include "common/natural_order.h"
 
 #include <cctype>
 
