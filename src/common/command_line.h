@@ -27,6 +27,7 @@ struct CommandSyntax {
   std::string name;  // "sheet"
   std::vector<OptionSyntax> options;
   size_t operands = 0;  // how many names follow, options aside
+  size_t moreOperands = 0;  // how many more may follow, for a command whose options change its names
 };
 
 struct ParsedCommand {
@@ -40,7 +41,8 @@ struct ParsedCommand {
 
 // `args` begins with the command's name. False when an argument beginning
 // with '-' is no option of the command, an option's value is missing, or the
-// number of names is not the command's. A lone "-" is a name.
+// number of names is not the command's (from `operands` to `operands` +
+// `moreOperands`). A lone "-" is a name.
 bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedCommand& parsed);
 
 // A number given on the line (an option's value, a sprite number): decimal

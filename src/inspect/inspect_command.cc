@@ -19,6 +19,7 @@
 #include "pictures/viewer_page.h"
 #include "pictures/anim_command.h"
 #include "inspect/palette_command.h"
+#include "inspect/axes_command.h"
 
 namespace celbind {
 
@@ -33,6 +34,8 @@ constexpr char kUsage[] =
     "       celbind-inspect anim [--force] [--images A-B] [--delay MS] [--scale N] [--palette SPRITE|FILE]\n"
     "                            ARCHIVE GROUP OUT.gif\n"
     "       celbind-inspect palette [--force] ARCHIVE SPRITE OUT.act|.pal|.gpl\n"
+    "       celbind-inspect axes ARCHIVE\n"
+    "       celbind-inspect axes --set AXES.csv [--force] ARCHIVE OUT\n"
     "       celbind-inspect --help | --version\n";
 
 int list(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
@@ -104,6 +107,7 @@ const std::vector<Command>& commands() {
       {{"anim", {{"--force"}, {"--images", true}, {"--delay", true}, {"--scale", true}, {"--palette", true}}, 3},
        runAnim, kAnimUsage},
       {{"palette", {{"--force"}}, 3}, runPalette, kPaletteUsage},
+      {{"axes", {{"--set", true}, {"--force"}}, 1, 1}, runAxes, kAxesUsage},
   };
   return table;
 }
