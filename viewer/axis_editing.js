@@ -379,11 +379,11 @@
     onPointerMove(event);
     const s = current();
     const from = edit.drag.from;
+    const [mx, my] = dragged(event);
     edit.drag = null;
     // The drag is one step to undo: back to where it began, then forward.
     setAxis(s, from[0], from[1]);
-    const to = [clamp(from[0] - dragged(event)[0]), clamp(from[1] - dragged(event)[1])];
-    change([{ number: s.number, from, to }]);
+    change([{ number: s.number, from, to: [clamp(from[0] - mx), clamp(from[1] - my)] }]);
     refresh();
   }
 
