@@ -15,6 +15,9 @@
   // Room around the sprite and its reference in the axis view, in sprite
   // pixels, so a drag has space to go.
   const MARGIN = 16;
+  // Beyond this many pixels a frame is not aligned: the search would hold
+  // the page for seconds (see bench/align_bench.sh for the cost by size).
+  const ALIGN_MAX_PIXELS = 1024 * 1024;
   const BROWSING_KEYS = 'keys: browsing (arrows: sprites and groups; A: axis mode)';
   const AXIS_KEYS = 'keys: axis mode (arrows move the sprite 1 pixel, Shift+arrows 10; [ and ]: previous and next ' +
     'sprite; Ctrl+Z undo, Ctrl+Y redo; A or Esc: back to browsing)';
@@ -234,12 +237,17 @@
     // of previous images lines up from its first.
     const saved = new Map();
     const proposal = [];
+    let tooLarge = 0;
     for (const n of numbers) {
       const s = archive().sprites[n];
       const r = referenceOf(s);
       if (r < 0) continue;
       const frame = alignable(n), reference = alignable(r);
       if (!frame || !reference) continue;
+      if (frame.width * frame.height > ALIGN_MAX_PIXELS || reference.width * reference.height > ALIGN_MAX_PIXELS) {
+        ++tooLarge;
+        continue;
+      }
       const found = A.alignToReference(frame, reference);
       proposal.push({ number: n, axisX: clamp(found.axisX), axisY: clamp(found.axisY), matched: found.matched,
         matchedBefore: found.matchedBefore });
@@ -252,6 +260,8 @@
       archive().sprites[n].axisY = y;
     }
     edit.proposal = proposal;
+    viewer.say(tooLarge ? tooLarge + (tooLarge === 1 ? ' frame was' : ' frames were') +
+      ' not aligned: more than a million pixels (it or its reference)' : '');
     if (!edit.on) setMode(true);
     refresh();
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace celbind {
 namespace {
 
@@ -26,6 +28,20 @@ TEST(CommandLineTest, RefusesWhatTheCommandDoesNotTake) {
   for (const auto& args : refused) {
     ParsedCommand parsed;
     EXPECT_FALSE(parseCommandLine(kSheetLine, args, parsed)) << args.back();
+  }
+}
+
+TEST(CommandLineTest, TakesFromTheLeastToTheMostNames) {
+  const CommandSyntax axesLine{"axes", {{"--set", true}}, 1, 1};
+  const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+      {{"axes"}, false},
+      {{"axes", "a.kpx"}, true},
+      {{"axes", "--set", "t.csv", "a.kpx", "b.kpx"}, true},
+      {{"axes", "a.kpx", "b.kpx", "c.kpx"}, false},
+  };
+  for (const auto& [args, taken] : cases) {
+    ParsedCommand parsed;
+    EXPECT_EQ(parseCommandLine(axesLine, args, parsed), taken) << args.size();
   }
 }
 
