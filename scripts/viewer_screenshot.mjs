@@ -9,6 +9,7 @@ const browser = await launchChromium();
 try {
   const axis = mode === 'axis';
   const { page, troubles } = await openPage(browser, file, { width: 1280, height: axis ? 900 : 760, hash: axis ? '#g=1&i=1' : '#g=1&i=0' });
+  await page.waitForSelector('body[data-editing=ready]');
   await page.keyboard.press('-');
   if (axis) {
     await page.keyboard.press('a');

@@ -17,8 +17,8 @@
     document.body.append(link);
     link.click();
     link.remove();
-    // The browser has taken the blob once the click is handled.
-    setTimeout(() => URL.revokeObjectURL(url), 0);
+    // Let go of the bytes once the browser has surely read them.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
   // "walk.kpx" -> ["walk", ".kpx"]; a name without an extension keeps none.

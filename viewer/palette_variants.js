@@ -161,4 +161,7 @@
   listVariants();
   showIndex();
   globalThis.celbindPaletteVariants = { variants };
+  // The last of the page's scripts: for scripts driving the page, the
+  // editing is wired once this is set.
+  document.body.dataset.editing = 'ready';
 })();

@@ -18,7 +18,7 @@
   const AXIS_Y = 10;
 
   function archiveWithAxes(archive) {
-    const bytes = Uint8Array.from(archive.bytes);
+    const bytes = archive.bytes.slice();
     const view = new DataView(bytes.buffer);
     for (const s of archive.sprites) {
       view.setInt16(s.offset + AXIS_X, s.axisX, true);

@@ -54,6 +54,7 @@ before(async () => {
   inspect('view', archivePath, join(dir, 'walk.html'));
   browser = await launchChromium();
   ({ page, troubles } = await openPage(browser, join(dir, 'walk.html'), { hash: '#g=5&i=1' }));
+  await page.waitForSelector('body[data-editing=ready]');
 });
 after(async () => {
   if (page) await page.close();
@@ -137,7 +138,7 @@ describe('axis mode', () => {
     await page.click('#axis-undo');
     await axisBecomes('20, 50');
     await page.waitForFunction(() => document.getElementById('axis-summary').textContent === 'no axis changed');
-    assert.equal(await page.locator('.cell.edited').count(), 0);
+    await page.waitForFunction(() => document.querySelectorAll('.cell.edited').length === 0);
     await page.click('#axis-redo');
     await axisBecomes('21, 50');
     await page.click('#axis-redo');
@@ -149,22 +150,21 @@ describe('axis mode', () => {
     assert.equal(await page.getAttribute('.cell.edited', 'data-number'), '1');
     await page.click('#axis-reset');
     await axisBecomes('20, 50');
-    assert.equal(await page.locator('.cell.edited').count(), 0);
+    await page.waitForFunction(() => document.querySelectorAll('.cell.edited').length === 0);
   });
 
   test('the animation plays an edited axis at once', async () => {
     // Image 1's red mark (its feet) lies 3, -2 from the axis it has; moved
     // there, the mark lands on the animation's axis spot.
-    const redAtAnchor = () => page.evaluate(() => {
+    const redAtAnchor = () => {
       const canvas = document.getElementById('anim-canvas');
       const data = canvas.getContext('2d').getImageData(Number(canvas.dataset.anchorX), Number(canvas.dataset.anchorY), 1, 1).data;
-      return Array.from(data).join(',') === '255,0,0,255';
-    });
-    assert.equal(await redAtAnchor(), false);
+      return canvas.dataset.frame === '1' && Array.from(data).join(',') === '255,0,0,255';
+    };
+    assert.equal(await page.evaluate(redAtAnchor), false);
     for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowDown', 'ArrowDown']) await page.keyboard.press(key);
     await axisBecomes('23, 48');
-    await page.waitForFunction(() => document.getElementById('anim-canvas').dataset.frame === '1');
-    assert.equal(await redAtAnchor(), true);
+    await page.waitForFunction(redAtAnchor);
     await page.click('#axis-reset');
     await axisBecomes('20, 50');
   });
@@ -223,16 +223,16 @@ describe('palette variants', () => {
     const side = box.width / 16;
     await page.mouse.click(box.x + (index % 16) * side + side / 2, box.y + Math.floor(index / 16) * side + side / 2);
   }
-  // The colour sprite 1 is drawn with where its figure's body is.
-  const bodyColour = () => page.evaluate(() => {
+  // Until sprite 1 is drawn with `rgba` where its figure's body is.
+  const bodyBecomes = (rgba) => page.waitForFunction((want) => {
     const p = globalThis.celbindViewer.spritePixels(1);
     const i = ((8 + 20) * p.width + 13 + 8) * 4; // the body, from the figure's corner at (13, 8)
-    return Array.from(p.data.slice(i, i + 4)).join(',');
-  });
+    return Array.from(p.data.slice(i, i + 4)).join(',') === want;
+  }, rgba);
 
   test('an index coloured is drawn at once, in each variant; index 0 stays transparent', async () => {
     await page.keyboard.press('Escape');
-    assert.equal(await bodyColour(), '40,90,200,255');
+    await bodyBecomes('40,90,200,255');
     await clickIndex(0);
     await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('index 0 is the transparent one'));
     await clickIndex(2);
@@ -240,8 +240,8 @@ describe('palette variants', () => {
     assert.equal(await page.inputValue('#variant-hex'), '#285ac8');
     await page.fill('#variant-hex', '#123456');
     await page.dispatchEvent('#variant-hex', 'change');
-    await page.waitForFunction(() => document.getElementById('palette-choice').value === 'variant');
-    assert.equal(await bodyColour(), '18,52,86,255');
+    await bodyBecomes('18,52,86,255');
+    assert.equal(await page.inputValue('#palette-choice'), 'variant');
     await page.fill('#variant-name', 'night');
     await page.dispatchEvent('#variant-name', 'change');
     await page.click('#variant-new');
@@ -249,13 +249,13 @@ describe('palette variants', () => {
     await clickIndex(2);
     await page.locator('#variant-colour').fill('#ff8000');
     await page.waitForFunction(() => document.getElementById('variant-hex').value === '#ff8000');
-    assert.equal(await bodyColour(), '255,128,0,255');
+    await bodyBecomes('255,128,0,255');
     await page.selectOption('#variant-choice', { label: 'night' });
     await page.waitForFunction(() => document.getElementById('variant-name').value === 'night');
-    assert.equal(await bodyColour(), '18,52,86,255');
+    await bodyBecomes('18,52,86,255');
     await page.selectOption('#palette-choice', 'own');
     await page.waitForFunction(() => document.getElementById('palette-choice').value === 'own');
-    assert.equal(await bodyColour(), '40,90,200,255');
+    await bodyBecomes('40,90,200,255');
   });
 
   test('a variant saved as .act, .pal and .gpl holds its colours', async () => {
@@ -281,7 +281,7 @@ describe('palette variants', () => {
     await page.setInputFiles('#variant-file', file);
     await page.waitForFunction(() => document.getElementById('variant-choice').options.length === 3);
     assert.equal(await page.inputValue('#variant-name'), 'dusk');
-    assert.equal(await bodyColour(), '9,8,7,255');
+    await bodyBecomes('9,8,7,255');
   });
 });
 
