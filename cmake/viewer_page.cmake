@@ -1,4 +1,4 @@
-# The viewer page (viewer/): its HTML, style and two scripts are put into
+# The viewer page (viewer/): its HTML, style and scripts are put into
 # one file, viewer.html, whose Content-Security-Policy allows exactly its
 # own inline style and scripts (by their SHA-256) and nothing from any
 # network or other file. celbind-inspect carries the same bytes
@@ -7,16 +7,23 @@
 # Included from src/CMakeLists.txt, it adds the generated source to
 # celbind_core; run with cmake -P, it does the assembling.
 
+# The page's scripts, in the order viewer.html loads them: the reading and
+# saving modules hold no page code (node runs them too); viewer.js browses;
+# the rest edit on top of it.
+set(viewer_scripts archive_reading.js viewer.js axis_alignment.js saved_files.js downloads.js axis_editing.js
+    palette_variants.js)
+
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(viewer_dir ${PROJECT_SOURCE_DIR}/viewer)
   set(viewer_page ${PROJECT_BINARY_DIR}/viewer/viewer.html)
   set(viewer_data ${PROJECT_BINARY_DIR}/generated/pictures/viewer_page_data.cc)
+  list(TRANSFORM viewer_scripts PREPEND ${viewer_dir}/ OUTPUT_VARIABLE viewer_script_paths)
   add_custom_command(
     OUTPUT ${viewer_page} ${viewer_data}
     COMMAND ${CMAKE_COMMAND} -DVIEWER_DIR=${viewer_dir} -DPAGE=${viewer_page} -DDATA=${viewer_data}
             -P ${PROJECT_SOURCE_DIR}/cmake/viewer_page.cmake
-    DEPENDS ${viewer_dir}/viewer.html ${viewer_dir}/viewer.css ${viewer_dir}/archive_reading.js
-            ${viewer_dir}/viewer.js ${PROJECT_SOURCE_DIR}/cmake/viewer_page.cmake
+    DEPENDS ${viewer_dir}/viewer.html ${viewer_dir}/viewer.css ${viewer_script_paths}
+            ${PROJECT_SOURCE_DIR}/cmake/viewer_page.cmake
     COMMENT "Assembling the viewer page")
   target_sources(celbind_core PRIVATE ${viewer_data})
   return()
@@ -62,9 +69,13 @@ endfunction()
 
 file(READ ${VIEWER_DIR}/viewer.html page)
 file(READ ${VIEWER_DIR}/viewer.css style)
-file(READ ${VIEWER_DIR}/archive_reading.js reading)
-file(READ ${VIEWER_DIR}/viewer.js script)
-foreach(part style reading script)
+set(inline_parts style)
+foreach(script ${viewer_scripts})
+  string(MAKE_C_IDENTIFIER "${script}" part)
+  file(READ ${VIEWER_DIR}/${script} ${part})
+  list(APPEND inline_parts ${part})
+endforeach()
+foreach(part ${inline_parts})
   string(TOLOWER "${${part}}" lowered)
   string(FIND "${lowered}" "</s" closing)
   string(FIND "${lowered}" "<!--" comment)
@@ -74,13 +85,15 @@ foreach(part style reading script)
 endforeach()
 
 sha256_base64("${style}" style_hash)
-sha256_base64("${reading}" reading_hash)
-sha256_base64("${script}" script_hash)
-replace_once(page "script-src 'self'; style-src 'self'"
-             "script-src 'sha256-${reading_hash}' 'sha256-${script_hash}'; style-src 'sha256-${style_hash}'")
+set(script_hashes "")
+foreach(script ${viewer_scripts})
+  string(MAKE_C_IDENTIFIER "${script}" part)
+  sha256_base64("${${part}}" hash)
+  string(APPEND script_hashes " 'sha256-${hash}'")
+  replace_once(page "<script src=\"${script}\"></script>" "<script>${${part}}</script>")
+endforeach()
+replace_once(page "script-src 'self'; style-src 'self'" "script-src${script_hashes}; style-src 'sha256-${style_hash}'")
 replace_once(page "<link rel=\"stylesheet\" href=\"viewer.css\">" "<style>${style}</style>")
-replace_once(page "<script src=\"archive_reading.js\"></script>" "<script>${reading}</script>")
-replace_once(page "<script src=\"viewer.js\"></script>" "<script>${script}</script>")
 file(WRITE ${PAGE} "${page}")
 
 file(READ ${PAGE} bytes HEX)

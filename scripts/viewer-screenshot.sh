@@ -2,7 +2,8 @@
 # Takes the README's picture of the viewer (viewer/screenshot.png): the
 # bundled example built afresh from examples/ into a scratch folder, written
 # as a page by `celbind-inspect view`, shown in Debian's headless chromium
-# with group 1 chosen. Run it again whenever the example's art changes.
+# with group 1 chosen; then the picture of its axis mode (docs/axis-mode.png).
+# Run it again whenever the example's art or the page changes.
 # Needs a build in build/ (scripts/run-example.sh or scripts/test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,3 +19,5 @@ if [ ! -d tests/browser/node_modules/playwright-core ]; then
 fi
 node scripts/viewer_screenshot.mjs "$scratch/example.html" viewer/screenshot.png
 echo "wrote viewer/screenshot.png"
+node scripts/viewer_screenshot.mjs "$scratch/example.html" docs/axis-mode.png axis
+echo "wrote docs/axis-mode.png"

@@ -85,6 +85,7 @@
   // The palette everything is drawn with: null for each sprite's own.
   function swappedPalette() {
     if (state.paletteMode === 'file') return state.filePalette;
+    if (state.paletteMode === 'variant') return state.variantPalette; // palette_variants.js
     if (state.paletteMode === 'sprite') {
       const lender = decoded(Number($('palette-sprite').value));
       return lender && lender.indexed ? lender.palette : null;
@@ -145,6 +146,7 @@
     layoutGrid();
     if (count > 0 && !selectFromAddress()) select(state.order[0]);
     document.body.dataset.ready = 'yes';
+    document.dispatchEvent(new Event('celbind:opened')); // for the editing scripts
     // For the benchmark: the first frame painted with the grid in it.
     performance.clearMarks('celbind-grid-painted');
     requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-grid-painted'), 0));
@@ -272,6 +274,7 @@
     const cell = el('div', 'cell');
     cell.dataset.number = number;
     if (sprite.linked) cell.classList.add('link');
+    if (sprite.axisEdited) cell.classList.add('edited'); // axis_editing.js
     if (number === state.current) cell.classList.add('current');
     const image = decoded(number);
     if (image.problem) {
@@ -348,6 +351,7 @@
   function paletteSourceText(image) {
     if (!image.indexed) return 'none (24-bit colour)';
     if (state.paletteMode === 'file') return 'the file ' + state.filePaletteName;
+    if (state.paletteMode === 'variant') return 'the variant ' + state.variantName; // palette_variants.js
     if (state.paletteMode === 'sprite' && swappedPalette()) return 'sprite ' + $('palette-sprite').value + ' (chosen)';
     if (image.paletteFrom < 0) return 'none stored (zeros)';
     return image.paletteFrom === image.shown ? 'its own' : 'sprite ' + image.paletteFrom;
@@ -378,6 +382,7 @@
       canvas.hidden = true;
       axis.hidden = true;
       drawPaletteGrid(null);
+      document.dispatchEvent(new Event('celbind:drawn'));
       return;
     }
     canvas.hidden = false;
@@ -393,6 +398,7 @@
     axis.style.left = sprite.axisX * z + Math.floor(z / 2) + 'px';
     axis.style.top = sprite.axisY * z + Math.floor(z / 2) + 'px';
     drawPaletteGrid(image);
+    document.dispatchEvent(new Event('celbind:drawn')); // for the editing scripts
   }
 
   function drawPaletteGrid(image) {
@@ -537,6 +543,11 @@
       $('palette-choice').value = state.paletteMode;
       return;
     }
+    if (mode === 'variant' && !state.variantPalette) {
+      say('make a palette variant first');
+      $('palette-choice').value = state.paletteMode;
+      return;
+    }
     state.paletteMode = mode;
     $('palette-sprite').hidden = mode !== 'sprite';
     if (mode === 'sprite' && state.archive) {
@@ -637,6 +648,14 @@
     select,
     openArchive,
     state,
+    // For the editing scripts (axis_editing.js, palette_variants.js, downloads.js).
+    decoded,
+    spriteCanvas,
+    fittingZoom,
+    say,
+    redrawAll,
+    prepareAnimation,
+    setPaletteMode,
   };
 
   wire();

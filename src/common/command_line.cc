@@ -33,8 +33,7 @@ bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string
       parsed.options[arg] = "";
     }
   }
-  if (syntax.moreOperands) return parsed.operands.size() >= syntax.operands;
-  return parsed.operands.size() == syntax.operands;
+  return parsed.operands.size() >= syntax.operands && parsed.operands.size() <= syntax.operands + syntax.moreOperands;
 }
 
 bool parseWholeNumber(const std::string& text, int64_t limit, int64_t& value) {

@@ -25,11 +25,14 @@ struct OptionSyntax {
   bool takesValue = false;  // "--scale N": the next argument is its value
 };
 
+// A command that takes any number of names beyond its least (unify's frames).
+constexpr size_t kAnyNumberMore = static_cast<size_t>(-1) / 2;
+
 struct CommandSyntax {
   std::string name;  // "sheet"
   std::vector<OptionSyntax> options;
   size_t operands = 0;  // how many names follow, options aside
-  bool moreOperands = false;  // `operands` is the least number of names
+  size_t moreOperands = 0;  // how many more may follow: kAnyNumberMore for no limit
 };
 
 struct ParsedCommand {
@@ -43,7 +46,8 @@ struct ParsedCommand {
 
 // `args` begins with the command's name. False when an argument beginning
 // with '-' is no option of the command, an option's value is missing, or the
-// number of names is not the command's. A lone "-" is a name.
+// number of names is not the command's (from `operands` to `operands` +
+// `moreOperands`). A lone "-" is a name.
 bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedCommand& parsed);
 
 // A number given on the line (an option's value, a sprite number): decimal

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace celbind {
 namespace {
 
@@ -30,11 +32,25 @@ TEST(CommandLineTest, RefusesWhatTheCommandDoesNotTake) {
 }
 
 TEST(CommandLineTest, ACommandMayTakeAtLeastSoManyNames) {
-  const CommandSyntax unifyLine{"unify", {{"--force", false}}, 2, true};
+  const CommandSyntax unifyLine{"unify", {{"--force", false}}, 2, kAnyNumberMore};
   ParsedCommand parsed;
   EXPECT_FALSE(parseCommandLine(unifyLine, {"unify", "out"}, parsed));
   ASSERT_TRUE(parseCommandLine(unifyLine, {"unify", "a", "--force", "b", "c", "out"}, parsed));
   EXPECT_EQ(parsed.operands, (std::vector<std::string>{"a", "b", "c", "out"}));
+}
+
+TEST(CommandLineTest, TakesFromTheLeastToTheMostNames) {
+  const CommandSyntax axesLine{"axes", {{"--set", true}}, 1, 1};
+  const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+      {{"axes"}, false},
+      {{"axes", "a.kpx"}, true},
+      {{"axes", "--set", "t.csv", "a.kpx", "b.kpx"}, true},
+      {{"axes", "a.kpx", "b.kpx", "c.kpx"}, false},
+  };
+  for (const auto& [args, taken] : cases) {
+    ParsedCommand parsed;
+    EXPECT_EQ(parseCommandLine(axesLine, args, parsed), taken) << args.size();
+  }
 }
 
 TEST(CommandLineTest, WholeNumbersAreDigitsOnlyWithinTheirLimit) {

@@ -20,6 +20,7 @@
 #include "pictures/anim_command.h"
 #include "inspect/palette_command.h"
 #include "compare/diff_command.h"
+#include "inspect/axes_command.h"
 
 namespace celbind {
 
@@ -35,6 +36,8 @@ constexpr char kUsage[] =
     "                            ARCHIVE GROUP OUT.gif\n"
     "       celbind-inspect palette [--force] ARCHIVE SPRITE OUT.act|.pal|.gpl\n"
     "       celbind-inspect diff [--brief] [--by-numbers] [--picture OUT.png] [--force] OLD NEW\n"
+    "       celbind-inspect axes ARCHIVE\n"
+    "       celbind-inspect axes --set AXES.csv [--force] ARCHIVE OUT\n"
     "       celbind-inspect --help | --version\n";
 
 int list(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
@@ -107,6 +110,7 @@ const std::vector<Command>& commands() {
        runAnim, kAnimUsage},
       {{"palette", {{"--force"}}, 3}, runPalette, kPaletteUsage},
       {{"diff", {{"--brief"}, {"--by-numbers"}, {"--picture", true}, {"--force"}}, 2}, runDiff, kDiffUsage},
+      {{"axes", {{"--set", true}, {"--force"}}, 1, 1}, runAxes, kAxesUsage},
   };
   return table;
 }

@@ -6,6 +6,7 @@
 //   verify ARCHIVE
 //   extract [--force] [--png] ARCHIVE DIR
 //   sheet [--force] [--scale N] ARCHIVE OUT.png
+//   axes ARCHIVE, axes --set AXES.csv [--force] ARCHIVE OUT
 //   -h / --help (the usage, on `out`), --version
 // Returns the exit status: 0 done (verify: sound), 1 verify found the
 // archive unsound or unfinished, 2 bad usage, a file that is not an archive

@@ -112,7 +112,7 @@ const Command kCommands[] = {
     {{"new", {{"--shared"}, {"--groups", true}, {"--axes", true}, {"--archive", true}}, 1},
      newScript},
     {{"check", {{"-c"}, {"-f"}, {"-p"}}, 1}, check},
-    {{"unify", {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--force"}}, 2, true},
+    {{"unify", {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--force"}}, 2, kAnyNumberMore},
      unify},
     {{"slice", {{"--data", true}, {"--grid", true}, {"--count", true}, {"--force"}}, 2}, slice},
 };

@@ -1,0 +1,193 @@
+#include "inspect/axes_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "archive/archive_loading.h"
+#include "archive/archive_reader.h"
+#include "common/format.h"
+#include "common/input_file.h"
+#include "common/output_file.h"
+#include "common/platform_files.h"
+#include "inspect/axes_table.h"
+
+namespace celbind {
+
+namespace {
+
+// Where the axis sits in a 32-byte subheader: x, then y, each 16 bits
+// little-endian.
+constexpr int64_t kAxisFieldOffset = 8;
+constexpr size_t kAxisFieldSize = 4;
+// No table of axes for an archive that fits in 2 GiB comes near this.
+constexpr int64_t kMaxAxesFileBytes = int64_t{64} << 20;
+
+int refuse(std::ostream& err, const std::string& line) {
+  err << "celbind-inspect: " << line << "\n";
+  return kTrouble;
+}
+
+int printAxes(const ArchiveContents& archive, std::ostream& out) {
+  out << kAxesHeading << "\n";
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) {
+    AxisRow row;
+    row.group = sprite.subheader.group;
+    row.image = sprite.subheader.image;
+    row.x = sprite.subheader.axisX;
+    row.y = sprite.subheader.axisY;
+    writeAxisRow(out, row);
+  }
+  return kDone;
+}
+
+bool readAxesFile(const std::string& name, std::string& text, std::string& error) {
+  FileInfo info;
+  if (describeName(name, /*followLinks=*/true, info) && info.kind != FileKind::Regular) {
+    error = name + ": not a regular file";
+    return false;
+  }
+  InputFile file;
+  if (!file.open(name)) {
+    error = "cannot open " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  if (file.size() > kMaxAxesFileBytes) {
+    error = name + ": larger than 64 MiB, more than any archive's axes";
+    return false;
+  }
+  text.resize(static_cast<size_t>(file.size()));
+  if (file.readFromStart(reinterpret_cast<uint8_t*>(text.data()), text.size()) != text.size()) {
+    error = "cannot read " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// One axis to put in place: the subheader it belongs to, and its bytes.
+struct AxisPatch {
+  int64_t offset = 0;  // of the axis fields in the file
+  uint8_t bytes[kAxisFieldSize] = {};
+};
+
+// Each row's sprite, found by group and image. A pair no sprite has, or
+// one two sprites share, is refused with the row's line; so is a sprite
+// named by two rows.
+bool patchesFor(const ArchiveContents& archive, const std::string& table, const std::vector<AxisRow>& rows,
+                std::vector<AxisPatch>& patches, int64_t& changed, std::string& error) {
+  std::map<std::pair<int16_t, int16_t>, std::vector<SpriteEntry>> byPair;
+  SpriteWalk walk(archive);
+  SpriteEntry sprite;
+  while (walk.next(sprite)) byPair[{sprite.subheader.group, sprite.subheader.image}].push_back(sprite);
+  std::map<std::pair<int16_t, int16_t>, int64_t> namedOn;
+  changed = 0;
+  for (const AxisRow& row : rows) {
+    const auto where = format("%s: line %lld: group %d image %d", table.c_str(), static_cast<long long>(row.line),
+                              row.group, row.image);
+    const auto found = byPair.find({row.group, row.image});
+    if (found == byPair.end()) {
+      error = where + " names no sprite";
+      return false;
+    }
+    if (found->second.size() > 1) {
+      error = format("%s is shared by sprites %d and %d; an axis cannot be given to one of them by its numbers",
+                     where.c_str(), found->second[0].number, found->second[1].number);
+      return false;
+    }
+    const auto [earlier, first] = namedOn.emplace(found->first, row.line);
+    if (!first) {
+      error = format("%s was named already on line %lld", where.c_str(), static_cast<long long>(earlier->second));
+      return false;
+    }
+    const SpriteEntry& target = found->second[0];
+    if (target.subheader.axisX != row.x || target.subheader.axisY != row.y) ++changed;
+    AxisPatch patch;
+    patch.offset = target.offset + kAxisFieldOffset;
+    const uint16_t x = static_cast<uint16_t>(row.x), y = static_cast<uint16_t>(row.y);
+    patch.bytes[0] = static_cast<uint8_t>(x & 0xff);
+    patch.bytes[1] = static_cast<uint8_t>(x >> 8);
+    patch.bytes[2] = static_cast<uint8_t>(y & 0xff);
+    patch.bytes[3] = static_cast<uint8_t>(y >> 8);
+    patches.push_back(patch);
+  }
+  std::sort(patches.begin(), patches.end(), [](const AxisPatch& a, const AxisPatch& b) { return a.offset < b.offset; });
+  return true;
+}
+
+// The archive's bytes in order, the axis fields replaced on the way, so
+// that memory stays one read-ahead block whatever the archive's size.
+bool writePatchedCopy(const ArchiveContents& archive, const std::vector<AxisPatch>& patches, const std::string& name,
+                      bool force, std::string& error) {
+  NewFile file;
+  if (!createOutput(file, name, force, error)) return false;
+  std::FILE* stream = file.stream();
+  std::vector<uint8_t> piece;
+  int64_t at = 0;
+  size_t next = 0;  // the first patch that may still reach the pieces to come
+  bool written = true;
+  archive.source->visit(0, static_cast<size_t>(archive.fileLength), [&](const uint8_t* bytes, size_t length) {
+    piece.assign(bytes, bytes + length);
+    const int64_t end = at + static_cast<int64_t>(length);
+    while (next < patches.size() && patches[next].offset + static_cast<int64_t>(kAxisFieldSize) <= at) ++next;
+    for (size_t p = next; p < patches.size() && patches[p].offset < end; ++p) {
+      for (size_t i = 0; i < kAxisFieldSize; ++i) {
+        const int64_t position = patches[p].offset + static_cast<int64_t>(i);
+        if (position >= at && position < end) piece[static_cast<size_t>(position - at)] = patches[p].bytes[i];
+      }
+    }
+    if (written) written = std::fwrite(piece.data(), 1, piece.size(), stream) == piece.size();
+    at = end;
+  });
+  written = written && std::fflush(stream) == 0 && !std::ferror(stream) && file.finish();
+  if (written) return true;
+  error = "cannot write " + name + ": " + std::strerror(errno);
+  file.discard();
+  return false;
+}
+
+int setAxes(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
+  const std::string table = line.value("--set");
+  const std::string& archiveName = line.operands[0];
+  const std::string& outName = line.operands[1];
+  const bool force = line.has("--force");
+  std::string error;
+  // The table is refused as an output too: written over, the fix it holds
+  // would be lost.
+  if (outputRefused(archiveName, {outName}, force, error)) return refuse(err, error);
+  if (outputRefused(table, {outName}, force, error)) return refuse(err, outName + " is the axes file itself");
+  std::string text;
+  if (!readAxesFile(table, text, error)) return refuse(err, error);
+  std::vector<AxisRow> rows;
+  if (!readAxesTable(text, rows, error)) return refuse(err, table + ": " + error);
+  ArchiveContents archive;
+  if (!loadArchive(archiveName, archive, err)) return kTrouble;
+  std::vector<AxisPatch> patches;
+  int64_t changed = 0;
+  if (!patchesFor(archive, table, rows, patches, changed, error)) return refuse(err, error);
+  if (!writePatchedCopy(archive, patches, outName, force, error)) return refuse(err, error);
+  out << format("wrote %s: %lld of %zu rows changed an axis\n", outName.c_str(), static_cast<long long>(changed),
+                rows.size());
+  return kDone;
+}
+
+}  // namespace
+
+int runAxes(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
+  const bool setting = line.has("--set");
+  if (line.operands.size() != (setting ? 2u : 1u) || (!setting && line.has("--force"))) {
+    err << kAxesUsage;
+    return kTrouble;
+  }
+  if (setting) return setAxes(line, out, err);
+  ArchiveContents archive;
+  if (!loadArchive(line.operands[0], archive, err)) return kTrouble;
+  return printAxes(archive, out);
+}
+
+}  // namespace celbind

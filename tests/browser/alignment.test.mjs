@@ -1,0 +1,99 @@
+// Table tests of viewer/axis_alignment.js, run by node as the page runs
+// it: known shifts found exactly, noise and a raised arm within a pixel,
+// nothing in common proposing no move.
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
+import { root } from './fixtures.mjs';
+
+const { alignToReference } = createRequire(import.meta.url)(join(root, 'viewer', 'axis_alignment.js'));
+
+const COLOURS = { body: [40, 90, 200], head: [230, 180, 140], arm: [200, 40, 40], noise: [10, 250, 10] };
+
+// A figure on a transparent canvas: head, body and two arms, its top left
+// corner at (left, top); `armUp` raises the right arm above the shoulder.
+function figure(width, height, left, top, { armUp = false } = {}) {
+  const rgba = new Uint8ClampedArray(width * height * 4);
+  const paint = (x0, y0, w, h, colour) => {
+    for (let y = y0; y < y0 + h; ++y) {
+      for (let x = x0; x < x0 + w; ++x) {
+        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+        rgba.set([...colour, 255], (y * width + x) * 4);
+      }
+    }
+  };
+  paint(left + 6, top, 8, 8, COLOURS.head);
+  paint(left + 4, top + 8, 12, 20, COLOURS.body);
+  paint(left, top + 9, 4, 14, COLOURS.arm);
+  if (armUp) paint(left + 16, top - 6, 4, 14, COLOURS.arm);
+  else paint(left + 16, top + 9, 4, 14, COLOURS.arm);
+  paint(left + 5, top + 28, 4, 12, COLOURS.body);
+  paint(left + 11, top + 28, 4, 12, COLOURS.body);
+  return { width, height, rgba };
+}
+
+// Deterministic noise: about one pixel in `every` set to the noise colour.
+function withNoise(frame, every, seed) {
+  const rgba = Uint8ClampedArray.from(frame.rgba);
+  let state = seed;
+  for (let i = 0; i < frame.width * frame.height; ++i) {
+    state = (state * 1103515245 + 12345) >>> 0;
+    if ((state >>> 16) % every === 0) rgba.set([...COLOURS.noise, 255], i * 4);
+  }
+  return { ...frame, rgba };
+}
+
+const reference = { ...figure(40, 56, 10, 8), axisX: 20, axisY: 48 };
+
+describe('align to reference', () => {
+  // The frame's figure is drawn (sx, sy) from the reference's spot while its
+  // axis is the reference's: the axis belongs (sx, sy) further.
+  const shifts = [[0, 0], [3, -2], [-7, 5], [32, -32], [-32, 32], [1, 0], [-13, 29]];
+  for (const [sx, sy] of shifts) {
+    test(`a frame drawn ${sx}, ${sy} away is found exactly`, () => {
+      const frame = { ...figure(90, 110, 35 + sx, 35 + sy), axisX: 45, axisY: 75 };
+      const found = alignToReference(frame, reference);
+      assert.deepEqual([found.dx, found.dy], [sx, sy]);
+      assert.deepEqual([found.axisX, found.axisY], [45 + sx, 75 + sy]);
+    });
+  }
+
+  const near = [
+    ['noise on one pixel in six', (sx, sy) => withNoise(figure(60, 70, 10 + sx, 10 + sy), 6, 7)],
+    ['noise on both, one pixel in four', (sx, sy) => withNoise(figure(60, 70, 10 + sx, 10 + sy), 4, 99)],
+    ['an arm raised', (sx, sy) => figure(60, 70, 10 + sx, 10 + sy, { armUp: true })],
+  ];
+  for (const [name, make] of near) {
+    for (const [sx, sy] of [[4, -3], [-9, 11]]) {
+      test(`${name}, drawn ${sx}, ${sy} away: within a pixel`, () => {
+        const noisyReference = name.includes('both') ? { ...withNoise(reference, 4, 3), axisX: 20, axisY: 48 } : reference;
+        const found = alignToReference({ ...make(sx, sy), axisX: 20, axisY: 50 }, noisyReference);
+        assert.ok(Math.abs(found.dx - sx) <= 1 && Math.abs(found.dy - sy) <= 1,
+          `found ${found.dx}, ${found.dy} for ${sx}, ${sy}`);
+      });
+    }
+  }
+
+  test('a frame with nothing in common proposes no move', () => {
+    const other = figure(40, 56, 10, 8);
+    for (let i = 0; i < other.rgba.length; i += 4) if (other.rgba[i + 3]) other.rgba.set([1, 2, 3], i);
+    const empty = { width: 5, height: 5, rgba: new Uint8ClampedArray(100), axisX: 2, axisY: 2 };
+    for (const [frame, ref] of [[{ ...other, axisX: 3, axisY: 9 }, reference], [empty, reference], [reference, empty]]) {
+      const found = alignToReference(frame, ref);
+      assert.deepEqual([found.dx, found.dy, found.matched], [0, 0, 0]);
+    }
+  });
+
+  test('ties go to the smallest move', () => {
+    // A 2x1 bar of one colour against a 1x1 dot: two moves match one pixel
+    // each; the one left, 0 from the axis, and the one right, 1 away.
+    const dot = { width: 1, height: 1, rgba: Uint8ClampedArray.from([9, 9, 9, 255]), axisX: 0, axisY: 0 };
+    const bar = { width: 4, height: 1, rgba: Uint8ClampedArray.from([0, 0, 0, 0, 9, 9, 9, 255, 9, 9, 9, 255, 0, 0, 0, 0]), axisX: 0, axisY: 0 };
+    const found = alignToReference(bar, dot);
+    assert.deepEqual([found.dx, found.dy, found.matched], [1, 0, 1]);
+    const far = alignToReference({ ...dot, axisX: 10 }, dot, 32);
+    assert.deepEqual([far.dx, far.dy], [-10, 0]);
+    assert.deepEqual([alignToReference({ ...dot, axisX: 40 }, dot, 32).dx], [0], 'beyond the range: no move');
+  });
+});
