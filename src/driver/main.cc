@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   celbind::useBinaryStandardStreams();
+  celbind::reportBrokenPipesAsWriteErrors();
   celbind::keepFreedMemoryForReuse();
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
