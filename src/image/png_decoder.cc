@@ -268,23 +268,49 @@ std::string convertColours(spng_ctx* context, const spng_ihdr& header, IndexedPn
   return {};
 }
 
+// A decoder over the file's bytes, with the file's header read: 0 when
+// all went well, else the library's code.
+int openPng(const uint8_t* file, size_t length, Context& context, spng_ihdr& header) {
+  context.reset(spng_ctx_new(0));
+  if (!context) throw std::bad_alloc();
+  spng_ctx* ctx = context.get();
+  spng_set_image_limits(ctx, kMaxPcxSide, kMaxPcxSide);
+  spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit);
+  int code = spng_set_png_buffer(ctx, file, length);
+  if (code == 0) code = spng_get_ihdr(ctx, &header);
+  return code;
+}
+
+// The library's format the kind of image is decoded in.
+int decodingFormat(const spng_ihdr& header) {
+  const bool samples = header.color_type == SPNG_COLOR_TYPE_INDEXED || header.color_type == SPNG_COLOR_TYPE_GRAYSCALE;
+  return samples ? SPNG_FMT_PNG : SPNG_FMT_RGBA8;
+}
+
 }  // namespace
 
 bool hasPngSignature(const uint8_t* bytes, size_t length) {
   return length >= kPngSignatureBytes && std::memcmp(bytes, kSignature, kPngSignatureBytes) == 0;
 }
 
+int64_t pngDecodingBytes(const uint8_t* file, size_t length) {
+  Context context;
+  spng_ihdr header;
+  if (openPng(file, length, context, header) != 0) return 0;
+  const int64_t pixels = int64_t{header.width} * header.height;
+  if (pixels > kMaxPcxPixels || header.bit_depth == 16) return 0;
+  size_t decoded = 0;
+  if (spng_decoded_image_size(context.get(), decodingFormat(header), &decoded) != 0) return 0;
+  return static_cast<int64_t>(decoded) + pixels;
+}
+
 std::string convertPng(const uint8_t* file, size_t length, IndexedPng& png) {
   png = IndexedPng{};
-  Context context(spng_ctx_new(0));
-  if (!context) throw std::bad_alloc();
-  spng_ctx* ctx = context.get();
-  spng_set_image_limits(ctx, kMaxPcxSide, kMaxPcxSide);
-  spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit);
-  int code = spng_set_png_buffer(ctx, file, length);
+  Context context;
   spng_ihdr header;
-  if (code == 0) code = spng_get_ihdr(ctx, &header);
+  const int code = openPng(file, length, context, header);
   if (code != 0) return reasonFor(code);
+  spng_ctx* ctx = context.get();
   if (int64_t{header.width} * header.height > kMaxPcxPixels) return kPngTooLarge;
   if (header.bit_depth == 16) return kPngSixteenBits;
   std::string refusal;
