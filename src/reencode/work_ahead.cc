@@ -103,6 +103,12 @@ bool WorkAhead::take(const std::string& name, const uint8_t* file, size_t length
   return true;
 }
 
+void WorkAhead::stopForMemory() {
+  Lock lock(mutex_);
+  memoryRanShort_ = true;
+  dropEverything(lock);
+}
+
 std::shared_ptr<WorkAhead::Job> WorkAhead::takeDone(const std::string& name, const uint8_t* file,
                                                     size_t length) {
   Lock lock(mutex_);

@@ -69,6 +69,11 @@ class WorkAhead {
   // The same for the decoding of the PNG file `name` (convertPng's result).
   bool take(const std::string& name, const uint8_t* file, size_t length, IndexedPng& png);
 
+  // Memory ran short on the run's own thread: waits for the work under way,
+  // drops all that is held ahead and prepares nothing more, so the run can
+  // try again alone.
+  void stopForMemory();
+
  private:
   struct Job;
   using Lock = std::unique_lock<std::mutex>;

@@ -152,5 +152,15 @@ TEST_F(WorkAheadTest, WhenMemoryRunsShortAheadTheRunGoesOnAloneAsWithNothingPrep
   EXPECT_FALSE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
 }
 
+TEST_F(WorkAheadTest, MemoryShortOnTheRunsThreadStopsTheWorkAhead) {
+  WorkAhead ahead(0, true);
+  ahead.expect({path("a.pcx")});
+  ahead.stopForMemory();
+  AheadCrop crop;
+  EXPECT_FALSE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
+  ahead.expect({path("a.pcx")});
+  EXPECT_FALSE(ahead.expects(path("a.pcx")));
+}
+
 }  // namespace
 }  // namespace celbind
