@@ -441,7 +441,13 @@ TEST_F(PngRunTest, PaletteInForceAfterLargeAndPaletteLessFiles) {
   std::vector<uint8_t> largeFile = fixture::encodePcx(large);
   ASSERT_GT(largeFile.size(), 64u * 1024);
   putFile("large.pcx", largeFile);
-  putFile("rgb.pcx", fixture::encodePcx(fixture::makeImage(30, 30, 24)));
+  // Longer than a palette, so that only its kind keeps its last 768 bytes
+  // from being taken for one.
+  PcxImage rgb = fixture::makeImage(30, 30, 24);
+  for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = static_cast<uint8_t>(i * 37 % 251);
+  const std::vector<uint8_t> rgbFile = fixture::encodePcx(rgb);
+  ASSERT_GT(rgbFile.size(), 768u + 128u);
+  putFile("rgb.pcx", rgbFile);
   const Picture walk = picture(kRed, kGreen, kBlue);
   put("walk.png", indexedPng(walk, {kBlack, kRed, kGreen, kBlue}));
   for (const char* option : {"-q", "-p"}) {
