@@ -200,19 +200,28 @@ void WorkAhead::release(Job& job) {
   giveBack(job, job.heldBytes);
 }
 
+// A PNG file's signature and header chunk, which tell what decoding it costs.
+constexpr size_t kPngHeadBytes = 33;
+
 void WorkAhead::prepare(Job& job) {
   try {
     InputFile input;
-    if (!input.open(job.name) || !makeRoom(job, input.size())) return;
+    if (!input.open(job.name)) return;
+    // A PNG decoder's own memory is counted, from the file's header, before
+    // the file is even read: a file whose decoding does not fit is left
+    // alone. Once decoded, only the pixels stay.
+    uint8_t head[kPngHeadBytes];
+    const size_t headLength = input.readFromStart(head, sizeof head);
+    const bool png = hasPngSignature(head, headLength);
+    const int64_t decoding = png ? pngDecodingBytes(head, headLength) : 0;
+    if (!makeRoom(job, input.size() + decoding)) return;
     job.file.resize(static_cast<size_t>(input.size()));
-    if (input.readFromStart(job.file.data(), job.file.size()) != job.file.size()) return release(job);
-    if (hasPngSignature(job.file.data(), job.file.size())) {
-      // The decoder's own memory is counted before it decodes; once done,
-      // only the pixels stay.
-      const int64_t decoding = pngDecodingBytes(job.file.data(), job.file.size());
-      if (!makeRoom(job, decoding) || !convertPng(job.file.data(), job.file.size(), job.png).empty()) {
-        return release(job);
-      }
+    if (input.readFromStart(job.file.data(), job.file.size()) != job.file.size() ||
+        !std::equal(head, head + headLength, job.file.begin())) {
+      return release(job);  // cut short or written again meanwhile: left to the run
+    }
+    if (png) {
+      if (!convertPng(job.file.data(), job.file.size(), job.png).empty()) return release(job);
       giveBack(job, decoding - int64_t{job.png.image.width} * job.png.image.height);
       job.made = Job::Made::Png;
       return;
