@@ -427,54 +427,73 @@
     return { palette: Uint8Array.from(b.subarray(0, 768)) };
   }
 
-  function textLines(b) {
+  // The rules both text kinds share (the C++ reader keeps the same ones): a
+  // UTF-8 byte order mark at the start is dropped, lines end at LF (one CR
+  // before it dropped), and blanks (spaces and tabs) at either end of a line
+  // do not count.
+  function trimmedLines(b) {
     let text = new TextDecoder('latin1').decode(b);
     if (text.startsWith('\u00ef\u00bb\u00bf')) text = text.slice(3);
-    const lines = text.split('\n').map((l) => (l.endsWith('\r') ? l.slice(0, -1) : l));
-    while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-    return lines;
+    if (text.endsWith('\n')) text = text.slice(0, -1);
+    if (text === '') return [];
+    return text.split('\n').map((l) => (l.endsWith('\r') ? l.slice(0, -1) : l).replace(/^[ \t]+|[ \t]+$/g, ''));
   }
 
-  // Three decimal numbers 0-255 separated by spaces (and for .gpl tabs),
-  // then for .gpl an optional name after whitespace.
+  // Three decimal numbers 0-255 separated by blanks at the start of a
+  // trimmed line; for .gpl a name may follow after a blank.
   function colourOf(line, nameAllowed) {
-    const m = nameAllowed ? /^\s*(\d+)\s+(\d+)\s+(\d+)(\s.*)?$/.exec(line) : /^(\d+) +(\d+) +(\d+) *$/.exec(line);
-    if (!m) return null;
+    const m = /^(\d+)[ \t]+(\d+)[ \t]+(\d+)([ \t].*)?$/.exec(line);
+    if (!m || (m[4] !== undefined && !nameAllowed)) return null;
     const rgb = [m[1], m[2], m[3]].map(Number);
     return rgb.every((v) => v <= 255) ? rgb : null;
   }
 
+  function isNumberUpTo(text, limit) {
+    return /^\d+$/.test(text) && Number(text) <= limit;
+  }
+
+  const colourExpected = (line) => 'line ' + line + ': a colour R G B of 0 to 255 expected';
+
   function readJasc(name, b) {
-    const lines = textLines(b);
-    if (lines[0] !== 'JASC-PAL') return paletteError(name, 'line 1 is not JASC-PAL');
-    if (lines[1] !== '0100') return paletteError(name, 'line 2 is not 0100');
-    if (!/^\d+$/.test(lines[2] || '') || Number(lines[2]) < 1 || Number(lines[2]) > 256) {
-      return paletteError(name, 'line 3 is not a colour count from 1 to 256');
+    const lines = trimmedLines(b);
+    if (lines[0] !== 'JASC-PAL') return paletteError(name, 'line 1: JASC-PAL expected');
+    if (lines[1] !== '0100') return paletteError(name, 'line 2: 0100 expected');
+    if (!isNumberUpTo(lines[2] || '', 256) || Number(lines[2]) < 1) {
+      return paletteError(name, 'line 3: a colour count of 1 to 256 expected');
     }
     const count = Number(lines[2]);
-    if (lines.length !== 3 + count) {
-      return paletteError(name, count + ' colours announced, ' + Math.max(lines.length - 3, 0) + ' lines found');
-    }
     const palette = new Uint8Array(768);
     for (let i = 0; i < count; ++i) {
+      if (3 + i >= lines.length) return paletteError(name, count + ' colours declared, ' + i + ' found');
       const rgb = colourOf(lines[3 + i], false);
-      if (!rgb) return paletteError(name, 'line ' + (4 + i) + ' is not R G B from 0 to 255');
+      if (!rgb) return paletteError(name, colourExpected(4 + i));
       palette.set(rgb, i * 3);
     }
+    const extra = lines.findIndex((line, i) => i >= 3 + count && line !== '');
+    if (extra >= 0) return paletteError(name, 'line ' + (extra + 1) + ': more than the ' + count + ' colours declared');
     return { palette };
   }
 
   function readGpl(name, b) {
-    const lines = textLines(b);
-    if (lines[0] !== 'GIMP Palette') return paletteError(name, 'line 1 is not GIMP Palette');
+    const lines = trimmedLines(b);
+    if (lines[0] !== 'GIMP Palette') return paletteError(name, 'line 1: GIMP Palette expected');
     const palette = new Uint8Array(768);
     let count = 0;
     for (let i = 1; i < lines.length; ++i) {
       const line = lines[i];
-      if (line.trim() === '' || line.startsWith('#') || /^Name:/.test(line) || /^Columns:/.test(line)) continue;
+      if (line === '' || line.startsWith('#')) continue;
+      // Name: and Columns: belong to the header; after a colour they are
+      // refused as colours.
+      if (count === 0 && line.startsWith('Name:')) continue;
+      if (count === 0 && line.startsWith('Columns:')) {
+        if (!isNumberUpTo(line.slice(8).replace(/^[ \t]+/, ''), 256)) {
+          return paletteError(name, 'line ' + (i + 1) + ': Columns: 0 to 256 expected');
+        }
+        continue;
+      }
       const rgb = colourOf(line, true);
-      if (!rgb) return paletteError(name, 'line ' + (i + 1) + ' is not R G B from 0 to 255');
-      if (count === 256) return paletteError(name, 'more than 256 colours');
+      if (!rgb) return paletteError(name, colourExpected(i + 1));
+      if (count === 256) return paletteError(name, 'line ' + (i + 1) + ': more than 256 colours');
       palette.set(rgb, count * 3);
       ++count;
     }

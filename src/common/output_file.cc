@@ -9,14 +9,22 @@ namespace {
 
 bool refuseExisting(const std::vector<std::string>& names, bool force, std::string& error) {
   for (const std::string& name : names) {
-    FileInfo info;
-    if (!describeName(name, /*followLinks=*/false, info)) continue;
+    if (name == kStandardOutputName) {
+      error = "- is not written to standard output; name a file (./- for a file called -)";
+      return true;
+    }
+    const ExistingName existing = existingName(name);
+    if (existing == ExistingName::None) continue;
     if (!force) {
       error = name + " exists; --force replaces it";
       return true;
     }
-    if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
+    if (existing == ExistingName::NotRegular) {
       error = name + " is not a regular file; it is never replaced";
+      return true;
+    }
+    if (existing == ExistingName::LinkToNotRegular) {
+      error = name + " is a link to what is not a regular file; it is never replaced";
       return true;
     }
   }
@@ -38,6 +46,18 @@ bool namesTheArchive(const std::string& archive, const std::vector<std::string>&
 }
 
 }  // namespace
+
+ExistingName existingName(const std::string& name) {
+  FileInfo info;
+  if (!describeName(name, /*followLinks=*/false, info)) return ExistingName::None;
+  if (info.kind == FileKind::Regular) return ExistingName::Replaceable;
+  if (info.kind != FileKind::Link) return ExistingName::NotRegular;
+  // A link that leads nowhere (or in a loop) is no regular file either.
+  if (!describeName(name, /*followLinks=*/true, info) || info.kind != FileKind::Regular) {
+    return ExistingName::LinkToNotRegular;
+  }
+  return ExistingName::Replaceable;
+}
 
 bool outputRefused(const std::string& archive, const std::vector<std::string>& names, bool force,
                    std::string& error) {

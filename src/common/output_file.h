@@ -11,11 +11,23 @@
 
 namespace celbind {
 
+// What an existing name holds, as far as replacing it goes: only a regular
+// file, or a symbolic link to one, ever gives way. A link to a pipe or a
+// device (/dev/stdout is one) is never removed: whoever made it meant the
+// name to lead there.
+enum class ExistingName { None, Replaceable, NotRegular, LinkToNotRegular };
+ExistingName existingName(const std::string& name);
+
+// The name that stands for standard output elsewhere. An output is always a
+// file, so "-" is refused rather than made a file of that name.
+inline constexpr const char* kStandardOutputName = "-";
+
 // Before anything is written, whether the names may not be written, with the
 // one line that says why in `error`: a name that is the archive itself
 // (written over, the archive would be destroyed while it is read); without
 // `force` any name already there; with it, a name that is neither a regular
-// file nor a link (a folder, a pipe, a device), as it is never replaced.
+// file nor a link to one (a folder, a pipe, a device, a link to one of
+// them), as it is never replaced; and "-", which is no file.
 bool outputRefused(const std::string& archive, const std::vector<std::string>& names, bool force,
                    std::string& error);
 

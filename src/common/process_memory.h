@@ -8,7 +8,8 @@ namespace celbind {
 // after another in blocks of the same few sizes; given back and asked for
 // again, every page of them would be mapped and zeroed anew by the system,
 // which for images of a megapixel took longer than the image library's own
-// work. The memory kept is never more than was in use at once. Programs
+// work. The memory kept is never more than was in use at once, and is
+// shared by every thread. Programs
 // that work through many images call it first thing.
 void keepFreedMemoryForReuse();
 

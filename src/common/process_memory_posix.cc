@@ -16,6 +16,11 @@ void keepFreedMemoryForReuse() {
   // set.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  // One heap for every thread: the pixels the work ahead decodes are freed
+  // by the run's thread, and what either frees the other takes again. With
+  // a heap per thread, each would keep its own freed blocks, and a run
+  // with work ahead would need far more memory than one without.
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

@@ -9,6 +9,12 @@ namespace celbind {
 // Every program calls it first thing.
 void useBinaryStandardStreams();
 
+// Makes a write to a pipe that nobody reads any more fail with an error the
+// program reports, instead of ending the program at once by a signal (on
+// systems that have one): a run whose standard output is gone still
+// finishes its archive.
+void reportBrokenPipesAsWriteErrors();
+
 // Whether standard input is a terminal, where a person types each answer
 // after seeing its prompt.
 bool standardInputIsTerminal();

@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 namespace celbind {
 
 // POSIX streams carry bytes as they are.
 void useBinaryStandardStreams() {}
+
+void reportBrokenPipesAsWriteErrors() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
 

@@ -13,6 +13,10 @@ void useBinaryStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+// A write to a closed pipe already fails with an error here: there is no
+// signal for it.
+void reportBrokenPipesAsWriteErrors() {}
+
 // Any character device counts, the console and also NUL, which then only
 // costs the work ahead.
 bool standardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }

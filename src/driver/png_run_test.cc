@@ -346,6 +346,51 @@ TEST_F(PngRunTest, SharedFramesShowTheColoursTheyWereDrawnIn) {
   }
 }
 
+// A frame whose palette is the first one's reordered, with at index 0 a
+// colour the palette in force holds at another index: its clear pixels stay
+// clear, as index 0 is never looked up, and the others find their colours.
+TEST_F(PngRunTest, AReorderedFrameKeepsItsClearPixelsWhateverColourIndexZeroHas) {
+  const Picture walk = picture(kRed, kGreen, kBlue);
+  put("f1.png", indexedPng(walk, {kBlack, kRed, kGreen, kBlue, kGrey}));
+  PngFixture reordered = indexedPng(walk, {kGrey, kRed, kGreen, kBlue, kBlack});
+  fixture::rotatePalette(reordered, 2);
+  put("f2.png", reordered);
+  for (const auto& options : std::vector<std::vector<std::string>>{{}, {"-p"}, {"-c", "-f", "-p"}}) {
+    SCOPED_TRACE(::testing::PrintToString(options));
+    run(options, std::string(kSharedArchive) + sprite("f1.png", 0, 0) + sprite("f2.png", 0, 0) + "\n");
+    ASSERT_EQ(status_, 0) << printed_;
+    EXPECT_EQ(shownPictures(archive()), (std::vector<std::vector<int32_t>>{walk.colours, walk.colours}));
+  }
+}
+
+// Under -p in an archive of individual palettes, an indexed frame keeps its
+// own indices and palette, index 0's colour included, even when the palette
+// in force holds every colour it uses: its palette is no repeat, so it is
+// stored whole.
+TEST_F(PngRunTest, UnderPAnIndexedFrameKeepsItsOwnPaletteAndIndexZero) {
+  const Picture walk = picture(kRed, kGreen, kBlue);
+  put("f1.png", indexedPng(walk, {kBlack, kRed, kGreen, kBlue, kGrey}));
+  PngFixture reordered = indexedPng(walk, {kGrey, kRed, kGreen, kBlue, kBlack});
+  fixture::rotatePalette(reordered, 2);
+  put("f2.png", reordered);
+  for (const auto& options : std::vector<std::vector<std::string>>{{"-p"}, {"-f", "-p"}}) {
+    SCOPED_TRACE(::testing::PrintToString(options));
+    run(options, std::string(kIndividualArchive) + sprite("f1.png", 0, 0) + sprite("f2.png", 0, 0) + "\n");
+    ASSERT_EQ(status_, 0) << printed_;
+    EXPECT_FALSE(printedLine("Duplicate pal eliminated\n")) << printed_;
+    ArchiveContents contents = archive();
+    const std::vector<SpriteEntry> sprites = allSprites(contents);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_FALSE(sprites[1].lacksPalette());
+    PcxImage image;
+    ASSERT_TRUE(fixture::decodePcx(restoreGraphicFile(contents, sprites[1], &sprites[0], &missing_), &image));
+    EXPECT_EQ(std::vector<uint8_t>(image.pixels.begin(), image.pixels.end()),
+              std::vector<uint8_t>(reordered.samples.begin(), reordered.samples.end()));
+    EXPECT_EQ(std::vector<uint8_t>(image.palette.begin(), image.palette.begin() + 15), reordered.plte);
+    EXPECT_EQ(shownPictures(contents), (std::vector<std::vector<int32_t>>{walk.colours, walk.colours}));
+  }
+}
+
 // A frame of 255 colours, every index of the palette in force, met in the
 // reverse order.
 TEST_F(PngRunTest, AllTwoHundredFiftyFiveColoursFindTheirIndices) {
@@ -441,7 +486,13 @@ TEST_F(PngRunTest, PaletteInForceAfterLargeAndPaletteLessFiles) {
   std::vector<uint8_t> largeFile = fixture::encodePcx(large);
   ASSERT_GT(largeFile.size(), 64u * 1024);
   putFile("large.pcx", largeFile);
-  putFile("rgb.pcx", fixture::encodePcx(fixture::makeImage(30, 30, 24)));
+  // Longer than a palette, so that only its kind keeps its last 768 bytes
+  // from being taken for one.
+  PcxImage rgb = fixture::makeImage(30, 30, 24);
+  for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = static_cast<uint8_t>(i * 37 % 251);
+  const std::vector<uint8_t> rgbFile = fixture::encodePcx(rgb);
+  ASSERT_GT(rgbFile.size(), 768u + 128u);
+  putFile("rgb.pcx", rgbFile);
   const Picture walk = picture(kRed, kGreen, kBlue);
   put("walk.png", indexedPng(walk, {kBlack, kRed, kGreen, kBlue}));
   for (const char* option : {"-q", "-p"}) {

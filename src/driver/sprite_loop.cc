@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -233,6 +234,24 @@ StoredData readCropped(RunState& run, const std::string& name, GraphicData& data
   return storedFrom(crop, before.ownPalette);
 }
 
+// Decodes a PNG file on the run's own thread. When memory runs short, all
+// the work ahead holds is given up and the decoding tried again, as a run
+// with nothing prepared ahead would have done it.
+void decodeHere(RunState& run, const std::string& name, const uint8_t* file, size_t length, IndexedPng& png) {
+  try {
+    decodePngSprite(name, file, length, png);
+    return;
+  } catch (const std::bad_alloc&) {
+    if (run.workAhead == nullptr) throw FatalError("\nOut of memory\n");
+  }
+  run.workAhead->stopForMemory();
+  try {
+    decodePngSprite(name, file, length, png);
+  } catch (const std::bad_alloc&) {
+    throw FatalError("\nOut of memory\n");
+  }
+}
+
 // A PNG file is stored as the PCX it converts to, cropped under -c. Its
 // bytes saved by cropping are not counted: the uncropped PCX, which they
 // would be measured against, is never encoded.
@@ -244,13 +263,10 @@ StoredData readConverted(RunState& run, const std::string& name, GraphicData& da
   const uint8_t* file = data.load();
   const size_t length = static_cast<size_t>(data.size);
   IndexedPng decoded;
-  const bool converted =
-      run.workAhead != nullptr && run.workAhead->take(name, file, length, decoded)
-          ? convertDecodedPng(name, decoded, run.options.crop, !ownPalette, run.paletteInForce,
-                              console, crop)
-          : convertPngSprite(name, file, length, run.options.crop, !ownPalette, run.paletteInForce,
-                             console, crop);
-  if (!converted) {
+  if (run.workAhead == nullptr || !run.workAhead->take(name, file, length, decoded)) {
+    decodeHere(run, name, file, length, decoded);
+  }
+  if (!convertDecodedPng(name, decoded, run.options.crop, !ownPalette, run.paletteInForce, console, crop)) {
     throw FatalError("Read and crop error\n\n");
   }
   subheader.dataLength = static_cast<int32_t>(crop.dataLength);

@@ -329,6 +329,12 @@ std::string indexedColours(spng_ctx* context, const spng_ihdr& header, PngColour
   return {};
 }
 
+// The library's format the kind of image is decoded in.
+int decodingFormat(const spng_ihdr& header) {
+  const bool samples = header.color_type == SPNG_COLOR_TYPE_INDEXED || header.color_type == SPNG_COLOR_TYPE_GRAYSCALE;
+  return samples ? SPNG_FMT_PNG : SPNG_FMT_RGBA8;
+}
+
 }  // namespace
 
 std::string decodePngColours(const uint8_t* file, size_t length, PngColours& png) {
@@ -348,20 +354,24 @@ bool hasPngSignature(const uint8_t* bytes, size_t length) {
   return length >= kPngSignatureBytes && std::memcmp(bytes, kSignature, kPngSignatureBytes) == 0;
 }
 
+int64_t pngDecodingBytes(const uint8_t* file, size_t length) {
+  spng_ihdr header;
+  std::string refusal;
+  Context context = openPng(file, length, header, refusal);
+  if (!refusal.empty()) return 0;
+  const int64_t pixels = int64_t{header.width} * header.height;
+  size_t decoded = 0;
+  if (spng_decoded_image_size(context.get(), decodingFormat(header), &decoded) != 0) return 0;
+  return static_cast<int64_t>(decoded) + pixels;
+}
+
 std::string convertPng(const uint8_t* file, size_t length, IndexedPng& png) {
   png = IndexedPng{};
-  Context context(spng_ctx_new(0));
-  if (!context) throw std::bad_alloc();
-  spng_ctx* ctx = context.get();
-  spng_set_image_limits(ctx, kMaxPcxSide, kMaxPcxSide);
-  spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit);
-  int code = spng_set_png_buffer(ctx, file, length);
   spng_ihdr header;
-  if (code == 0) code = spng_get_ihdr(ctx, &header);
-  if (code != 0) return reasonFor(code);
-  if (int64_t{header.width} * header.height > kMaxPcxPixels) return kPngTooLarge;
-  if (header.bit_depth == 16) return kPngSixteenBits;
   std::string refusal;
+  Context context = openPng(file, length, header, refusal);
+  if (!refusal.empty()) return refusal;
+  spng_ctx* ctx = context.get();
   switch (header.color_type) {
     case SPNG_COLOR_TYPE_INDEXED:
       refusal = convertIndexed(ctx, header, png);

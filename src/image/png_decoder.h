@@ -81,6 +81,11 @@ struct PngColours {
 // kPngTooLarge or kPngDamagedPrefix and the library's text).
 std::string decodePngColours(const uint8_t* file, size_t length, PngColours& png);
 
+// The most memory convertPng holds at once for this file, as its header
+// tells: the image in the library's format, and the indices made from it.
+// 0 when the header does not read or the file is refused before decoding.
+int64_t pngDecodingBytes(const uint8_t* file, size_t length);
+
 }  // namespace celbind
 
 #endif  // CELBIND_IMAGE_PNG_DECODER_H_

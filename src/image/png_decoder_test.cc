@@ -236,6 +236,18 @@ TEST(PngConversion, ColourImagesBuildAnExactPalette) {
   ASSERT_EQ(convert(greyAlpha, png), "");
   EXPECT_EQ(indicesOf(png), (std::vector<uint8_t>{1, 0, 2}));
   EXPECT_EQ(paletteOf(png), paddedPalette({0, 0, 0, 40, 40, 40, 200, 200, 200}));
+
+  // An opaque pixel right after a fully transparent one of the same RGB (a
+  // black outline beside a (0, 0, 0, 0) background) is a colour, not more
+  // of the transparent run.
+  PngFixture outline = image(4, 1, 6, 8, {0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0});
+  ASSERT_EQ(convert(outline, png), "");
+  EXPECT_EQ(indicesOf(png), (std::vector<uint8_t>{0, 1, 1, 0}));
+  EXPECT_EQ(png.colours, 2);
+  PngFixture greyOutline = image(2, 1, 4, 8, {40, 0, 40, 255});
+  ASSERT_EQ(convert(greyOutline, png), "");
+  EXPECT_EQ(indicesOf(png), (std::vector<uint8_t>{0, 1}));
+  EXPECT_EQ(paletteOf(png), paddedPalette({0, 0, 0, 40, 40, 40}));
 }
 
 TEST(PngConversion, AtMost255OpaqueColours) {

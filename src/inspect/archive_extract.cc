@@ -10,6 +10,7 @@
 #include "pictures/sprite_png.h"
 #include "common/file_identity.h"
 #include "common/format.h"
+#include "common/output_file.h"
 #include "archive/archive_records.h"
 #include "common/platform_files.h"
 
@@ -43,17 +44,17 @@ bool ensureFolder(const std::string& dir, std::string& error) {
 }
 
 // Whether a name may be taken: not the archive being read (which --force
-// would destroy), and free, or with `force` a file or link that is then
-// replaced. Never a pipe or device, which opening could block on or write
-// into, nor a folder.
+// would destroy), and free, or with `force` a regular file or a link to one,
+// which is then replaced. Never a pipe or device, which opening could block
+// on or write into, nor a folder, nor a link to any of them.
 bool nameUsable(const std::string& path, const FileIdentity& archiveFile, bool force, std::string& error) {
   if (identityOfName(path).sameFileAs(archiveFile)) {
     error = path + " is the archive itself";
     return false;
   }
-  FileInfo info;
-  if (!describeName(path, /*followLinks=*/false, info)) return true;
-  if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
+  const ExistingName existing = existingName(path);
+  if (existing == ExistingName::None) return true;
+  if (existing != ExistingName::Replaceable) {
     error = path + ": not a regular file, not replaced";
     return false;
   }

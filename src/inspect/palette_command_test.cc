@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -29,7 +30,9 @@ class PaletteCommandTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(dir_.data()), nullptr);
     // 0: 24-bit, no palette to lend; 1: stored without a palette, none in
     // force; 2: a palette of its own; 3: stored without, using 2's; 4: linked
-    // to 3; 5: damaged.
+    // to 3; 5: damaged; 6: stored whole though its subheader says "same
+    // palette as the previous sprite", so its own palette is the one shown;
+    // 7: linked to 6.
     fixture::ArchiveBuilder builder;
     builder.addWhole(0, 0, fixture::encodePcx(fixture::makeImage(3, 3, 24)));
     builder.addWithoutPalette(0, 1, fixture::encodePcx(eightBit(3)));
@@ -39,6 +42,8 @@ class PaletteCommandTest : public ::testing::Test {
     std::vector<uint8_t> damaged = fixture::encodePcx(eightBit(5));
     damaged.erase(damaged.begin() + 128, damaged.end() - 769);
     builder.addWhole(0, 5, damaged);
+    builder.addWhole(0, 6, fixture::encodePcx(wholeDespiteFlag_), /*samePalette=*/1);
+    builder.addLinked(0, 7, 6);
     archive_ = dir_ + "/a.kpx";
     ASSERT_TRUE(fixture::writeFile(archive_, builder.finished()));
   }
@@ -55,6 +60,7 @@ class PaletteCommandTest : public ::testing::Test {
   std::string dir_;
   std::string archive_;
   PcxImage swapped_ = eightBit(7);
+  PcxImage wholeDespiteFlag_ = eightBit(11);
 };
 
 TEST_F(PaletteCommandTest, WritesThePaletteInForceInTheKindTheNameSays) {
@@ -75,6 +81,17 @@ TEST_F(PaletteCommandTest, WritesThePaletteInForceInTheKindTheNameSays) {
   }
 }
 
+TEST_F(PaletteCommandTest, ASpriteStoredWholeNamesItselfWhateverItsSubheaderSays) {
+  for (const char* sprite : {"6", "7"}) {
+    const std::string file = dir_ + "/whole.act";
+    std::string out, err;
+    ASSERT_EQ(inspect({"palette", "--force", archive_, sprite, file}, out, err), 0) << err;
+    EXPECT_EQ(out, "wrote " + file + " (the palette of sprite " + sprite + ", stored with sprite 6)\n");
+    const std::vector<uint8_t> bytes = fixture::readFile(file);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), wholeDespiteFlag_.palette.begin())) << sprite;
+  }
+}
+
 TEST_F(PaletteCommandTest, RefusalsNameWhatIsWrong) {
   const std::string out = dir_ + "/out.act";
   const std::string taken = dir_ + "/taken.pal";
@@ -86,7 +103,7 @@ TEST_F(PaletteCommandTest, RefusalsNameWhatIsWrong) {
       {{"palette", archive_, "0", out}, "sprite 0 is not an 8-bit image: it has no palette"},
       {{"palette", archive_, "1", out}, "sprite 1 uses the previous palette, but no earlier sprite stored one"},
       {{"palette", archive_, "5", out}, "sprite 5 is damaged: its PCX data do not read"},
-      {{"palette", archive_, "6", out}, "no sprite 6: the archive holds 6"},
+      {{"palette", archive_, "8", out}, "no sprite 8: the archive holds 8"},
       {{"palette", archive_, "2", dir_ + "/p.png"}, dir_ + "/p.png: not a palette file name (.act, .pal or .gpl expected)"},
       {{"palette", archive_, "2", taken}, taken + " exists; --force replaces it"},
   };

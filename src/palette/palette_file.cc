@@ -26,34 +26,29 @@ std::string loweredExtension(const std::string& name) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The text's lines, each without its LF and without one CR before it.
-std::vector<std::string> splitLines(const uint8_t* data, size_t length) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < length; ++i) {
-    const char c = static_cast<char>(data[i]);
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    line.clear();
+// The rules both text kinds share, and the page's reader keeps too: a UTF-8
+// byte order mark at the start is dropped, lines end at LF (one CR before it
+// dropped), and blanks (spaces and tabs) at either end of a line do not count.
+std::vector<std::string> trimmedLines(const uint8_t* data, size_t length) {
+  static const uint8_t kBom[] = {0xEF, 0xBB, 0xBF};
+  if (length >= 3 && std::equal(kBom, kBom + 3, data)) {
+    data += 3;
+    length -= 3;
   }
-  if (!line.empty()) {
-    if (line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < length) {
+    size_t end = start;
+    while (end < length && data[end] != '\n') ++end;
+    const size_t next = end + 1;
+    if (end > start && data[end - 1] == '\r') --end;
+    while (start < end && isBlank(static_cast<char>(data[start]))) ++start;
+    while (end > start && isBlank(static_cast<char>(data[end - 1]))) --end;
+    lines.emplace_back(reinterpret_cast<const char*>(data + start), end - start);
+    start = next;
   }
   return lines;
 }
-
-std::string withoutTrailingBlanks(const std::string& line) {
-  size_t end = line.size();
-  while (end > 0 && isBlank(line[end - 1])) --end;
-  return line.substr(0, end);
-}
-
-bool allBlank(const std::string& line) { return withoutTrailingBlanks(line).empty(); }
 
 void skipBlanks(const std::string& line, size_t& at) {
   while (at < line.size() && isBlank(line[at])) ++at;
@@ -71,8 +66,14 @@ bool readNumber(const std::string& line, size_t& at, int limit, int& value) {
   return at > start;
 }
 
-// "R G B" at the start of `line` (blanks before allowed), each 0 to 255 and
-// blank-separated; `at` ends just past B.
+// A line that is one number of at most `limit` from `at` to its end.
+bool isOnlyNumber(const std::string& line, size_t at, int limit, int& value) {
+  skipBlanks(line, at);
+  return readNumber(line, at, limit, value) && at == line.size();
+}
+
+// "R G B" at the start of `line`, each 0 to 255 and blank-separated; `at`
+// ends just past B.
 bool readColour(const std::string& line, size_t& at, uint8_t rgb[3]) {
   at = 0;
   for (int channel = 0; channel < 3; ++channel) {
@@ -100,33 +101,24 @@ bool parseAct(const uint8_t* data, size_t length, PaletteColours& colours, std::
 }
 
 bool parseJascPal(const uint8_t* data, size_t length, PaletteColours& colours, std::string& problem) {
-  static const uint8_t kBom[] = {0xEF, 0xBB, 0xBF};
-  if (length >= 3 && std::equal(kBom, kBom + 3, data)) {
-    data += 3;
-    length -= 3;
-  }
-  const std::vector<std::string> lines = splitLines(data, length);
-  if (lines.empty() || withoutTrailingBlanks(lines[0]) != "JASC-PAL") {
-    return failWith(problem, "line 1: JASC-PAL expected");
-  }
-  if (lines.size() < 2 || withoutTrailingBlanks(lines[1]) != "0100") return failWith(problem, "line 2: 0100 expected");
+  const std::vector<std::string> lines = trimmedLines(data, length);
+  if (lines.empty() || lines[0] != "JASC-PAL") return failWith(problem, "line 1: JASC-PAL expected");
+  if (lines.size() < 2 || lines[1] != "0100") return failWith(problem, "line 2: 0100 expected");
   int count = 0;
-  size_t at = 0;
-  if (lines.size() < 3 || !readNumber(lines[2], at, kMaxColours, count) || count < 1 ||
-      at != withoutTrailingBlanks(lines[2]).size()) {
+  if (lines.size() < 3 || !isOnlyNumber(lines[2], 0, kMaxColours, count) || count < 1) {
     return failWith(problem, "line 3: a colour count of 1 to 256 expected");
   }
   colours.fill(0);
   for (int i = 0; i < count; ++i) {
     const size_t number = static_cast<size_t>(3 + i);
     if (number >= lines.size()) return failWith(problem, format("%d colours declared, %d found", count, i));
-    const std::string line = withoutTrailingBlanks(lines[number]);
-    if (!readColour(line, at, &colours[static_cast<size_t>(3 * i)]) || at != line.size()) {
+    size_t at = 0;
+    if (!readColour(lines[number], at, &colours[static_cast<size_t>(3 * i)]) || at != lines[number].size()) {
       return failWith(problem, format("line %zu: a colour R G B of 0 to 255 expected", number + 1));
     }
   }
   for (size_t number = static_cast<size_t>(3 + count); number < lines.size(); ++number) {
-    if (!allBlank(lines[number])) {
+    if (!lines[number].empty()) {
       return failWith(problem, format("line %zu: more than the %d colours declared", number + 1, count));
     }
   }
@@ -136,28 +128,25 @@ bool parseJascPal(const uint8_t* data, size_t length, PaletteColours& colours, s
 bool startsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
 bool parseGimp(const uint8_t* data, size_t length, PaletteColours& colours, std::string& problem) {
-  const std::vector<std::string> lines = splitLines(data, length);
-  if (lines.empty() || withoutTrailingBlanks(lines[0]) != "GIMP Palette") {
-    return failWith(problem, "line 1: GIMP Palette expected");
-  }
+  const std::vector<std::string> lines = trimmedLines(data, length);
+  if (lines.empty() || lines[0] != "GIMP Palette") return failWith(problem, "line 1: GIMP Palette expected");
   colours.fill(0);
   int count = 0;
   for (size_t number = 1; number < lines.size(); ++number) {
     const std::string& line = lines[number];
-    size_t at = 0;
-    skipBlanks(line, at);
-    if (at == line.size() || line[at] == '#') continue;
+    if (line.empty() || line[0] == '#') continue;
+    // Name: and Columns: belong to the header; after a colour they are refused
+    // as colours, so a misplaced header line is named, not silently skipped.
     if (count == 0 && startsWith(line, "Name:")) continue;
+    int columns = 0;
     if (count == 0 && startsWith(line, "Columns:")) {
-      at = 8;
-      skipBlanks(line, at);
-      int columns = 0;
-      if (!readNumber(line, at, kMaxColours, columns) || at != withoutTrailingBlanks(line).size()) {
+      if (!isOnlyNumber(line, 8, kMaxColours, columns)) {
         return failWith(problem, format("line %zu: Columns: 0 to 256 expected", number + 1));
       }
       continue;
     }
     uint8_t rgb[3];
+    size_t at = 0;
     if (!readColour(line, at, rgb) || (at < line.size() && !isBlank(line[at]))) {
       return failWith(problem, format("line %zu: a colour R G B of 0 to 255 expected", number + 1));
     }

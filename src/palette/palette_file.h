@@ -7,8 +7,12 @@
 //         trailer of colour count and transparent index, which is ignored);
 //   .pal  JASC-PAL text: "JASC-PAL", "0100", the count N, then N lines "R G B";
 //   .gpl  GIMP palette text: "GIMP Palette", optional Name: and Columns:
-//         lines, "#" comments, then lines "R G B" each with an optional name.
-// Entries a text file leaves out are black.
+//         lines before the colours, "#" comments, then lines "R G B" each
+//         with an optional name.
+// In both text kinds a UTF-8 byte order mark is dropped, lines end at LF or
+// CRLF and blanks at either end of a line do not count. Entries a text file
+// leaves out are black. The page's reader keeps the same rules: both are held
+// to the files in tests/data/palette_files/.
 
 #include <array>
 #include <cstddef>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace celbind {
@@ -137,6 +139,48 @@ TEST(PaletteFileTest, FilesBreakingTheRulesAreRefusedWithWhatIsWrong) {
   EXPECT_EQ(problem, "line 258: more than 256 colours");
   EXPECT_EQ(notAPaletteFileLine("pal.act", "772 or 768 bytes expected, 500 found"),
             "pal.act: not a palette file (772 or 768 bytes expected, 500 found)");
+}
+
+// The table of palette files the page's reader is held to as well
+// (tests/browser/reading.test.mjs reads the same folder).
+TEST(PaletteFileTest, EveryCaseOfTheSharedTable) {
+  const std::string folder = std::string(CELBIND_SOURCE_DIR) + "/tests/data/palette_files/";
+  std::ifstream table(folder + "expected.txt");
+  ASSERT_TRUE(table) << folder;
+  int cases = 0;
+  std::string line;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string name = line.substr(0, tab);
+    const std::string expected = line.substr(tab + 1);
+    std::ifstream file(folder + name, std::ios::binary);
+    ASSERT_TRUE(file) << name;
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ++cases;
+
+    PaletteFileKind kind{};
+    PaletteColours colours{};
+    std::string problem;
+    std::string outcome;
+    if (!paletteFileKindOf(name, kind)) {
+      outcome = "refused " + unknownPaletteKindLine(name);
+    } else if (!parse(kind, bytes, colours, problem)) {
+      outcome = "refused " + notAPaletteFileLine(name, problem);
+    } else if (expected == "colours of the file") {
+      EXPECT_EQ(std::string(colours.begin(), colours.end()), bytes.substr(0, 768)) << name;
+      continue;
+    } else {
+      std::istringstream numbers(expected.substr(expected.find(' ') + 1));
+      PaletteColours start{};
+      size_t count = 0;
+      for (int value; numbers >> value;) start[count++] = static_cast<uint8_t>(value);
+      outcome = colours == start ? expected : "other colours";
+    }
+    EXPECT_EQ(outcome, expected) << name;
+  }
+  EXPECT_GT(cases, 40);
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ bool spritePalette(const ArchiveContents& archive, int64_t number, SpritePalette
     return failWith(problem, format("sprite %d is not an 8-bit image: it has no palette", shown->number));
   }
   std::copy(file.end() - kPcxPaletteBytes, file.end(), palette.colours.begin());
-  palette.storedWith = source;
+  // Data stored whole hold their own palette, whatever the subheader's
+  // "same palette as the previous sprite" says: it is the one shown.
+  palette.storedWith = shown->lacksPalette() ? source : shown->number;
   return true;
 }
 

@@ -16,7 +16,7 @@ namespace celbind {
 
 struct SpritePalette {
   PaletteColours colours{};
-  int32_t storedWith = -1;  // the sprite whose data hold these colours
+  int32_t storedWith = -1;  // the sprite whose stored data hold these colours
 };
 
 // False, with `problem` saying why in a few words ("sprite 4 is not an

@@ -195,6 +195,18 @@ TEST_F(AnimTest, ImageRangeScaleAndDelay) {
   EXPECT_EQ(gif.frames[0].delay, 4);  // 44 ms to the nearest hundredth
 }
 
+// The GIF counts hundredths of a second: a delay is rounded to the nearest,
+// half up, never cut.
+TEST_F(AnimTest, DelayIsRoundedToTheNearestHundredth) {
+  const std::string out = path("delay.gif");
+  for (const auto& [ms, hundredths] : std::vector<std::pair<std::string, int>>{{"15", 2}, {"14", 1}, {"5", 1}, {"0", 0}}) {
+    const Outcome run = inspect({"anim", "--force", "--delay", ms, archive_, "1", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(", " + std::to_string(hundredths * 10) + " ms each)"), std::string::npos) << run.out;
+    EXPECT_EQ(decode(out).frames[0].delay, hundredths) << ms;
+  }
+}
+
 TEST_F(AnimTest, PaletteSwapFromASpriteOrAFile) {
   PaletteColours swap{};
   for (size_t i = 0; i < swap.size(); ++i) swap[i] = static_cast<uint8_t>(255 - i % 256);

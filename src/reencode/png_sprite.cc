@@ -61,14 +61,17 @@ bool convertPngSprite(const std::string& name, const uint8_t* file, size_t lengt
                       CropResult& result) {
   result = CropResult{};
   IndexedPng png;
-  std::string refusal;
   try {
-    refusal = convertPng(file, length, png);
+    decodePngSprite(name, file, length, png);
   } catch (const std::bad_alloc&) {
     outOfMemory();
   }
-  if (!refusal.empty()) refuse(name, refusal);
   return convertDecodedPng(name, png, crop, dropPalette, inForce, console, result);
+}
+
+void decodePngSprite(const std::string& name, const uint8_t* file, size_t length, IndexedPng& png) {
+  const std::string refusal = convertPng(file, length, png);
+  if (!refusal.empty()) refuse(name, refusal);
 }
 
 bool convertDecodedPng(const std::string& name, IndexedPng& png, bool crop, bool dropPalette,

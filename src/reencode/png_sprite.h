@@ -33,6 +33,11 @@ bool convertPngSprite(const std::string& name, const uint8_t* file, size_t lengt
                       bool dropPalette, const PaletteInForce& inForce, Console& console,
                       CropResult& result);
 
+// Its first step alone: decodes the file into `png`. Raises the same
+// FatalError for a refused file; lets std::bad_alloc through, so the caller
+// may free memory and try again.
+void decodePngSprite(const std::string& name, const uint8_t* file, size_t length, IndexedPng& png);
+
 // The same for a file already decoded (convertPng succeeded on it): from
 // the fitting to the palette in force on.
 bool convertDecodedPng(const std::string& name, IndexedPng& png, bool crop, bool dropPalette,

@@ -18,10 +18,6 @@ namespace {
 // small sprites: with fewer, one thread waits for a background while the
 // other has run out of sprites to crop.
 constexpr size_t kJobsAhead = 8;
-// The bytes held ahead, at most: each file's bytes, and a decoded PNG's
-// pixels (a crop's result is no larger than its file, give or take). A file
-// that does not fit is left to the run.
-constexpr int64_t kBytesAhead = 32 * 1024 * 1024;
 
 }  // namespace
 
@@ -33,13 +29,17 @@ struct WorkAhead::Job {
   std::string name;
   State state = State::Waiting;
   Made made = Made::Nothing;  // what succeeded
-  int64_t heldBytes = 0;      // its share of kBytesAhead
+  int64_t heldBytes = 0;      // its share of the bytes held ahead
   std::vector<uint8_t> file;
   AheadCrop crop;
   IndexedPng png;
 };
 
-WorkAhead::WorkAhead(int quietLevel, bool crop) : quietLevel_(quietLevel), crop_(crop) {
+// The budget counts each file's bytes, a PNG decoder's working memory while
+// it decodes and the pixels it leaves (a crop's result is no larger than its
+// file, give or take). A file that does not fit is left to the run.
+WorkAhead::WorkAhead(int quietLevel, bool crop, WorkAheadLimits limits)
+    : quietLevel_(quietLevel), crop_(crop), limits_(limits) {
   // Started before the second thread, which then only uses it.
   startImageLibrary();
   worker_ = std::thread([this] { work(); });
@@ -56,6 +56,7 @@ WorkAhead::~WorkAhead() {
 
 void WorkAhead::expect(const std::vector<std::string>& names) {
   Lock lock(mutex_);
+  if (memoryRanShort_) return;
   auto named = [&names](const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
@@ -102,6 +103,12 @@ bool WorkAhead::take(const std::string& name, const uint8_t* file, size_t length
   return true;
 }
 
+void WorkAhead::stopForMemory() {
+  Lock lock(mutex_);
+  memoryRanShort_ = true;
+  dropEverything(lock);
+}
+
 std::shared_ptr<WorkAhead::Job> WorkAhead::takeDone(const std::string& name, const uint8_t* file,
                                                     size_t length) {
   Lock lock(mutex_);
@@ -115,6 +122,10 @@ std::shared_ptr<WorkAhead::Job> WorkAhead::takeDone(const std::string& name, con
     } else if (!runWaitingJob(lock)) {
       changed_.wait(lock);
     }
+  }
+  if (memoryRanShort_) {
+    dropEverything(lock);
+    return nullptr;  // the run does the work itself, as with nothing prepared
   }
   jobs_.erase(std::find(jobs_.begin(), jobs_.end(), job));
   heldBytes_ -= job->heldBytes;
@@ -152,35 +163,83 @@ void WorkAhead::runJob(Job& job, Lock& lock) {
   changed_.notify_all();
 }
 
+void WorkAhead::dropEverything(Lock& lock) {
+  auto underWay = [this] {
+    return std::any_of(jobs_.begin(), jobs_.end(),
+                       [](const std::shared_ptr<Job>& job) { return job->state == Job::State::Running; });
+  };
+  while (underWay()) changed_.wait(lock);
+  std::deque<std::shared_ptr<Job>> dropped;
+  dropped.swap(jobs_);
+  heldBytes_ = 0;
+  lock.unlock();
+  dropped.clear();  // freed outside the lock
+  lock.lock();
+}
+
 bool WorkAhead::makeRoom(Job& job, int64_t bytes) {
+  if (bytes > limits_.systemShortAbove) throw std::bad_alloc();
   Lock lock(mutex_);
-  if (heldBytes_ + bytes > kBytesAhead) return false;
+  if (memoryRanShort_ || heldBytes_ + bytes > limits_.bytesAhead) return false;
   heldBytes_ += bytes;
   job.heldBytes += bytes;
   return true;
 }
 
+void WorkAhead::giveBack(Job& job, int64_t bytes) {
+  Lock lock(mutex_);
+  heldBytes_ -= bytes;
+  job.heldBytes -= bytes;
+}
+
+void WorkAhead::release(Job& job) {
+  job.made = Job::Made::Nothing;
+  std::vector<uint8_t>().swap(job.file);
+  job.png = IndexedPng{};
+  job.crop = AheadCrop{};
+  giveBack(job, job.heldBytes);
+}
+
+// A PNG file's signature and header chunk, which tell what decoding it costs.
+constexpr size_t kPngHeadBytes = 33;
+
 void WorkAhead::prepare(Job& job) {
   try {
     InputFile input;
-    if (!input.open(job.name) || !makeRoom(job, input.size())) return;
+    if (!input.open(job.name)) return;
+    // A PNG decoder's own memory is counted, from the file's header, before
+    // the file is even read: a file whose decoding does not fit is left
+    // alone. Once decoded, only the pixels stay.
+    uint8_t head[kPngHeadBytes];
+    const size_t headLength = input.readFromStart(head, sizeof head);
+    const bool png = hasPngSignature(head, headLength);
+    const int64_t decoding = png ? pngDecodingBytes(head, headLength) : 0;
+    if (!makeRoom(job, input.size() + decoding)) return;
     job.file.resize(static_cast<size_t>(input.size()));
-    if (input.readFromStart(job.file.data(), job.file.size()) != job.file.size()) return;
-    if (hasPngSignature(job.file.data(), job.file.size())) {
-      if (!convertPng(job.file.data(), job.file.size(), job.png).empty()) return;
-      const int64_t pixels = int64_t{job.png.image.width} * job.png.image.height;
-      if (!makeRoom(job, pixels)) return;
+    if (input.readFromStart(job.file.data(), job.file.size()) != job.file.size() ||
+        !std::equal(head, head + headLength, job.file.begin())) {
+      return release(job);  // cut short or written again meanwhile: left to the run
+    }
+    if (png) {
+      if (!convertPng(job.file.data(), job.file.size(), job.png).empty()) return release(job);
+      giveBack(job, decoding - int64_t{job.png.image.width} * job.png.image.height);
       job.made = Job::Made::Png;
       return;
     }
-    if (!crop_) return;
+    if (!crop_) return release(job);
     std::ostringstream printed;
     Console console{printed, quietLevel_};
-    if (!autoCrop(job.name, job.file.data(), job.file.size(), false, console, job.crop.result)) return;
+    if (!autoCrop(job.name, job.file.data(), job.file.size(), false, console, job.crop.result)) {
+      return release(job);
+    }
     job.crop.lines = printed.str();
     job.made = Job::Made::Crop;
+  } catch (const std::bad_alloc&) {
+    release(job);
+    Lock lock(mutex_);
+    memoryRanShort_ = true;  // the run goes on alone
   } catch (const std::exception&) {
-    job.made = Job::Made::Nothing;  // out of memory, most likely: the run tries again itself
+    release(job);  // the run tries again itself, and says what went wrong
   }
 }
 

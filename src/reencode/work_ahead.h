@@ -34,11 +34,24 @@ struct AheadCrop {
 // crop's lines are shown then, in their place, and what failed is left to
 // the run to do again (the failure may have been the other thread's, such
 // as memory running short there). What is never asked for is dropped.
+//
+// Memory ahead is bounded: the files' bytes, a PNG decoder's own working
+// memory while it decodes, and the decoded pixels count against a budget; a
+// job that does not fit, or fails, holds nothing. When memory runs short
+// ahead, the work ahead stops for the rest of the run and drops all it
+// holds, and the run's own thread goes on alone, as with nothing prepared.
+struct WorkAheadLimits {
+  int64_t bytesAhead = int64_t{32} * 1024 * 1024;  // held ahead at once, at most
+  // One job's allocation above this is taken as the system running short
+  // (std::bad_alloc): the tests' stand-in for a full memory.
+  int64_t systemShortAbove = INT64_MAX;
+};
+
 class WorkAhead {
  public:
   // `quietLevel`: the run's, which decides the lines a crop prints;
   // `crop`: whether PCX files are cropped (-c).
-  WorkAhead(int quietLevel, bool crop);
+  WorkAhead(int quietLevel, bool crop, WorkAheadLimits limits = {});
   // Drops the work not started and waits for the work under way.
   ~WorkAhead();
   WorkAhead(const WorkAhead&) = delete;
@@ -56,6 +69,11 @@ class WorkAhead {
   // The same for the decoding of the PNG file `name` (convertPng's result).
   bool take(const std::string& name, const uint8_t* file, size_t length, IndexedPng& png);
 
+  // Memory ran short on the run's own thread: waits for the work under way,
+  // drops all that is held ahead and prepares nothing more, so the run can
+  // try again alone.
+  void stopForMemory();
+
  private:
   struct Job;
   using Lock = std::unique_lock<std::mutex>;
@@ -72,13 +90,21 @@ class WorkAhead {
   // Reads and prepares the job's file, when its bytes fit those held ahead.
   void prepare(Job& job);
   bool makeRoom(Job& job, int64_t bytes);
+  void giveBack(Job& job, int64_t bytes);
+  // Frees all the job holds, its share of the budget given back.
+  void release(Job& job);
+  // After memory ran short: waits until no job is under way, then drops
+  // every job.
+  void dropEverything(Lock& lock);
 
   const int quietLevel_;
   const bool crop_;
+  const WorkAheadLimits limits_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::shared_ptr<Job>> jobs_;
   bool stopping_ = false;
+  bool memoryRanShort_ = false;
   int64_t heldBytes_ = 0;
   std::thread worker_;
 };

@@ -31,6 +31,16 @@ class WorkAheadTest : public testing::Test {
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
+  // An RGB PNG file written under `name`: its decoder works in 4 bytes a
+  // pixel, and leaves 1.
+  std::vector<uint8_t> writePng(const std::string& name, int seed) {
+    fixture::PcxImage image = fixture::makeImage(100, 50);
+    fixture::fillRect(image, seed, 3, 20, 10, static_cast<uint8_t>(seed));
+    std::vector<uint8_t> png = fixture::encodePngFixture(fixture::pngFromImage(image, fixture::PngKind::kRgb));
+    EXPECT_TRUE(fixture::writeFile(path(name), png));
+    return png;
+  }
+
   std::filesystem::path folder_;
   std::vector<uint8_t> file_;
 };
@@ -102,6 +112,54 @@ TEST_F(WorkAheadTest, NothingForOtherBytesOrNamesNotExpected) {
   EXPECT_FALSE(ahead.take(path("damaged.pcx"), damaged.data(), damaged.size(), crop));
   // Work left undone does not hold the end.
   ahead.expect({path("a.pcx"), path("a.pcx"), path("b.pcx")});
+}
+
+TEST_F(WorkAheadTest, TheDecodersOwnMemoryCountsAndEachJobGivesItsShareBack) {
+  const std::vector<uint8_t> png = writePng("f.png", 1);
+  const int64_t decoding = pngDecodingBytes(png.data(), png.size());
+  const int64_t pixels = 100 * 50;
+  ASSERT_EQ(decoding, 4 * pixels + pixels);
+  const int64_t oneJob = static_cast<int64_t>(png.size()) + decoding;
+  IndexedPng decoded;
+  {
+    // Room for the file and the pixels, not for the decoding: left to the run.
+    WorkAhead ahead(0, false, WorkAheadLimits{oneJob - 1});
+    ahead.expect({path("f.png")});
+    EXPECT_FALSE(ahead.take(path("f.png"), png.data(), png.size(), decoded));
+  }
+  // Room for one job at a time: each one taken gives its share back.
+  WorkAhead ahead(0, false, WorkAheadLimits{oneJob});
+  for (const char* name : {"1.png", "2.png", "3.png"}) {
+    const std::vector<uint8_t> file = writePng(name, 1);
+    ahead.expect({path(name)});
+    EXPECT_TRUE(ahead.take(path(name), file.data(), file.size(), decoded)) << name;
+  }
+}
+
+TEST_F(WorkAheadTest, WhenMemoryRunsShortAheadTheRunGoesOnAloneAsWithNothingPrepared) {
+  const std::vector<uint8_t> png = writePng("big.png", 1);
+  WorkAheadLimits limits;
+  limits.systemShortAbove = pngDecodingBytes(png.data(), png.size()) - 1;  // a.pcx fits, the decoding does not
+  WorkAhead ahead(0, true, limits);
+  ahead.expect({path("big.png"), path("a.pcx")});
+  IndexedPng decoded;
+  EXPECT_FALSE(ahead.take(path("big.png"), png.data(), png.size(), decoded));
+  // The crop of a.pcx, made or not, is dropped, and nothing more is prepared.
+  AheadCrop crop;
+  EXPECT_FALSE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
+  ahead.expect({path("a.pcx")});
+  EXPECT_FALSE(ahead.expects(path("a.pcx")));
+  EXPECT_FALSE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
+}
+
+TEST_F(WorkAheadTest, MemoryShortOnTheRunsThreadStopsTheWorkAhead) {
+  WorkAhead ahead(0, true);
+  ahead.expect({path("a.pcx")});
+  ahead.stopForMemory();
+  AheadCrop crop;
+  EXPECT_FALSE(ahead.take(path("a.pcx"), file_.data(), file_.size(), crop));
+  ahead.expect({path("a.pcx")});
+  EXPECT_FALSE(ahead.expects(path("a.pcx")));
 }
 
 }  // namespace

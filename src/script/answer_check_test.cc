@@ -244,5 +244,28 @@ TEST_F(AnswerCheckTest, GoodScriptGetsTheBuildsSummaryAndTouchesNoArchive) {
   EXPECT_FALSE(std::filesystem::exists("out.kpx"));
 }
 
+// Two palette sources in one script: each sprite that uses the previous
+// palette is checked against the last file that set one, and of several
+// colours that differ, the lowest index is named.
+TEST_F(AnswerCheckTest, ColoursAreCheckedAgainstTheLastPaletteSet) {
+  PcxImage image = fixture::makeImage(4, 4);
+  fixture::fillRect(image, 0, 0, 1, 1, 5);
+  fixture::fillRect(image, 2, 2, 1, 1, 3);
+  putFile("first.pcx", fixture::encodePcx(image));
+  putFile("like-first.pcx", fixture::encodePcx(image));
+  putFile("like-first-too.pcx", fixture::encodePcx(image));
+  PcxImage second = image;
+  second.palette[3 * 3] = 0x30;  // index 3's red
+  second.palette[3 * 5 + 2] = 0x50;  // index 5's blue
+  putFile("second.pcx", fixture::encodePcx(second));
+  const std::string usePrevious = "#\n1\n2\n";
+  check("out.kpx\n" + block("first.pcx", "0", "0") + usePrevious + block("like-first.pcx", "0", "1") +
+        block("second.pcx", "1", "0") + usePrevious + block("like-first-too.pcx", "1", "1"));
+  EXPECT_EQ(problems_, (std::vector<std::string>{
+                           "answers.txt:23: like-first-too.pcx: 2 colours it uses are not in the palette in force, "
+                           "second.pcx's (index 3 is #03fc15 here, #30fc15 there)"}))
+      << report_;
+}
+
 }  // namespace
 }  // namespace celbind

@@ -1,6 +1,7 @@
 // Table tests of viewer/archive_reading.js, run by node as the page runs
 // it: the chain's bounds, palettes in force, PCX decoding, palette files.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 import { markedImage, palette, pcx24, pcx8, rawArchive, reading } from './fixtures.mjs';
 
@@ -118,35 +119,29 @@ describe('PCX decoding', () => {
 });
 
 describe('palette files', () => {
-  const text = (s) => new TextEncoder().encode(s);
-  const act = palette(4);
-  const act772 = new Uint8Array(772);
-  act772.set(act);
-  const good = [
-    ['p.act', act, act],
-    ['P.ACT', act772, act],
-    ['p.pal', text('\ufeffJASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n255 0 9\r\n\r\n'), [1, 2, 3, 255, 0, 9]],
-    ['p.gpl', text('GIMP Palette\nName: x\nColumns: 16\n# a comment\n\n  1   2   3\tIndex 0\n255 0 9\n'), [1, 2, 3, 255, 0, 9]],
-  ];
-  for (const [name, bytes, start] of good) {
-    test(`reads ${name}`, () => {
+  // The table the C++ reader is held to as well (src/palette/palette_file_test.cc).
+  const folder = new URL('../data/palette_files/', import.meta.url);
+  const table = readFileSync(new URL('expected.txt', folder), 'latin1')
+    .split('\n')
+    .filter((line) => line !== '' && !line.startsWith('#'))
+    .map((line) => line.split('\t'));
+  test('the shared table holds its cases', () => assert.ok(table.length > 40));
+  for (const [name, expected] of table) {
+    test(`${name}: ${expected}`, () => {
+      const bytes = new Uint8Array(readFileSync(new URL(name, folder)));
       const result = readPaletteFile(name, bytes);
+      if (expected.startsWith('refused ')) {
+        assert.equal(result.error, expected.slice('refused '.length));
+        return;
+      }
       assert.equal(result.error, undefined);
+      const start = expected === 'colours of the file' ? bytes.subarray(0, 768) : expected.split(' ').slice(1).map(Number);
       assert.deepEqual([...result.palette.subarray(0, start.length)], [...start]);
       assert.ok(result.palette.subarray(start.length).every((v) => v === 0), 'entries past the colours are black');
     });
   }
-  const bad = [
-    ['pal.act', new Uint8Array(500), 'pal.act: not a palette file (772 or 768 bytes expected, 500 found)'],
-    ['p.pal', text('JASC-PAL\n0100\n3\n1 2 3\n'), 'p.pal: not a palette file (3 colours announced, 1 lines found)'],
-    ['p.pal', text('JASC-PAL\n0100\n1\n1 2 256\n'), 'p.pal: not a palette file (line 4 is not R G B from 0 to 255)'],
-    ['p.pal', text('JASC-PAL\n0100\n0\n'), 'p.pal: not a palette file (line 3 is not a colour count from 1 to 256)'],
-    ['p.gpl', text('GIMP Palette\nred\n'), 'p.gpl: not a palette file (line 2 is not R G B from 0 to 255)'],
-    ['p.gpl', text('GIMP Palette\n# none\n'), 'p.gpl: not a palette file (no colours)'],
-    ['p.gpl', text('GIMP Palette\n' + '1 2 3\n'.repeat(257)), 'p.gpl: not a palette file (more than 256 colours)'],
-    ['p.png', act, 'p.png: not a palette file (.act, .pal or .gpl expected)'],
-  ];
-  for (const [name, bytes, message] of bad) {
-    test(`refuses ${message}`, () => assert.equal(readPaletteFile(name, bytes).error, message));
-  }
+  test('refuses more than 256 colours', () => {
+    const bytes = new TextEncoder().encode('GIMP Palette\n' + '1 2 3\n'.repeat(257));
+    assert.equal(readPaletteFile('p.gpl', bytes).error, 'p.gpl: not a palette file (line 258: more than 256 colours)');
+  });
 });
