@@ -78,10 +78,12 @@ int usage(std::ostream& err) {
   return kTrouble;
 }
 
+// Asked before the options end: after "--", "--help" is a name.
 bool asked(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
-  for (const std::string& arg : args) {
+  const size_t end = endOfOptions(args);
+  for (size_t i = 0; i < end; ++i) {
     for (const char* name : names) {
-      if (arg == name) return true;
+      if (args[i] == name) return true;
     }
   }
   return false;

@@ -119,34 +119,38 @@ class AnimTest : public ::testing::Test {
   WalkArchive walk_;
 };
 
-// The frame shows `image` at (left, top) of the canvas, every pixel repeated
-// `scale` times each way, in `colours`.
-void expectFrame(const GifFrame& frame, const PcxImage& image, int left, int top, int scale,
-                 const std::vector<uint8_t>& colours, const std::string& what) {
-  SCOPED_TRACE(what);
-  EXPECT_EQ(frame.left, left * scale);
-  EXPECT_EQ(frame.top, top * scale);
-  ASSERT_EQ(frame.width, image.width * scale);
-  ASSERT_EQ(frame.height, image.height * scale);
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      ASSERT_EQ(frame.at(x, y), image.pixels[static_cast<size_t>((y / scale) * image.width + x / scale)])
-          << x << "," << y;
+// What a viewer shows: `image` at (left, top) of the canvas, every pixel
+// repeated `scale` times each way, in `colours`, index 0 transparent; and
+// nothing anywhere else.
+fixture::ShownPicture sprite(const GifAnimation& gif, const PcxImage& image, int left, int top, int scale,
+                             const std::vector<uint8_t>& colours) {
+  fixture::ShownPicture picture(static_cast<size_t>(gif.width * gif.height), 0);
+  for (int y = 0; y < image.height * scale; ++y) {
+    for (int x = 0; x < image.width * scale; ++x) {
+      const uint8_t index = image.pixels[static_cast<size_t>((y / scale) * image.width + x / scale)];
+      if (index == 0) continue;
+      const size_t c = 3 * size_t{index};
+      picture[static_cast<size_t>((top * scale + y) * gif.width + left * scale + x)] =
+          0xff000000u | (uint32_t{colours[c]} << 16) | (uint32_t{colours[c + 1]} << 8) | colours[c + 2];
     }
   }
-  EXPECT_EQ(frame.colours, colours);
-  EXPECT_EQ(frame.transparent, 0);
-  EXPECT_EQ(frame.disposal, 2);  // cleared before the next frame
+  return picture;
 }
 
-void expectBlank(const GifFrame& frame, int left, int top, int width, int height, const std::string& what) {
-  SCOPED_TRACE(what);
-  EXPECT_EQ(frame.left, left);
-  EXPECT_EQ(frame.top, top);
-  EXPECT_EQ(frame.width, width);
-  EXPECT_EQ(frame.height, height);
-  EXPECT_EQ(frame.indices, std::vector<uint8_t>(static_cast<size_t>(width * height), 0));
-  EXPECT_EQ(frame.transparent, 0);
+fixture::ShownPicture blank(const GifAnimation& gif) {
+  return fixture::ShownPicture(static_cast<size_t>(gif.width * gif.height), 0);
+}
+
+// Every frame as the GIF library's decoder shows it, and ImageMagick's too
+// where it is installed, is the expected picture, pixel for pixel.
+void expectShown(const std::string& file, const GifAnimation& gif, const std::vector<fixture::ShownPicture>& expected) {
+  const std::vector<fixture::ShownPicture> shown = fixture::composeFrames(gif);
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_TRUE(shown[k] == expected[k]) << "frame " << k;
+  std::vector<fixture::ShownPicture> outside;
+  if (!fixture::composeWithImageMagick(file, gif, outside)) return;
+  ASSERT_EQ(outside.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_TRUE(outside[k] == expected[k]) << "ImageMagick, frame " << k;
 }
 
 TEST_F(AnimTest, FramesInImageOrderOnTheirAxesInTheirOwnColours) {
@@ -165,18 +169,20 @@ TEST_F(AnimTest, FramesInImageOrderOnTheirAxesInTheirOwnColours) {
   EXPECT_EQ(gif.height, 10);
   EXPECT_EQ(gif.loops, 0);
   const std::vector<uint8_t> firstColours = coloursOf(walk_.first);
-  EXPECT_EQ(gif.globalColours, firstColours);
   ASSERT_EQ(gif.frames.size(), 6u);
-  expectFrame(gif.frames[0], walk_.second, 4, 3, 1, firstColours, "image 0, the previous sprite's palette");
-  expectFrame(gif.frames[1], walk_.first, 3, 1, 1, firstColours, "image 1");
-  expectFrame(gif.frames[2], walk_.first, 1, 3, 1, firstColours, "image 2, linked to sprite 0, its own axis");
-  expectFrame(gif.frames[3], walk_.own, 2, 2, 1, coloursOf(walk_.own), "image 3, a palette of its own");
-  expectBlank(gif.frames[4], 4, 3, 2, 6, "image 4, damaged: its header's size");
-  expectBlank(gif.frames[5], 3, 2, 3, 3, "image 5, 24-bit");
+  expectShown(out, gif,
+              {sprite(gif, walk_.second, 4, 3, 1, firstColours),  // image 0, the previous sprite's palette
+               sprite(gif, walk_.first, 3, 1, 1, firstColours),   // image 1
+               sprite(gif, walk_.first, 1, 3, 1, firstColours),   // image 2, linked to sprite 0, its own axis
+               sprite(gif, walk_.own, 2, 2, 1, coloursOf(walk_.own)),  // image 3, a palette of its own
+               blank(gif),                                        // image 4, damaged
+               blank(gif)});                                      // image 5, 24-bit
   for (size_t i = 0; i < gif.frames.size(); ++i) {
-    EXPECT_EQ(gif.frames[i].localPalette, i == 3) << i;
+    EXPECT_EQ(gif.frames[i].transparent, 0) << i;
     EXPECT_EQ(gif.frames[i].delay, 10) << i;
   }
+  // The frames that show nothing store one transparent pixel.
+  for (const size_t i : {4, 5}) EXPECT_EQ(gif.frames[i].indices, std::vector<uint8_t>(1, 0)) << i;
 }
 
 TEST_F(AnimTest, ImageRangeScaleAndDelay) {
@@ -189,9 +195,9 @@ TEST_F(AnimTest, ImageRangeScaleAndDelay) {
   EXPECT_EQ(gif.width, 16);
   EXPECT_EQ(gif.height, 14);
   ASSERT_EQ(gif.frames.size(), 3u);
-  expectFrame(gif.frames[0], walk_.first, 3, 1, 2, coloursOf(walk_.first), "image 1");
-  expectFrame(gif.frames[1], walk_.first, 1, 3, 2, coloursOf(walk_.first), "image 2");
-  expectFrame(gif.frames[2], walk_.own, 2, 2, 2, coloursOf(walk_.own), "image 3");
+  expectShown(out, gif,
+              {sprite(gif, walk_.first, 3, 1, 2, coloursOf(walk_.first)), sprite(gif, walk_.first, 1, 3, 2, coloursOf(walk_.first)),
+               sprite(gif, walk_.own, 2, 2, 2, coloursOf(walk_.own))});
   EXPECT_EQ(gif.frames[0].delay, 4);  // 44 ms to the nearest hundredth
 }
 
@@ -212,9 +218,10 @@ TEST_F(AnimTest, PaletteSwapFromASpriteOrAFile) {
     const Outcome run = inspect({"anim", "--force", "--images", "0-3", "--palette", c.value, archive_, "1", out});
     ASSERT_EQ(run.status, 0) << run.err;
     const GifAnimation gif = decode(out);
-    EXPECT_EQ(gif.globalColours, c.colours) << c.value;
-    ASSERT_EQ(gif.frames.size(), 4u);
-    expectFrame(gif.frames[3], walk_.own, 2, 2, 1, c.colours, "image 3 in the swapped palette");
+    SCOPED_TRACE(c.value);
+    expectShown(out, gif,
+                {sprite(gif, walk_.second, 4, 3, 1, c.colours), sprite(gif, walk_.first, 3, 1, 1, c.colours),
+                 sprite(gif, walk_.first, 1, 3, 1, c.colours), sprite(gif, walk_.own, 2, 2, 1, c.colours)});
     for (const GifFrame& frame : gif.frames) EXPECT_FALSE(frame.localPalette) << c.value;
   }
 }
@@ -269,7 +276,7 @@ TEST_F(AnimTest, AnExistingFileIsReplacedOnlyWithForceAndNeverThroughALink) {
   EXPECT_FALSE(std::filesystem::is_symlink(out));
   const GifAnimation gif = decode(out);
   ASSERT_EQ(gif.frames.size(), 1u);
-  expectFrame(gif.frames[0], walk_.other, 1, 1, 1, coloursOf(walk_.other), "group 2");
+  expectShown(out, gif, {sprite(gif, walk_.other, 1, 1, 1, coloursOf(walk_.other))});
 }
 
 }  // namespace

@@ -68,9 +68,11 @@ const Command kCommands[] = {
     {{"check", {{"-c"}, {"-f"}, {"-p"}}, 1}, check},
 };
 
+// Asked before the options end: after "--", "--help" is a name.
 bool askedFor(const std::vector<std::string>& args, const char* name) {
-  for (const std::string& arg : args) {
-    if (arg == name) return true;
+  const size_t end = endOfOptions(args);
+  for (size_t i = 0; i < end; ++i) {
+    if (args[i] == name) return true;
   }
   return false;
 }
