@@ -37,7 +37,9 @@ constexpr char kUsage[] =
 
 int list(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!loadArchive(operands.operands[0], archive, err)) return kTrouble;
+  // The listing's own walk is the only one: a walk at load would read the
+  // whole file once more.
+  if (!loadArchive(operands.operands[0], archive, err, ChainWalk::Skipped)) return kTrouble;
   if (operands.has("--csv")) {
     writeCsv(archive, out);
   } else {
