@@ -97,10 +97,11 @@ bool GifAnimationWriter::start(std::FILE* file, int32_t width, int32_t height, c
   return flush(error);
 }
 
-bool GifAnimationWriter::putImage(const GifFrameSpec& spec, const uint8_t* indices, std::string* error) {
+bool GifAnimationWriter::putImage(const GifFrameSpec& spec, const GifRaster& raster, std::string* error) {
+  const uint8_t* indices = raster.indices;
   std::unique_ptr<ColourTable> table;
-  if (!spec.colours.empty()) {
-    table = std::make_unique<ColourTable>(spec.colours);
+  if (raster.colours != nullptr) {
+    table = std::make_unique<ColourTable>(*raster.colours);
     if (table->map() == nullptr) return failed(E_GIF_ERR_NOT_ENOUGH_MEM, error);
   }
   // Given no table, the library forgets the previous frame's local table
@@ -132,7 +133,7 @@ bool GifAnimationWriter::putImage(const GifFrameSpec& spec, const uint8_t* indic
   return true;
 }
 
-bool GifAnimationWriter::putFrame(const GifFrameSpec& spec, const std::vector<const uint8_t*>& candidates,
+bool GifAnimationWriter::putFrame(const GifFrameSpec& spec, const std::vector<GifRaster>& candidates,
                                   std::string* error) {
   GraphicsControlBlock control;
   control.DisposalMode = spec.clearAfter ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;

@@ -30,9 +30,15 @@ struct GifFrameSpec {
   // Disposal: the rectangle is cleared to transparency before the next
   // frame (true), or left as drawn.
   bool clearAfter = false;
-  // A local colour table (r, g, b for 1 .. 256 entries), or empty for the
-  // global one.
-  std::vector<uint8_t> colours;
+};
+
+// One way to code a frame: its indices (spec.width * spec.height, row by
+// row, each repeated spec.scale times across and down when written) in a
+// local colour table (r, g, b for 1 .. 256 entries) or, when null, the
+// global one.
+struct GifRaster {
+  const uint8_t* indices = nullptr;
+  const std::vector<uint8_t>* colours = nullptr;
 };
 
 class GifAnimationWriter {
@@ -48,15 +54,15 @@ class GifAnimationWriter {
   // caller's to close; after a failure its contents are unusable.
   bool start(std::FILE* file, int32_t width, int32_t height, const std::vector<uint8_t>& colours,
              std::string* error);
-  // A frame: each candidate holds spec.width * spec.height indices, row by
-  // row, each repeated spec.scale times across and down when written.
-  bool putFrame(const GifFrameSpec& spec, const std::vector<const uint8_t*>& candidates, std::string* error);
+  // A frame, as whichever of `candidates` (one at least, all showing the
+  // same picture) the library codes shortest.
+  bool putFrame(const GifFrameSpec& spec, const std::vector<GifRaster>& candidates, std::string* error);
   // Ends the file.
   bool finish(std::string* error);
 
  private:
   bool failed(int code, std::string* error);
-  bool putImage(const GifFrameSpec& spec, const uint8_t* indices, std::string* error);
+  bool putImage(const GifFrameSpec& spec, const GifRaster& raster, std::string* error);
   bool flush(std::string* error);
 
   GifFileType* gif_ = nullptr;

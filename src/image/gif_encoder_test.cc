@@ -30,9 +30,9 @@ TEST(GifEncoderTest, KeepsTheCandidateThatCodesShortest) {
     spec.scale = 2;
     spec.hundredths = 7;
     spec.clearAfter = plainFirst;
-    const std::vector<const uint8_t*> candidates =
-        plainFirst ? std::vector<const uint8_t*>{plain.data(), patterned.data()}
-                   : std::vector<const uint8_t*>{patterned.data(), plain.data()};
+    const std::vector<GifRaster> candidates =
+        plainFirst ? std::vector<GifRaster>{{plain.data(), nullptr}, {patterned.data(), &colours}}
+                   : std::vector<GifRaster>{{patterned.data(), &colours}, {plain.data(), nullptr}};
     ASSERT_TRUE(gif.putFrame(spec, candidates, &error)) << error;
     ASSERT_TRUE(gif.finish(&error)) << error;
     std::fclose(file);
@@ -44,6 +44,7 @@ TEST(GifEncoderTest, KeepsTheCandidateThatCodesShortest) {
     EXPECT_EQ(frame.width, 128);
     EXPECT_EQ(frame.height, 64);
     EXPECT_EQ(frame.indices, std::vector<uint8_t>(128 * 64, 0)) << plainFirst;
+    EXPECT_FALSE(frame.localPalette);
     EXPECT_EQ(frame.delay, 7);
     EXPECT_EQ(frame.disposal, plainFirst ? 2 : 1);
     EXPECT_EQ(frame.transparent, 0);
@@ -66,7 +67,7 @@ TEST(GifEncoderTest, AnAbandonedAnimationWritesNothingMore) {
     GifFrameSpec spec;
     spec.width = 2;
     spec.height = 2;
-    ASSERT_TRUE(gif.putFrame(spec, {pixels}, &error)) << error;
+    ASSERT_TRUE(gif.putFrame(spec, {{pixels, nullptr}}, &error)) << error;
     std::fflush(file);
     written = std::ftell(file);
   }

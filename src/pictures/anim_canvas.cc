@@ -26,12 +26,12 @@ ColourKey& AnimCanvas::shown(int32_t x, int32_t y) {
 }
 
 // Leaving the pixels already shown transparent makes runs of one index
-// where many are, and breaks up the sprite's own patterns where few are:
-// between the two, both codings are tried. Trying costs a second coding, so
-// it is saved where the answer is all but sure.
+// where many are, and breaks up the sprite's own patterns where few are;
+// which codes shorter depends on the picture, so both codings are tried.
+// Trying costs a second coding, so it is saved where hardly any pixel is
+// kept: the two candidates then differ in a few pixels only.
 AnimCanvas::Choice AnimCanvas::choose(size_t kept, size_t pixels) {
-  if (kept == 0 || kept * 16 < pixels) return Choice::kDrawAll;
-  if (kept * 2 >= pixels) return Choice::kOnlyNew;
+  if (kept * 64 < pixels) return Choice::kDrawAll;
   return Choice::kBoth;
 }
 
@@ -68,10 +68,31 @@ StoredFrame AnimCanvas::store(const CanvasFrame& frame, const CanvasFrame& next)
       clearColumns(next, y, frame.left, width, nextClear_);
       const uint8_t* indices = frame.image->rows[row];
       const ColourKey* seen = &shown(frame.left, y);
+      const ColourKey* keys = frame.colours->keys.data();
+      // Per row, the first and last column of each kind: a box grows by
+      // rows, not by pixels.
+      int32_t firstChanged = width, lastChanged = -1, firstClear = width, lastClear = -1;
       for (int32_t column = 0; column < width; ++column) {
-        if (indices[column] == 0) continue;  // index 0, and only it, is transparent
-        if (seen[column] != frame.colours->keys[indices[column]]) changed.add(frame.left + column, y); else ++kept;
-        if (nextClear_[static_cast<size_t>(column)] != 0) toClear.add(frame.left + column, y);
+        const uint8_t index = indices[column];
+        if (index == 0) continue;  // index 0, and only it, is transparent
+        if (seen[column] != keys[index]) {
+          firstChanged = std::min(firstChanged, column);
+          lastChanged = column;
+        } else {
+          ++kept;
+        }
+        if (nextClear_[static_cast<size_t>(column)] != 0) {
+          firstClear = std::min(firstClear, column);
+          lastClear = column;
+        }
+      }
+      if (lastChanged >= 0) {
+        changed.add(frame.left + firstChanged, y);
+        changed.add(frame.left + lastChanged, y);
+      }
+      if (lastClear >= 0) {
+        toClear.add(frame.left + firstClear, y);
+        toClear.add(frame.left + lastClear, y);
       }
     }
   }
@@ -86,7 +107,7 @@ StoredFrame AnimCanvas::store(const CanvasFrame& frame, const CanvasFrame& next)
   stored.clearAfter = !toClear.empty();
   const size_t pixels = static_cast<size_t>(stored.width) * static_cast<size_t>(stored.height);
   const Choice choice = choose(kept, pixels);
-  const bool drawAll = choice != Choice::kOnlyNew, drawNew = choice != Choice::kDrawAll;
+  const bool drawAll = true, drawNew = choice == Choice::kBoth;
   std::vector<uint8_t> drawn, onlyNew;
   if (drawAll) drawn.assign(pixels, 0);
   if (drawNew) onlyNew.assign(pixels, 0);

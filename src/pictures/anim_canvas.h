@@ -52,7 +52,7 @@ class AnimCanvas {
     void add(const Box& other);
   };
 
-  enum class Choice { kDrawAll, kOnlyNew, kBoth };
+  enum class Choice { kDrawAll, kBoth };
   static Choice choose(size_t kept, size_t pixels);
   ColourKey& shown(int32_t x, int32_t y);
   static void clearColumns(const CanvasFrame& frame, int32_t y, int32_t left, int32_t width,

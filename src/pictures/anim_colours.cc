@@ -54,7 +54,81 @@ bool within(const std::set<ColourKey>& some, const std::set<ColourKey>& all) {
   return std::includes(all.begin(), all.end(), some.begin(), some.end());
 }
 
+// The colours of the most frames that show an image: frames that share a
+// palette and draw the same colours count together.
+std::set<ColourKey> mostUsed(const std::vector<FrameIndexUse>& frames, const std::vector<std::set<ColourKey>>& used) {
+  std::map<std::set<ColourKey>, size_t> frameCount;
+  const std::set<ColourKey>* best = nullptr;
+  size_t bestCount = 0;
+  for (size_t k = 0; k < frames.size(); ++k) {
+    if (!frames[k].shows) continue;
+    const size_t count = ++frameCount[used[k]];
+    if (count > bestCount) {
+      bestCount = count;
+      best = &used[k];
+    }
+  }
+  return best != nullptr ? *best : std::set<ColourKey>();
+}
+
+// The bits of each code a table of `entries` has the GIF use: at least 2.
+int codeBits(size_t entries) {
+  int bits = 2;
+  while ((size_t{1} << bits) < entries) ++bits;
+  return bits;
+}
+
+std::array<bool, 256> entriesWritten(const std::vector<uint8_t>& candidate) {
+  std::array<bool, 256> written = {};
+  for (const uint8_t entry : candidate) written[entry] = true;
+  written[0] = false;
+  return written;
+}
+
+// The entries of a table of only the `written` ones, the transparent one
+// included.
+size_t entriesOf(const std::array<bool, 256>& written) {
+  return 1 + static_cast<size_t>(std::count(written.begin(), written.end(), true));
+}
+
+// A local table of only the entries `candidate` writes, in `table`'s
+// order, and the candidate in it; entry 0 stays the transparent one.
+FrameTable onlyWritten(const std::vector<uint8_t>& candidate, const std::array<bool, 256>& written,
+                       const std::vector<uint8_t>& table) {
+  FrameTable own;
+  own.local = true;
+  own.colours.assign(3, 0);
+  std::array<uint8_t, 256> moved = {};
+  for (size_t entry = 1; entry < 256 && 3 * entry < table.size(); ++entry) {
+    if (!written[entry]) continue;
+    moved[entry] = static_cast<uint8_t>(own.colours.size() / 3);
+    own.colours.insert(own.colours.end(), table.begin() + static_cast<std::ptrdiff_t>(3 * entry),
+                       table.begin() + static_cast<std::ptrdiff_t>(3 * entry + 3));
+  }
+  std::vector<uint8_t> indices(candidate.size());
+  std::transform(candidate.begin(), candidate.end(), indices.begin(), [&moved](uint8_t e) { return moved[e]; });
+  own.indices.push_back(std::move(indices));
+  return own;
+}
+
 }  // namespace
+
+std::vector<FrameTable> tablesForWritten(const std::vector<std::vector<uint8_t>>& candidates,
+                                         const FrameColouring& frame, const std::vector<uint8_t>& global) {
+  std::vector<FrameTable> tables;
+  if (frame.localTable.empty()) {
+    FrameTable shared;
+    shared.indices = candidates;
+    tables.push_back(std::move(shared));
+  }
+  const std::vector<uint8_t>& table = frame.localTable.empty() ? global : frame.localTable;
+  for (const std::vector<uint8_t>& candidate : candidates) {
+    const std::array<bool, 256> written = entriesWritten(candidate);
+    if (frame.localTable.empty() && codeBits(entriesOf(written)) >= codeBits(global.size() / 3)) continue;
+    tables.push_back(onlyWritten(candidate, written, table));
+  }
+  return tables;
+}
 
 AnimColours chooseColours(const std::vector<FrameIndexUse>& frames) {
   std::vector<std::set<ColourKey>> used;
@@ -64,10 +138,7 @@ AnimColours chooseColours(const std::vector<FrameIndexUse>& frames) {
     every.insert(used.back().begin(), used.back().end());
   }
   std::set<ColourKey> global = every;
-  if (every.size() > kOpaqueEntries) {
-    const auto first = std::find_if(frames.begin(), frames.end(), [](const FrameIndexUse& f) { return f.shows; });
-    global = used[static_cast<size_t>(first - frames.begin())];
-  }
+  if (every.size() > kOpaqueEntries) global = mostUsed(frames, used);
   AnimColours colours;
   colours.global = tableOf(global);
   for (size_t k = 0; k < frames.size(); ++k) {

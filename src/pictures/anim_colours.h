@@ -4,8 +4,8 @@
 // The colour tables of an animation: only the colours its frames use, so a
 // table is as short as it can be. When every frame's colours fit one table
 // there is only the global one; otherwise the global table is the first
-// drawn frame's colours, and a frame with a colour outside it has a local
-// table of its own colours. Entry 0 of every table is the transparent one,
+// colours that most frames use (the first such frame's, where frames
+// differ), and a frame with a colour outside it has a local table. Entry 0 of every table is the transparent one,
 // as index 0 of every sprite is.
 
 #include <array>
@@ -38,6 +38,20 @@ struct AnimColours {
 };
 
 AnimColours chooseColours(const std::vector<FrameIndexUse>& frames);
+
+// The ways to code one stored frame's candidates (indices into the frame's
+// table, from FrameColouring::tableIndex) as far as colours go: a frame
+// whose table is its own codes each candidate in a table of only the
+// colours that candidate writes; a frame in the global table keeps it, and
+// where a candidate's colours fit a table of shorter codes, may code it in
+// such a table of its own instead.
+struct FrameTable {
+  bool local = false;
+  std::vector<uint8_t> colours;                // r, g, b entries, for a local table
+  std::vector<std::vector<uint8_t>> indices;   // the candidates, in this table
+};
+std::vector<FrameTable> tablesForWritten(const std::vector<std::vector<uint8_t>>& candidates,
+                                         const FrameColouring& frame, const std::vector<uint8_t>& global);
 
 }  // namespace celbind
 

@@ -230,9 +230,13 @@ class AnimWriter {
       spec.scale = scale;
       spec.hundredths = options_.hundredths;
       spec.clearAfter = stored.clearAfter;
-      spec.colours = colours.frames[k].localTable;
-      std::vector<const uint8_t*> candidates;
-      for (const std::vector<uint8_t>& candidate : stored.candidates) candidates.push_back(candidate.data());
+      const std::vector<FrameTable> tables = tablesForWritten(stored.candidates, colours.frames[k], colours.global);
+      std::vector<GifRaster> candidates;
+      for (const FrameTable& table : tables) {
+        for (const std::vector<uint8_t>& indices : table.indices) {
+          candidates.push_back({indices.data(), table.local ? &table.colours : nullptr});
+        }
+      }
       if (!gif_.putFrame(spec, candidates, &error)) return failWith(error, options_.out + ": " + error);
     }
     if (!gif_.finish(&error)) return failWith(error, options_.out + ": " + error);
