@@ -174,7 +174,8 @@ def shown(path):
 print("yes" if shown(sys.argv[1]) == shown(sys.argv[2]) else "NO")
 PY
 echo
-printf '%-38s %11s %11s %7s %8s %13s\n' "GIF bytes (ours against the peer)" "ours" "gifsicle" ratio target "frames exact"
+printf '%-38s %11s %11s %7s %8s %13s\n' "GIF bytes (ours against the peer)" "ours" "gifsicle" ratio target \
+  "frames exact"
 for gif in walk frames real; do
   gifsicle -O3 "$WORK/$gif.gif" -o "$WORK/$gif-O3.gif"
   case $gif in
@@ -184,6 +185,8 @@ for gif in walk frames real; do
   esac
   ours=$(stat -c %s "$WORK/$gif.gif")
   peer=$(stat -c %s "$WORK/$gif-O3.gif")
-  printf '%-38s %11s %11s %7s %8s %13s\n' "$label / gifsicle -O3" "$ours" "$peer" "$(ratio "$ours" "$peer")" "1.00" \
+  # Four decimals: the two sizes differ by hundredths of a percent.
+  printf '%-38s %11s %11s %7s %8s %13s\n' "$label / gifsicle -O3" "$ours" "$peer" \
+    "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.4f", a / b }')" "1.0000" \
     "$("$PYTHON" "$WORK/same_frames.py" "$WORK/$gif.gif" "$WORK/$gif-O3.gif")"
 done
