@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -137,29 +138,35 @@ bool selectFrames(const AnimOptions& options, const std::vector<SheetSprite>& sp
 // rest are decoded again when their frame is written.
 constexpr int64_t kKeptPictureBytes = int64_t{256} << 20;
 
-// The frames' decoded images, each decoded once when they fit the budget.
+// The frames' decoded images, each decoded once when they fit the budget;
+// frames that show one sprite's data (links to it) share its picture.
 class FramePictures {
  public:
   FramePictures(const AnimPlan& plan, const SheetSprites& sprites) : plan_(plan), sprites_(sprites) {
     kept_.resize(plan.frames.size());
+    for (size_t k = 0; k < plan.frames.size(); ++k) {
+      const SheetSprite& sprite = plan.frames[k].sprite;
+      firstWithData_.emplace(sprite.linkTarget >= 0 ? sprite.linkTarget : sprite.number, k);
+    }
   }
 
   // The frame's picture, or null when it shows nothing; `keep` holds it
   // past the next call when it fits the budget.
   const SpritePicture* picture(size_t k, bool keep = false) {
-    if (kept_[k]) return kept_[k].get();
     const AnimFrame& frame = plan_.frames[k];
-    if (!frame.drawable || failed_.count(k) != 0) return nullptr;
+    const size_t first = firstWithData_.at(frame.sprite.linkTarget >= 0 ? frame.sprite.linkTarget : frame.sprite.number);
+    if (!frame.drawable || failed_.count(first) != 0) return nullptr;
+    if (kept_[first]) return kept_[first].get();
     auto picture = std::make_unique<SpritePicture>();
     if (!sprites_.decode(frame.sprite, *picture) || !picture->indexed) {
-      failed_.insert(k);
+      failed_.insert(first);
       return nullptr;
     }
     const int64_t bytes = int64_t{picture->image.width} * picture->image.height;
     if (keep && keptBytes_ + bytes <= kKeptPictureBytes) {
       keptBytes_ += bytes;
-      kept_[k] = std::move(picture);
-      return kept_[k].get();
+      kept_[first] = std::move(picture);
+      return kept_[first].get();
     }
     // Two passing slots: the frame written and the one after it.
     passing_[turn_] = std::move(picture);
@@ -172,6 +179,7 @@ class FramePictures {
   const AnimPlan& plan_;
   const SheetSprites& sprites_;
   std::vector<std::unique_ptr<SpritePicture>> kept_;
+  std::map<int32_t, size_t> firstWithData_;  // a sprite holding data -> the first frame showing it
   std::set<size_t> failed_;
   int64_t keptBytes_ = 0;
   std::unique_ptr<SpritePicture> passing_[2];
