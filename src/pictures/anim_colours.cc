@@ -54,18 +54,35 @@ bool within(const std::set<ColourKey>& some, const std::set<ColourKey>& all) {
   return std::includes(all.begin(), all.end(), some.begin(), some.end());
 }
 
-// The colours of the most frames that show an image: frames that share a
-// palette and draw the same colours count together.
+// The bytes of a local table for `colours` (and the transparent entry).
+size_t localTableBytes(size_t colours) {
+  size_t entries = 2;
+  while (entries < colours + 1) entries *= 2;
+  return 3 * entries;
+}
+
+// The global table that spares the most local-table bytes: of the frames'
+// own colour sets, the one that holds the colours of the frames whose
+// tables together would be largest (the earliest such set on a tie).
 std::set<ColourKey> mostUsed(const std::vector<FrameIndexUse>& frames, const std::vector<std::set<ColourKey>>& used) {
-  std::map<std::set<ColourKey>, size_t> frameCount;
-  const std::set<ColourKey>* best = nullptr;
-  size_t bestCount = 0;
+  std::map<std::set<ColourKey>, size_t> spared;  // distinct sets, each frame's table bytes
+  std::vector<const std::set<ColourKey>*> order;
   for (size_t k = 0; k < frames.size(); ++k) {
     if (!frames[k].shows) continue;
-    const size_t count = ++frameCount[used[k]];
-    if (count > bestCount) {
-      bestCount = count;
-      best = &used[k];
+    const auto inserted = spared.emplace(used[k], 0);
+    if (inserted.second) order.push_back(&inserted.first->first);
+    inserted.first->second += localTableBytes(used[k].size());
+  }
+  const std::set<ColourKey>* best = nullptr;
+  size_t bestScore = 0;
+  for (const std::set<ColourKey>* candidate : order) {
+    size_t score = 0;
+    for (const auto& [colours, bytes] : spared) {
+      if (within(colours, *candidate)) score += bytes;
+    }
+    if (best == nullptr || score > bestScore) {
+      best = candidate;
+      bestScore = score;
     }
   }
   return best != nullptr ? *best : std::set<ColourKey>();

@@ -3,10 +3,11 @@
 
 // The colour tables of an animation: only the colours its frames use, so a
 // table is as short as it can be. When every frame's colours fit one table
-// there is only the global one; otherwise the global table is the first
-// colours that most frames use (the first such frame's, where frames
-// differ), and a frame with a colour outside it has a local table. Entry 0 of every table is the transparent one,
-// as index 0 of every sprite is.
+// there is only the global one; otherwise the global table is one frame's
+// colours, those that spare the most local-table bytes (that hold the
+// colours of the most and largest other frames' tables), and a frame with
+// a colour outside it has a local table. Entry 0 of every table is the
+// transparent one, as index 0 of every sprite is.
 
 #include <array>
 #include <cstdint>
