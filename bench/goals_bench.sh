@@ -18,14 +18,27 @@
 #                       archive of GOALS_SPRITES bench sprites
 #   -f                  `celbind -s -f` against `cat` of the same files
 #                       (GNU cat through xargs), GOALS_SPRITES bench sprites
-#   unify, slice        `celbind-script unify` of GOALS_FRAMES RGBA frames of
+#   unify, slice        `celbind-script unify` of GOALS_ART_FRAMES RGBA frames of
 #                       640x512 onto one palette, and `celbind-script slice`
 #                       of the same number of frames from four sheets with
 #                       JSON data, each against ImageMagick's
 #                       `convert FRAMES -remap palette.png` on the frames
+#   anim, GIF bytes     the GIF `celbind-inspect anim` writes against what
+#                       `gifsicle -O3` makes of that same GIF (its frames
+#                       exactly), on three groups: the example's walk (as
+#                       scripts/run-example.sh animates it), GOALS_FRAMES
+#                       frames of 256 x 256 (as bench/anim_bench.sh makes
+#                       them) and the first GOALS_REAL_FRAMES images of the
+#                       real-art set as one group; every frame of both GIFs
+#                       is composed (Pillow) and compared with the other's,
+#                       pixel for pixel
+#   anim time           with GOALS_BASE_BIN_DIR (an earlier build's bin
+#                       folder), anim of the 200 frames against that build's
+#                       anim of the same archive
 #
 #   bench/goals_bench.sh
 #   GOALS_SPRITES=5000 GOALS_LARGE=300 bench/goals_bench.sh
+#   GOALS_BASE_BIN_DIR=/tmp/base/build-release/bin bench/goals_bench.sh
 #
 # Other settings (BENCH_BIN_DIR, BENCH_BUILD_DIR, BENCH_WORK_DIR,
 # BENCH_REPEAT, BENCH_KEEP): see bench/bench_lib.sh; the real-art packages:
@@ -36,7 +49,19 @@ source "$(dirname "$0")/real_art.sh"
 
 sprites=${GOALS_SPRITES:-20000}
 large=${GOALS_LARGE:-1000}
-frames=${GOALS_FRAMES:-300}
+art_frames=${GOALS_ART_FRAMES:-300}
+frames=${GOALS_FRAMES:-200}
+real_frames=${GOALS_REAL_FRAMES:-100}
+base_bin=${GOALS_BASE_BIN_DIR:-}
+
+# The GIF peer: installed when missing, like the other peers.
+if ! command -v gifsicle >/dev/null; then
+  echo "Installing gifsicle (the peer measurement)..." >&2
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y gifsicle >/dev/null
+fi
 
 bench_need_time
 bench_need_pillow
@@ -52,11 +77,11 @@ bench_log "making $sprites bench sprites (PCX and indexed PNG) and $large files 
 bench_make_sprites "$WORK/pcx" "$sprites"
 "$MKPCX" --batch "$WORK/png" "$sprites" 40 160 --border 4 --png indexed8 >/dev/null
 "$MKPCX" --batch "$WORK/large" "$large" 800x600 --border 4 >/dev/null
-bench_log "making $frames RGBA frames of 640x512 and four sheets of the same number of frames"
-"$MKPCX" --batch "$WORK/frames" "$frames" 640x512 --border 8 --png rgba >/dev/null
-convert "$WORK/frames/s000000.png" -unique-colors "$WORK/palette.png"
+bench_log "making $art_frames RGBA frames of 640x512 and four sheets of the same number of frames"
+"$MKPCX" --batch "$WORK/art" "$art_frames" 640x512 --border 8 --png rgba >/dev/null
+convert "$WORK/art/s000000.png" -unique-colors "$WORK/palette.png"
 mkdir -p "$WORK/sheets"
-per_sheet=$(((frames + 3) / 4))
+per_sheet=$(((art_frames + 3) / 4))
 for sheet in 0 1 2 3; do
   "$MKPCX" "$WORK/sheets/sheet$sheet.png" "$((640 * 15))x$((512 * ((per_sheet + 14) / 15)))" --border 8 \
     --seed "$((sheet + 1))" --png rgba >/dev/null
@@ -77,6 +102,23 @@ bench_list "$WORK/list-pcx.txt" "$sprites"
 sed 's/\.pcx$/.png/' "$WORK/answers-pcx.txt" >"$WORK/answers-png.txt"
 sed 's/\.pcx$/.png/' "$WORK/list-pcx.txt" >"$WORK/list-png.txt"
 (cd "$WORK/pcx" && "$CELBIND" -s <"$WORK/answers-pcx.txt" >/dev/null && mv "$WORK/out.kpx" "$WORK/list.kpx")
+
+bench_log "anim: the example's walk, $frames frames of 256 x 256 and $real_frames real-art images as groups"
+cp -r "$bench_repo/examples" "$WORK/walk"
+(cd "$WORK/walk" && "$CELBIND" -c -f -p <answers.txt >/dev/null)
+mkdir -p "$WORK/frames"
+{
+  echo "anim.kpx"
+  for ((i = 0; i < frames; i++)); do
+    name=$(printf 'f%04d.pcx' "$i")
+    "$MKPCX" "$WORK/frames/$name" 256x256 --shape --border 8 --seed $((i + 1)) >/dev/null
+    printf '%s\n1\n%d\n128\n248\n' "$name" "$i"
+  done
+} >"$WORK/answers-frames.txt"
+(cd "$WORK/frames" && "$CELBIND" -s -p <"$WORK/answers-frames.txt" >/dev/null)
+awk -v n="$real_frames" 'BEGIN { print "anim.kpx"; for (i = 0; i < n; i++) printf "s%06d.pcx\n1\n%d\n0\n0\n", i, i }' \
+  >"$WORK/answers-real-anim.txt"
+(cd "$WORK/real" && "$CELBIND" -s <"$WORK/answers-real-anim.txt" >/dev/null && mv anim.kpx "$WORK/real-anim.kpx")
 
 echo "celbind: $CELBIND"
 echo "Pillow: $("$PYTHON" -c 'import PIL; print(PIL.__version__)')"
@@ -100,16 +142,20 @@ run() {
     list_cat) timed /dev/null /dev/null cat "$WORK/list.kpx" ;;
     dedup) cd "$WORK/pcx" && timed "$WORK/answers-pcx.txt" "$WORK/log-$1" "$CELBIND" -s -f ;;
     dedup_cat) cd "$WORK/pcx" && timed /dev/null "$WORK/cat.out" xargs -a "$WORK/list-pcx.txt" cat ;;
-    unify) timed /dev/null "$WORK/log-$1" "$SCRIPT" unify --force "$WORK/frames" "$WORK/unified" ;;
+    unify) timed /dev/null "$WORK/log-$1" "$SCRIPT" unify --force "$WORK/art" "$WORK/unified" ;;
     slice) timed /dev/null "$WORK/log-$1" sh -c "$slice_sheets" "$SCRIPT" ;;
     remap) mkdir -p "$WORK/remapped" &&
-      timed /dev/null /dev/null convert "$WORK/frames/*.png" -remap "$WORK/palette.png" "$WORK/remapped/f%03d.pcx" ;;
+      timed /dev/null /dev/null convert "$WORK/art/*.png" -remap "$WORK/palette.png" "$WORK/remapped/f%03d.pcx" ;;
+    anim) timed /dev/null /dev/null "$INSPECT" anim --force --delay 100 "$WORK/frames/anim.kpx" 1 "$WORK/frames.gif" ;;
+    anim_base) timed /dev/null /dev/null "$base_bin/celbind-inspect" anim --force --delay 100 "$WORK/frames/anim.kpx" 1 \
+      "$WORK/frames-base.gif" ;;
   esac
   best "$1" "$T_NS" "$RSS_KB" "$CPU_NS"
 }
 
 commands=(real_crop real_crop1 real_pillow large_plain large_p png png_pillow list list_cat dedup dedup_cat
-          unify slice remap)
+          unify slice remap anim)
+if [ -n "$base_bin" ]; then commands+=(anim_base); fi
 count=${#commands[@]}
 for ((rep = 0; rep < BENCH_REPEAT; rep++)); do
   bench_log "round $((rep + 1)) of $BENCH_REPEAT"
@@ -133,5 +179,43 @@ goal "-p / plain run, files above 64 KiB" large_p large_plain "1.05"
 goal "indexed PNG conversion / Pillow" png png_pillow "0.40"
 goal "celbind-inspect list / cat ARCHIVE" list list_cat "1.50"
 goal "-f / cat of the same files" dedup dedup_cat "1.10"
-goal "unify, $frames frames / convert -remap" unify remap "1.00"
-goal "slice, $frames frames / convert -remap" slice remap "1.00"
+goal "unify, $art_frames frames / convert -remap" unify remap "1.00"
+goal "slice, $art_frames frames / convert -remap" slice remap "1.00"
+if [ -n "$base_bin" ]; then goal "anim, $frames frames / the earlier build" anim anim_base "1.20"; fi
+
+# The GIFs: ours (made once more here, so the walk is the committed one's
+# settings) and gifsicle's -O3 of the same, every frame compared.
+"$INSPECT" anim --force --scale 2 --delay 150 "$WORK/walk/example.kpx" 1 "$WORK/walk.gif" >/dev/null
+"$INSPECT" anim --force "$WORK/real-anim.kpx" 1 "$WORK/real.gif" >/dev/null 2>&1
+cat >"$WORK/same_frames.py" <<'PY'
+import sys
+from PIL import Image, ImageSequence
+
+def shown(path):
+    pictures = []
+    for frame in ImageSequence.Iterator(Image.open(path)):
+        rgba = frame.convert("RGBA")
+        # A transparent pixel's colour is no part of the picture.
+        clear = Image.new("RGBA", rgba.size, (0, 0, 0, 0))
+        pictures.append(Image.composite(rgba, clear, rgba.getchannel("A")).tobytes())
+    return pictures
+
+print("yes" if shown(sys.argv[1]) == shown(sys.argv[2]) else "NO")
+PY
+echo
+printf '%-38s %11s %11s %7s %8s %13s\n' "GIF bytes (ours against the peer)" "ours" "gifsicle" ratio target \
+  "frames exact"
+for gif in walk frames real; do
+  gifsicle -O3 "$WORK/$gif.gif" -o "$WORK/$gif-O3.gif"
+  case $gif in
+    walk) label="anim, the example's walk" ;;
+    frames) label="anim, $frames frames of 256 x 256" ;;
+    real) label="anim, $real_frames real-art images" ;;
+  esac
+  ours=$(stat -c %s "$WORK/$gif.gif")
+  peer=$(stat -c %s "$WORK/$gif-O3.gif")
+  # Four decimals: the two sizes differ by hundredths of a percent.
+  printf '%-38s %11s %11s %7s %8s %13s\n' "$label / gifsicle -O3" "$ours" "$peer" \
+    "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.4f", a / b }')" "1.0000" \
+    "$("$PYTHON" "$WORK/same_frames.py" "$WORK/$gif.gif" "$WORK/$gif-O3.gif")"
+done

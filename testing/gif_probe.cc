@@ -2,6 +2,8 @@
 
 #include <gif_lib.h>
 
+#include <cstdio>
+
 namespace celbind::fixture {
 
 namespace {
@@ -69,6 +71,53 @@ bool decodeGifFile(const std::string& path, GifAnimation& animation, std::string
   }
   DGifCloseFile(gif, &code);
   return true;
+}
+
+std::vector<ShownPicture> composeFrames(const GifAnimation& animation) {
+  std::vector<ShownPicture> shown;
+  ShownPicture canvas(static_cast<size_t>(animation.width) * static_cast<size_t>(animation.height), 0);
+  for (const GifFrame& frame : animation.frames) {
+    const ShownPicture before = canvas;
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        const int index = frame.at(x, y);
+        const int cx = frame.left + x, cy = frame.top + y;
+        if (index == frame.transparent || cx >= animation.width || cy >= animation.height) continue;
+        const size_t c = 3 * static_cast<size_t>(index);
+        canvas[static_cast<size_t>(cy) * static_cast<size_t>(animation.width) + static_cast<size_t>(cx)] =
+            0xff000000u | (uint32_t{frame.colours[c]} << 16) | (uint32_t{frame.colours[c + 1]} << 8) |
+            frame.colours[c + 2];
+      }
+    }
+    shown.push_back(canvas);
+    if (frame.disposal == 3) canvas = before;
+    if (frame.disposal != 2) continue;
+    for (int y = frame.top; y < frame.top + frame.height && y < animation.height; ++y) {
+      for (int x = frame.left; x < frame.left + frame.width && x < animation.width; ++x) {
+        canvas[static_cast<size_t>(y) * static_cast<size_t>(animation.width) + static_cast<size_t>(x)] = 0;
+      }
+    }
+  }
+  return shown;
+}
+
+bool composeWithImageMagick(const std::string& path, const GifAnimation& animation,
+                            std::vector<ShownPicture>& pictures) {
+  const std::string command = "convert '" + path + "' -coalesce rgba:- 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  const size_t pixels = static_cast<size_t>(animation.width) * static_cast<size_t>(animation.height);
+  std::vector<uint8_t> rgba(pixels * 4);
+  pictures.clear();
+  while (std::fread(rgba.data(), 1, rgba.size(), pipe) == rgba.size()) {
+    ShownPicture picture(pixels, 0);
+    for (size_t i = 0; i < pixels; ++i) {
+      const uint8_t* p = &rgba[4 * i];
+      if (p[3] != 0) picture[i] = 0xff000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+    pictures.push_back(std::move(picture));
+  }
+  return pclose(pipe) == 0 && !pictures.empty();
 }
 
 }  // namespace celbind::fixture

@@ -33,6 +33,18 @@ struct GifAnimation {
 // Returns false, with the library's reason in *error, for a file it refuses.
 bool decodeGifFile(const std::string& path, GifAnimation& animation, std::string* error);
 
+// What a viewer shows after each frame: width * height pixels, 0 for
+// transparent, otherwise 0xff000000 | r << 16 | g << 8 | b. The canvas
+// starts transparent; a frame's disposal is applied before the next one
+// (2: its rectangle cleared, 3: what was shown before it put back).
+using ShownPicture = std::vector<uint32_t>;
+std::vector<ShownPicture> composeFrames(const GifAnimation& animation);
+
+// The same from ImageMagick's reading of the file (`convert -coalesce`), an
+// outside decoder; false when it cannot be run.
+bool composeWithImageMagick(const std::string& path, const GifAnimation& animation,
+                            std::vector<ShownPicture>& pictures);
+
 }  // namespace celbind::fixture
 
 #endif  // CELBIND_TESTING_GIF_PROBE_H_

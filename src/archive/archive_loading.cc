@@ -4,9 +4,9 @@
 
 namespace celbind {
 
-bool loadArchive(const std::string& path, ArchiveContents& archive, std::ostream& err) {
+bool loadArchive(const std::string& path, ArchiveContents& archive, std::ostream& err, ChainWalk walk) {
   std::string error;
-  if (!readArchiveFile(path, &archive, &error)) {
+  if (!readArchiveFile(path, &archive, &error, walk)) {
     err << "celbind-inspect: " << error << "\n";
     return false;
   }

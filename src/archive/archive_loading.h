@@ -11,7 +11,8 @@ namespace celbind {
 // Opens an archive for one of celbind-inspect's commands. False, with one
 // line on `err`, when the file cannot be read or is neither an archive nor
 // the placeholder of an unfinished one.
-bool loadArchive(const std::string& path, ArchiveContents& archive, std::ostream& err);
+bool loadArchive(const std::string& path, ArchiveContents& archive, std::ostream& err,
+                 ChainWalk walk = ChainWalk::AtLoad);
 
 }  // namespace celbind
 

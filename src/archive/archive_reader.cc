@@ -116,7 +116,7 @@ bool SpriteWalk::next(SpriteEntry& sprite) {
   return true;
 }
 
-ArchiveContents parseArchive(std::shared_ptr<const ArchiveSource> source) {
+ArchiveContents parseArchive(std::shared_ptr<const ArchiveSource> source, ChainWalk walk) {
   ArchiveContents archive;
   archive.source = std::move(source);
   archive.fileLength = archive.source->size();
@@ -125,7 +125,8 @@ ArchiveContents parseArchive(std::shared_ptr<const ArchiveSource> source) {
     return archive;
   }
   readHeader(archive);
-  summariseChain(archive);
+  archive.chainWalked = walk == ChainWalk::AtLoad;
+  if (archive.chainWalked) summariseChain(archive);
   return archive;
 }
 
@@ -135,10 +136,10 @@ ArchiveContents parseArchive(const uint8_t* data, size_t size) {
   return parseArchive(std::vector<uint8_t>(data, data + size));
 }
 
-bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error) {
+bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error, ChainWalk walk) {
   std::shared_ptr<const ArchiveSource> source = openArchiveSource(path, error);
   if (!source) return false;
-  *out = parseArchive(std::move(source));
+  *out = parseArchive(std::move(source), walk);
   return true;
 }
 

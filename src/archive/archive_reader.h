@@ -63,7 +63,9 @@ struct ArchiveContents {
   int32_t subheaderSize = 0;
   uint8_t version[sizeof kArchiveVersion] = {};
 
-  // What the first walk of the chain found.
+  // What the first walk of the chain found; nothing when the chain was
+  // not walked at load (`chainWalked` false: see ChainWalk).
+  bool chainWalked = true;
   int64_t spriteCount = 0;
   int32_t groupsUsed = 0;  // distinct group numbers, as stored in 16 bits
   ChainEnd chainEnd = ChainEnd::AtFileEnd;
@@ -110,16 +112,22 @@ class SpriteWalk {
   int32_t stuckNextOffset_ = 0;
 };
 
+// Whether a parse walks the chain once at load, for the summary above. A
+// command that walks the chain itself, once, and needs no summary before
+// its own walk ends (list) saves a pass over the whole file by skipping it.
+enum class ChainWalk { AtLoad, Skipped };
+
 // Parses an archive held in memory. Never fails: damage shows in the
 // header flags and in chainEnd.
 ArchiveContents parseArchive(std::vector<uint8_t> bytes);
 ArchiveContents parseArchive(const uint8_t* data, size_t size);
 // The same over any source; a file that fails to read throws FatalError.
-ArchiveContents parseArchive(std::shared_ptr<const ArchiveSource> source);
+ArchiveContents parseArchive(std::shared_ptr<const ArchiveSource> source, ChainWalk walk = ChainWalk::AtLoad);
 
 // Opens and parses a file (see openArchiveSource). Returns false, with a
 // one-line reason in *error, when the file cannot be read.
-bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error);
+bool readArchiveFile(const std::string& path, ArchiveContents* out, std::string* error,
+                     ChainWalk walk = ChainWalk::AtLoad);
 
 // Every sprite of the chain at once, for uses that look sprites up by
 // number and keep as much per sprite anyway (the tests, a picture of them

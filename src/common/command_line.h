@@ -47,12 +47,22 @@ struct ParsedCommand {
 // `args` begins with the command's name. False when an argument beginning
 // with '-' is no option of the command, an option's value is missing, or the
 // number of names is not the command's (from `operands` to `operands` +
-// `moreOperands`). A lone "-" is a name.
+// `moreOperands`). A lone "-" is a name, and so is a negative number ("-1",
+// "-32768": a group or image number). "--" ends the options: every argument
+// after it is a name, whatever it begins with.
 bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args, ParsedCommand& parsed);
+
+// Where the options of `args` may end: the index of its first "--", or its
+// size. Arguments from there on are never asked-for options ("--help").
+size_t endOfOptions(const std::vector<std::string>& args);
 
 // A number given on the line (an option's value, a sprite number): decimal
 // digits only, no sign, at most `limit` (below 10^9). False otherwise.
 bool parseWholeNumber(const std::string& text, int64_t limit, int64_t& value);
+
+// A number that may be negative: decimal digits with an optional leading
+// '-', from `lowest` to `highest` (both within 10^9). False otherwise.
+bool parseSignedNumber(const std::string& text, int64_t lowest, int64_t highest, int64_t& value);
 
 }  // namespace celbind
 

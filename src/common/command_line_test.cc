@@ -53,6 +53,47 @@ TEST(CommandLineTest, TakesFromTheLeastToTheMostNames) {
   }
 }
 
+TEST(CommandLineTest, NegativeNumbersAreNamesAndDoubleDashEndsTheOptions) {
+  const struct {
+    std::vector<std::string> args;
+    bool force;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"sheet", "-1", "-32768"}, false, {"-1", "-32768"}},
+      {{"sheet", "--force", "--", "-x", "--scale"}, true, {"-x", "--scale"}},
+      {{"sheet", "--", "--force", "--"}, false, {"--force", "--"}},
+      {{"sheet", "--scale", "--", "a", "b"}, false, {"a", "b"}},  // a value, not the end mark
+  };
+  for (const auto& c : cases) {
+    ParsedCommand parsed;
+    ASSERT_TRUE(parseCommandLine(kSheetLine, c.args, parsed)) << c.args[1];
+    EXPECT_EQ(parsed.has("--force"), c.force);
+    EXPECT_EQ(parsed.operands, c.names);
+  }
+  ParsedCommand parsed;
+  EXPECT_FALSE(parseCommandLine(kSheetLine, {"sheet", "-x", "a"}, parsed));
+  EXPECT_EQ(endOfOptions({"sheet", "a", "--", "--help"}), 2u);
+  EXPECT_EQ(endOfOptions({"sheet", "a"}), 2u);
+}
+
+TEST(CommandLineTest, SignedNumbersWithinTheirBounds) {
+  const struct {
+    const char* text;
+    bool taken;
+    int64_t value;
+  } cases[] = {
+      {"-32768", true, -32768}, {"32767", true, 32767}, {"-0", true, 0},  {"-32769", false, 0},
+      {"32768", false, 0},      {"-", false, 0},        {"--1", false, 0}, {"+1", false, 0},
+  };
+  for (const auto& c : cases) {
+    int64_t value = 99;
+    EXPECT_EQ(parseSignedNumber(c.text, -32768, 32767, value), c.taken) << c.text;
+    if (c.taken) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
 TEST(CommandLineTest, WholeNumbersAreDigitsOnlyWithinTheirLimit) {
   const struct {
     const char* text;

@@ -2,6 +2,8 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,25 +12,29 @@ namespace celbind {
 
 namespace {
 
-// The library's output: the caller's file, or nowhere once the animation is
-// abandoned (its file may be closed by then).
-int writeToFile(GifFileType* gif, const GifByteType* bytes, int length) {
-  std::FILE* file = static_cast<std::FILE*>(gif->UserData);
-  if (file == nullptr) return length;
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(length), file));
+// The library's output: the writer's pending bytes, or nowhere once the
+// animation is abandoned.
+int writeToPending(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* pending = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  if (pending != nullptr) pending->insert(pending->end(), bytes, bytes + length);
+  return length;
 }
 
-// A colour table of all 256 entries, so every index keeps its exact colour.
+// A colour table of the given entries, filled with black up to the power of
+// two a GIF table must have: the fewer the entries, the shorter each code.
 class ColourTable {
  public:
-  explicit ColourTable(const uint8_t* palette) {
-    GifColorType colours[256];
-    for (int i = 0; i < 256; ++i) {
-      colours[i].Red = palette[3 * i];
-      colours[i].Green = palette[3 * i + 1];
-      colours[i].Blue = palette[3 * i + 2];
+  explicit ColourTable(const std::vector<uint8_t>& rgb) {
+    const int entries = static_cast<int>(std::min(rgb.size() / 3, kGifMaxColours));
+    int size = 2;
+    while (size < entries) size *= 2;
+    GifColorType colours[kGifMaxColours] = {};
+    for (int i = 0; i < entries; ++i) {
+      colours[i].Red = rgb[3 * static_cast<size_t>(i)];
+      colours[i].Green = rgb[3 * static_cast<size_t>(i) + 1];
+      colours[i].Blue = rgb[3 * static_cast<size_t>(i) + 2];
     }
-    map_ = GifMakeMapObject(256, colours);
+    map_ = GifMakeMapObject(size, colours);
   }
   ~ColourTable() { GifFreeMapObject(map_); }
   ColourTable(const ColourTable&) = delete;
@@ -66,38 +72,36 @@ bool GifAnimationWriter::failed(int code, std::string* error) {
   return false;
 }
 
-bool GifAnimationWriter::start(std::FILE* file, int32_t width, int32_t height, const uint8_t* palette,
-                               std::string* error) {
-  int code = 0;
-  gif_ = EGifOpen(file, writeToFile, &code);
-  if (gif_ == nullptr) return failed(code, error);
-  EGifSetGifVersion(gif_, true);
-  const ColourTable table(palette);
-  if (table.map() == nullptr) return failed(E_GIF_ERR_NOT_ENOUGH_MEM, error);
-  if (EGifPutScreenDesc(gif_, width, height, 8, 0, table.map()) == GIF_ERROR) return failed(gif_->Error, error);
-  if (putLoopForEver(gif_) == GIF_ERROR) return failed(gif_->Error, error);
+bool GifAnimationWriter::flush(std::string* error) {
+  if (!pending_.empty() && std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  pending_.clear();
   return true;
 }
 
-bool GifAnimationWriter::startFrame(int32_t left, int32_t top, int32_t width, int32_t height, uint16_t hundredths,
-                                    const uint8_t* palette, std::string* error) {
-  if (rowsLeft_ != 0) {
-    *error = "a frame was left unfinished";
-    return false;
-  }
-  GraphicsControlBlock control;
-  control.DisposalMode = DISPOSE_BACKGROUND;
-  control.UserInputFlag = false;
-  control.DelayTime = hundredths;
-  control.TransparentColor = 0;
-  GifByteType extension[4];
-  const size_t length = EGifGCBToExtension(&control, extension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR) {
+bool GifAnimationWriter::start(std::FILE* file, int32_t width, int32_t height, const std::vector<uint8_t>& colours,
+                               std::string* error) {
+  int code = 0;
+  file_ = file;
+  gif_ = EGifOpen(&pending_, writeToPending, &code);
+  if (gif_ == nullptr) return failed(code, error);
+  EGifSetGifVersion(gif_, true);
+  const ColourTable table(colours);
+  if (table.map() == nullptr) return failed(E_GIF_ERR_NOT_ENOUGH_MEM, error);
+  if (EGifPutScreenDesc(gif_, width, height, table.map()->BitsPerPixel, 0, table.map()) == GIF_ERROR) {
     return failed(gif_->Error, error);
   }
+  if (putLoopForEver(gif_) == GIF_ERROR) return failed(gif_->Error, error);
+  return flush(error);
+}
+
+bool GifAnimationWriter::putImage(const GifFrameSpec& spec, const GifRaster& raster, std::string* error) {
+  const uint8_t* indices = raster.indices;
   std::unique_ptr<ColourTable> table;
-  if (palette != nullptr) {
-    table = std::make_unique<ColourTable>(palette);
+  if (raster.colours != nullptr) {
+    table = std::make_unique<ColourTable>(*raster.colours);
     if (table->map() == nullptr) return failed(E_GIF_ERR_NOT_ENOUGH_MEM, error);
   }
   // Given no table, the library forgets the previous frame's local table
@@ -106,38 +110,64 @@ bool GifAnimationWriter::startFrame(int32_t left, int32_t top, int32_t width, in
     GifFreeMapObject(gif_->Image.ColorMap);
     gif_->Image.ColorMap = nullptr;
   }
-  if (EGifPutImageDesc(gif_, left, top, width, height, false, table ? table->map() : nullptr) == GIF_ERROR) {
+  const int32_t scale = spec.scale;
+  const int32_t width = spec.width * scale;
+  if (EGifPutImageDesc(gif_, spec.left * scale, spec.top * scale, width, spec.height * scale, false,
+                       table ? table->map() : nullptr) == GIF_ERROR) {
     return failed(gif_->Error, error);
   }
-  width_ = width;
-  rowsLeft_ = height;
   rowCopy_.resize(static_cast<size_t>(width));
+  for (int32_t y = 0; y < spec.height; ++y) {
+    const uint8_t* source = indices + static_cast<size_t>(y) * static_cast<size_t>(spec.width);
+    for (int32_t copy = 0; copy < scale; ++copy) {
+      if (scale == 1) {
+        std::memcpy(rowCopy_.data(), source, rowCopy_.size());
+      } else {
+        for (int32_t x = 0; x < spec.width; ++x) {
+          std::fill_n(rowCopy_.begin() + static_cast<std::ptrdiff_t>(x) * scale, scale, source[x]);
+        }
+      }
+      if (EGifPutLine(gif_, rowCopy_.data(), width) == GIF_ERROR) return failed(gif_->Error, error);
+    }
+  }
   return true;
 }
 
-bool GifAnimationWriter::writeRow(const uint8_t* indices, std::string* error) {
-  if (rowsLeft_ <= 0) {
-    *error = "more rows than the frame holds";
-    return false;
-  }
-  std::memcpy(rowCopy_.data(), indices, static_cast<size_t>(width_));
-  if (EGifPutLine(gif_, rowCopy_.data(), width_) == GIF_ERROR) {
+bool GifAnimationWriter::putFrame(const GifFrameSpec& spec, const std::vector<GifRaster>& candidates,
+                                  std::string* error) {
+  GraphicsControlBlock control;
+  control.DisposalMode = spec.clearAfter ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = spec.hundredths;
+  control.TransparentColor = 0;
+  GifByteType extension[4];
+  const size_t length = EGifGCBToExtension(&control, extension);
+  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR) {
     return failed(gif_->Error, error);
   }
-  --rowsLeft_;
-  return true;
+  // Each candidate is coded in turn after the control block; the shortest
+  // coding so far is kept aside, and put back in the end.
+  const size_t imageStart = pending_.size();
+  std::vector<uint8_t> shortest;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (!putImage(spec, candidates[i], error)) return false;
+    if (candidates.size() == 1) break;
+    const size_t coded = pending_.size() - imageStart;
+    if (i == 0 || coded < shortest.size()) {
+      shortest.assign(pending_.begin() + static_cast<std::ptrdiff_t>(imageStart), pending_.end());
+    }
+    pending_.resize(imageStart);
+  }
+  if (candidates.size() > 1) pending_.insert(pending_.end(), shortest.begin(), shortest.end());
+  return flush(error);
 }
 
 bool GifAnimationWriter::finish(std::string* error) {
-  if (rowsLeft_ != 0) {
-    *error = "a frame was left unfinished";
-    return false;
-  }
   int code = 0;
   GifFileType* gif = gif_;
   gif_ = nullptr;
   if (EGifCloseFile(gif, &code) == GIF_ERROR) return failed(code, error);
-  return true;
+  return flush(error);
 }
 
 }  // namespace celbind

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "archive/repeated_numbers.h"
 #include "common/coding.h"
@@ -141,29 +142,37 @@ void writeSpriteRow(const ArchiveContents& archive, const SpriteEntry& sprite, i
   row.text("\n", 0);
 }
 
+// Counted as the listing walks, so that the walk needs no other before it.
 struct Totals {
   int64_t sprites = 0, linked = 0, withoutPalette = 0, storedBytes = 0;
+  int32_t groups = 0;  // distinct group numbers, as stored in 16 bits
+  std::vector<bool> seenGroups = std::vector<bool>(65536, false);
 
   void add(const SpriteEntry& sprite) {
     ++sprites;
     if (sprite.isLinked()) ++linked;
     if (sprite.lacksPalette()) ++withoutPalette;
     storedBytes += sprite.storedLength;
+    const size_t slot = static_cast<uint16_t>(sprite.subheader.group);
+    if (!seenGroups[slot]) {
+      seenGroups[slot] = true;
+      ++groups;
+    }
   }
 };
 
-std::string totalsLine(const ArchiveContents& archive, const Totals& totals) {
+std::string totalsLine(const Totals& totals) {
   const int64_t total = totals.sprites, linked = totals.linked, withoutPalette = totals.withoutPalette;
   const int64_t storedBytes = totals.storedBytes;
   return format("totals: %lld sprites, %lld with data, %lld linked, %lld without palette, %d groups, "
                 "%lld bytes of data\n",
-                ll(total), ll(total - linked), ll(linked), ll(withoutPalette), distinctGroupCount(archive),
+                ll(total), ll(total - linked), ll(linked), ll(withoutPalette), totals.groups,
                 ll(storedBytes));
 }
 
-std::string chainBreakLine(const ArchiveContents& archive) {
-  const long long at = ll(archive.chainEndOffset);
-  switch (archive.chainEnd) {
+std::string chainBreakLine(const SpriteWalk& walk) {
+  const long long at = ll(walk.endOffset());
+  switch (walk.end()) {
     case ChainEnd::CutSubheader:
       return format("chain: breaks at offset %lld, too few bytes left for a subheader\n", at);
     case ChainEnd::NotAdvancing:
@@ -210,7 +219,7 @@ void writeListing(const ArchiveContents& archive, std::ostream& out) {
     out << row.str();
     totals.add(sprite);
   }
-  out << totalsLine(archive, totals) << chainBreakLine(archive);
+  out << totalsLine(totals) << chainBreakLine(walk);
 }
 
 void writeCsv(const ArchiveContents& archive, std::ostream& out) {

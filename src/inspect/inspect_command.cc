@@ -42,7 +42,9 @@ constexpr char kUsage[] =
 
 int list(const ParsedCommand& operands, std::ostream& out, std::ostream& err) {
   ArchiveContents archive;
-  if (!loadArchive(operands.operands[0], archive, err)) return kTrouble;
+  // The listing's own walk is the only one: a walk at load would read the
+  // whole file once more.
+  if (!loadArchive(operands.operands[0], archive, err, ChainWalk::Skipped)) return kTrouble;
   if (operands.has("--csv")) {
     writeCsv(archive, out);
   } else {
@@ -83,10 +85,12 @@ int usage(std::ostream& err) {
   return kTrouble;
 }
 
+// Asked before the options end: after "--", "--help" is a name.
 bool asked(const std::vector<std::string>& args, std::initializer_list<const char*> names) {
-  for (const std::string& arg : args) {
+  const size_t end = endOfOptions(args);
+  for (size_t i = 0; i < end; ++i) {
     for (const char* name : names) {
-      if (arg == name) return true;
+      if (args[i] == name) return true;
     }
   }
   return false;

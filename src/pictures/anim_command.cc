@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "archive/archive_loading.h"
 #include "common/command_line.h"
@@ -11,6 +13,8 @@
 #include "common/input_file.h"
 #include "common/output_file.h"
 #include "image/gif_encoder.h"
+#include "pictures/anim_canvas.h"
+#include "pictures/anim_colours.h"
 #include "palette/palette_file.h"
 #include "palette/sprite_palette.h"
 #include "pictures/anim_frames.h"
@@ -38,21 +42,21 @@ struct AnimOptions {
 };
 
 bool parseGroup(const std::string& text, int16_t& group) {
-  const bool negative = !text.empty() && text[0] == '-';
   int64_t value = 0;
-  if (!parseWholeNumber(negative ? text.substr(1) : text, negative ? 32768 : 32767, value)) return false;
-  group = static_cast<int16_t>(negative ? -value : value);
+  if (!parseSignedNumber(text, -32768, 32767, value)) return false;
+  group = static_cast<int16_t>(value);
   return true;
 }
 
-// "A-B", or "A" for one image number.
+// "A-B", either number possibly negative ("-5--1", "-5-3"), or "A" for one
+// image number: the dash between them is the first one past A's digits.
 bool parseRange(const std::string& text, ImageRange& range) {
-  const size_t dash = text.find('-');
+  const size_t dash = text.find('-', 1);
   int64_t first = 0, last = 0;
-  if (!parseWholeNumber(text.substr(0, dash), 32767, first)) return false;
+  if (!parseSignedNumber(text.substr(0, dash), -32768, 32767, first)) return false;
   if (dash == std::string::npos) {
     last = first;
-  } else if (!parseWholeNumber(text.substr(dash + 1), 32767, last)) {
+  } else if (!parseSignedNumber(text.substr(dash + 1), -32768, 32767, last)) {
     return false;
   }
   range.first = static_cast<int32_t>(first);
@@ -130,35 +134,118 @@ bool selectFrames(const AnimOptions& options, const std::vector<SheetSprite>& sp
                                 options.archive.c_str(), options.group, options.range.first, options.range.last));
 }
 
-// Writes the frames, one decoded sprite at a time.
+// Decoded pictures are kept between the passes up to this many bytes; the
+// rest are decoded again when their frame is written.
+constexpr int64_t kKeptPictureBytes = int64_t{256} << 20;
+
+// The frames' decoded images, each decoded once when they fit the budget;
+// frames that show one sprite's data (links to it) share its picture.
+class FramePictures {
+ public:
+  FramePictures(const AnimPlan& plan, const SheetSprites& sprites) : plan_(plan), sprites_(sprites) {
+    kept_.resize(plan.frames.size());
+    for (size_t k = 0; k < plan.frames.size(); ++k) {
+      const SheetSprite& sprite = plan.frames[k].sprite;
+      firstWithData_.emplace(sprite.linkTarget >= 0 ? sprite.linkTarget : sprite.number, k);
+    }
+  }
+
+  // The frame's picture, or null when it shows nothing; `keep` holds it
+  // past the next call when it fits the budget.
+  const SpritePicture* picture(size_t k, bool keep = false) {
+    const AnimFrame& frame = plan_.frames[k];
+    const size_t first = firstWithData_.at(frame.sprite.linkTarget >= 0 ? frame.sprite.linkTarget : frame.sprite.number);
+    if (!frame.drawable || failed_.count(first) != 0) return nullptr;
+    if (kept_[first]) return kept_[first].get();
+    auto picture = std::make_unique<SpritePicture>();
+    if (!sprites_.decode(frame.sprite, *picture) || !picture->indexed) {
+      failed_.insert(first);
+      return nullptr;
+    }
+    const int64_t bytes = int64_t{picture->image.width} * picture->image.height;
+    if (keep && keptBytes_ + bytes <= kKeptPictureBytes) {
+      keptBytes_ += bytes;
+      kept_[first] = std::move(picture);
+      return kept_[first].get();
+    }
+    // Two passing slots: the frame written and the one after it.
+    passing_[turn_] = std::move(picture);
+    const SpritePicture* result = passing_[turn_].get();
+    turn_ ^= 1;
+    return result;
+  }
+
+ private:
+  const AnimPlan& plan_;
+  const SheetSprites& sprites_;
+  std::vector<std::unique_ptr<SpritePicture>> kept_;
+  std::map<int32_t, size_t> firstWithData_;  // a sprite holding data -> the first frame showing it
+  std::set<size_t> failed_;
+  int64_t keptBytes_ = 0;
+  std::unique_ptr<SpritePicture> passing_[2];
+  int turn_ = 0;
+};
+
+FrameIndexUse indexUse(const SpritePicture* picture, const PaletteColours* override) {
+  FrameIndexUse use;
+  if (picture == nullptr) return use;
+  use.shows = true;
+  const DecodedImage& image = picture->image;
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.rows[y];
+    for (int32_t x = 0; x < image.width; ++x) use.used[row[x]] = true;
+  }
+  use.used[0] = false;
+  const auto& colours = override != nullptr ? *override : picture->palette;
+  std::copy(colours.begin(), colours.end(), use.palette.begin());
+  return use;
+}
+
+// Writes the frames: what each must store, the shortest way the GIF
+// library codes it.
 class AnimWriter {
  public:
   AnimWriter(const AnimOptions& options, const SheetSprites& sprites, std::ostream& err)
       : options_(options), sprites_(sprites), err_(err) {}
   ~AnimWriter() { file_.discard(); }
 
-  bool write(const AnimPlan& plan, const PaletteColours& global, bool overridden, std::string& error) {
+  bool write(const AnimPlan& plan, const PaletteColours* override, std::string& error) {
+    FramePictures pictures(plan, sprites_);
+    std::vector<FrameIndexUse> uses;
+    for (size_t k = 0; k < plan.frames.size(); ++k) {
+      const SpritePicture* picture = pictures.picture(k, /*keep=*/true);
+      noteIfNothing(plan.frames[k], picture);
+      uses.push_back(indexUse(picture, override));
+    }
+    const AnimColours colours = chooseColours(uses);
+    AnimCanvas canvas = canvasFor(plan, uses);
     const int32_t scale = options_.scale;
     if (!createOutput(file_, options_.out, options_.force, error)) return false;
     if (!gif_.start(file_.stream(), static_cast<int32_t>(plan.width * scale),
-                    static_cast<int32_t>(plan.height * scale), global.data(), &error)) {
+                    static_cast<int32_t>(plan.height * scale), colours.global, &error)) {
       return failWith(error, options_.out + ": " + error);
     }
-    for (const AnimFrame& frame : plan.frames) {
-      SpritePicture picture;
-      const bool decoded = frame.drawable && sprites_.decode(frame.sprite, picture);
-      const char* problem = frame.drawable && !decoded ? "bad data" : frame.problem.c_str();
-      if (!decoded) {
-        err_ << format("note: sprite %d (group %d, image %d) shows nothing: %s\n", frame.sprite.number,
-                       frame.sprite.group, frame.sprite.image, problem);
+    const size_t count = plan.frames.size();
+    for (size_t k = 0; k < count; ++k) {
+      const CanvasFrame frame = canvasFrame(plan, colours, pictures, k);
+      const CanvasFrame next = canvasFrame(plan, colours, pictures, (k + 1) % count);
+      const StoredFrame stored = canvas.store(frame, next);
+      GifFrameSpec spec;
+      spec.left = stored.left;
+      spec.top = stored.top;
+      spec.width = stored.width;
+      spec.height = stored.height;
+      spec.scale = scale;
+      spec.hundredths = options_.hundredths;
+      spec.clearAfter = stored.clearAfter;
+      const std::vector<FrameTable> tables = tablesForWritten(stored.candidates, colours.frames[k], colours.global);
+      std::vector<GifRaster> candidates;
+      for (const FrameTable& table : tables) {
+        for (const std::vector<uint8_t>& indices : table.indices) {
+          candidates.push_back({indices.data(), table.local ? &table.colours : nullptr});
+        }
       }
-      const bool ownColours = decoded && !overridden &&
-                              !std::equal(global.begin(), global.end(), picture.palette.begin());
-      if (!gif_.startFrame(frame.left * scale, frame.top * scale, frame.width * scale, frame.height * scale,
-                           options_.hundredths, ownColours ? picture.palette.data() : nullptr, &error) ||
-          !writeRows(frame, decoded ? &picture.image : nullptr, error)) {
-        return failWith(error, options_.out + ": " + error);
-      }
+      if (!gif_.putFrame(spec, candidates, &error)) return failWith(error, options_.out + ": " + error);
     }
     if (!gif_.finish(&error)) return failWith(error, options_.out + ": " + error);
     std::FILE* stream = file_.stream();
@@ -169,23 +256,37 @@ class AnimWriter {
   }
 
  private:
-  // Each sprite pixel repeated `scale` times across and down; a frame
-  // without an image is index 0, transparent, all over.
-  bool writeRows(const AnimFrame& frame, const DecodedImage* image, std::string& error) {
-    const int32_t scale = options_.scale;
-    row_.assign(static_cast<size_t>(frame.width) * static_cast<size_t>(scale), 0);
-    for (int32_t y = 0; y < frame.height; ++y) {
-      if (image != nullptr) {
-        const uint8_t* source = image->rows[y];
-        for (int32_t x = 0; x < frame.width; ++x) {
-          std::fill_n(row_.begin() + static_cast<std::ptrdiff_t>(x) * scale, scale, source[x]);
-        }
-      }
-      for (int32_t copy = 0; copy < scale; ++copy) {
-        if (!gif_.writeRow(row_.data(), &error)) return false;
-      }
+  void noteIfNothing(const AnimFrame& frame, const SpritePicture* picture) {
+    if (picture != nullptr) return;
+    const char* problem = frame.drawable ? "bad data" : frame.problem.c_str();
+    err_ << format("note: sprite %d (group %d, image %d) shows nothing: %s\n", frame.sprite.number,
+                   frame.sprite.group, frame.sprite.image, problem);
+  }
+
+  // The canvas over the region the frames that show an image reach.
+  static AnimCanvas canvasFor(const AnimPlan& plan, const std::vector<FrameIndexUse>& uses) {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = 0, bottom = 0;
+    for (size_t k = 0; k < plan.frames.size(); ++k) {
+      if (!uses[k].shows) continue;
+      const AnimFrame& frame = plan.frames[k];
+      left = std::min(left, frame.left);
+      top = std::min(top, frame.top);
+      right = std::max(right, frame.left + frame.width);
+      bottom = std::max(bottom, frame.top + frame.height);
     }
-    return true;
+    if (left == INT32_MAX) return AnimCanvas(0, 0, 0, 0);
+    return AnimCanvas(left, top, right - left, bottom - top);
+  }
+
+  static CanvasFrame canvasFrame(const AnimPlan& plan, const AnimColours& colours, FramePictures& pictures,
+                                 size_t k) {
+    CanvasFrame frame;
+    const SpritePicture* picture = pictures.picture(k);
+    frame.image = picture != nullptr ? &picture->image : nullptr;
+    frame.left = plan.frames[k].left;
+    frame.top = plan.frames[k].top;
+    frame.colours = &colours.frames[k];
+    return frame;
   }
 
   const AnimOptions& options_;
@@ -193,21 +294,7 @@ class AnimWriter {
   std::ostream& err_;
   NewFile file_;
   GifAnimationWriter gif_;
-  std::vector<uint8_t> row_;
 };
-
-// The global colour table: the --palette colours, or those of the first
-// frame that shows an image (black when none does).
-PaletteColours globalColours(const AnimPlan& plan, const SheetSprites& sprites) {
-  PaletteColours colours{};
-  for (const AnimFrame& frame : plan.frames) {
-    SpritePicture picture;
-    if (!frame.drawable || !sprites.decode(frame.sprite, picture)) continue;
-    std::copy(picture.palette.begin(), picture.palette.end(), colours.begin());
-    break;
-  }
-  return colours;
-}
 
 }  // namespace
 
@@ -242,7 +329,7 @@ int runAnim(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
     return kTrouble;
   }
   AnimWriter writer(options, sprites, err);
-  if (!writer.write(plan, overridden ? override : globalColours(plan, sprites), overridden, error)) {
+  if (!writer.write(plan, overridden ? &override : nullptr, error)) {
     out.flush();
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include "archive/archive_fixture.h"
@@ -119,34 +121,41 @@ class AnimTest : public ::testing::Test {
   WalkArchive walk_;
 };
 
-// The frame shows `image` at (left, top) of the canvas, every pixel repeated
-// `scale` times each way, in `colours`.
-void expectFrame(const GifFrame& frame, const PcxImage& image, int left, int top, int scale,
-                 const std::vector<uint8_t>& colours, const std::string& what) {
-  SCOPED_TRACE(what);
-  EXPECT_EQ(frame.left, left * scale);
-  EXPECT_EQ(frame.top, top * scale);
-  ASSERT_EQ(frame.width, image.width * scale);
-  ASSERT_EQ(frame.height, image.height * scale);
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      ASSERT_EQ(frame.at(x, y), image.pixels[static_cast<size_t>((y / scale) * image.width + x / scale)])
-          << x << "," << y;
+// What a viewer shows: `image` at (left, top) of the canvas, every pixel
+// repeated `scale` times each way, in `colours`, index 0 transparent; and
+// nothing anywhere else.
+fixture::ShownPicture sprite(const GifAnimation& gif, const PcxImage& image, int left, int top, int scale,
+                             const std::vector<uint8_t>& colours) {
+  fixture::ShownPicture picture(static_cast<size_t>(gif.width * gif.height), 0);
+  for (int y = 0; y < image.height * scale; ++y) {
+    for (int x = 0; x < image.width * scale; ++x) {
+      const uint8_t index = image.pixels[static_cast<size_t>((y / scale) * image.width + x / scale)];
+      if (index == 0) continue;
+      const size_t c = 3 * size_t{index};
+      picture[static_cast<size_t>((top * scale + y) * gif.width + left * scale + x)] =
+          0xff000000u | (uint32_t{colours[c]} << 16) | (uint32_t{colours[c + 1]} << 8) | colours[c + 2];
     }
   }
-  EXPECT_EQ(frame.colours, colours);
-  EXPECT_EQ(frame.transparent, 0);
-  EXPECT_EQ(frame.disposal, 2);  // cleared before the next frame
+  return picture;
 }
 
-void expectBlank(const GifFrame& frame, int left, int top, int width, int height, const std::string& what) {
-  SCOPED_TRACE(what);
-  EXPECT_EQ(frame.left, left);
-  EXPECT_EQ(frame.top, top);
-  EXPECT_EQ(frame.width, width);
-  EXPECT_EQ(frame.height, height);
-  EXPECT_EQ(frame.indices, std::vector<uint8_t>(static_cast<size_t>(width * height), 0));
-  EXPECT_EQ(frame.transparent, 0);
+fixture::ShownPicture blank(const GifAnimation& gif) {
+  return fixture::ShownPicture(static_cast<size_t>(gif.width * gif.height), 0);
+}
+
+// Every frame as the GIF library's decoder shows it, and ImageMagick's too
+// where it is installed, is the expected picture, pixel for pixel.
+bool imageMagickInstalled() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
+
+void expectShown(const std::string& file, const GifAnimation& gif, const std::vector<fixture::ShownPicture>& expected) {
+  const std::vector<fixture::ShownPicture> shown = fixture::composeFrames(gif);
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_TRUE(shown[k] == expected[k]) << "frame " << k;
+  if (!imageMagickInstalled()) return;
+  std::vector<fixture::ShownPicture> outside;
+  ASSERT_TRUE(fixture::composeWithImageMagick(file, gif, outside));
+  ASSERT_EQ(outside.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_TRUE(outside[k] == expected[k]) << "ImageMagick, frame " << k;
 }
 
 TEST_F(AnimTest, FramesInImageOrderOnTheirAxesInTheirOwnColours) {
@@ -165,18 +174,20 @@ TEST_F(AnimTest, FramesInImageOrderOnTheirAxesInTheirOwnColours) {
   EXPECT_EQ(gif.height, 10);
   EXPECT_EQ(gif.loops, 0);
   const std::vector<uint8_t> firstColours = coloursOf(walk_.first);
-  EXPECT_EQ(gif.globalColours, firstColours);
   ASSERT_EQ(gif.frames.size(), 6u);
-  expectFrame(gif.frames[0], walk_.second, 4, 3, 1, firstColours, "image 0, the previous sprite's palette");
-  expectFrame(gif.frames[1], walk_.first, 3, 1, 1, firstColours, "image 1");
-  expectFrame(gif.frames[2], walk_.first, 1, 3, 1, firstColours, "image 2, linked to sprite 0, its own axis");
-  expectFrame(gif.frames[3], walk_.own, 2, 2, 1, coloursOf(walk_.own), "image 3, a palette of its own");
-  expectBlank(gif.frames[4], 4, 3, 2, 6, "image 4, damaged: its header's size");
-  expectBlank(gif.frames[5], 3, 2, 3, 3, "image 5, 24-bit");
+  expectShown(out, gif,
+              {sprite(gif, walk_.second, 4, 3, 1, firstColours),  // image 0, the previous sprite's palette
+               sprite(gif, walk_.first, 3, 1, 1, firstColours),   // image 1
+               sprite(gif, walk_.first, 1, 3, 1, firstColours),   // image 2, linked to sprite 0, its own axis
+               sprite(gif, walk_.own, 2, 2, 1, coloursOf(walk_.own)),  // image 3, a palette of its own
+               blank(gif),                                        // image 4, damaged
+               blank(gif)});                                      // image 5, 24-bit
   for (size_t i = 0; i < gif.frames.size(); ++i) {
-    EXPECT_EQ(gif.frames[i].localPalette, i == 3) << i;
+    EXPECT_EQ(gif.frames[i].transparent, 0) << i;
     EXPECT_EQ(gif.frames[i].delay, 10) << i;
   }
+  // The frames that show nothing store one transparent pixel.
+  for (const size_t i : {4, 5}) EXPECT_EQ(gif.frames[i].indices, std::vector<uint8_t>(1, 0)) << i;
 }
 
 TEST_F(AnimTest, ImageRangeScaleAndDelay) {
@@ -189,9 +200,9 @@ TEST_F(AnimTest, ImageRangeScaleAndDelay) {
   EXPECT_EQ(gif.width, 16);
   EXPECT_EQ(gif.height, 14);
   ASSERT_EQ(gif.frames.size(), 3u);
-  expectFrame(gif.frames[0], walk_.first, 3, 1, 2, coloursOf(walk_.first), "image 1");
-  expectFrame(gif.frames[1], walk_.first, 1, 3, 2, coloursOf(walk_.first), "image 2");
-  expectFrame(gif.frames[2], walk_.own, 2, 2, 2, coloursOf(walk_.own), "image 3");
+  expectShown(out, gif,
+              {sprite(gif, walk_.first, 3, 1, 2, coloursOf(walk_.first)), sprite(gif, walk_.first, 1, 3, 2, coloursOf(walk_.first)),
+               sprite(gif, walk_.own, 2, 2, 2, coloursOf(walk_.own))});
   EXPECT_EQ(gif.frames[0].delay, 4);  // 44 ms to the nearest hundredth
 }
 
@@ -224,9 +235,10 @@ TEST_F(AnimTest, PaletteSwapFromASpriteOrAFile) {
     const Outcome run = inspect({"anim", "--force", "--images", "0-3", "--palette", c.value, archive_, "1", out});
     ASSERT_EQ(run.status, 0) << run.err;
     const GifAnimation gif = decode(out);
-    EXPECT_EQ(gif.globalColours, c.colours) << c.value;
-    ASSERT_EQ(gif.frames.size(), 4u);
-    expectFrame(gif.frames[3], walk_.own, 2, 2, 1, c.colours, "image 3 in the swapped palette");
+    SCOPED_TRACE(c.value);
+    expectShown(out, gif,
+                {sprite(gif, walk_.second, 4, 3, 1, c.colours), sprite(gif, walk_.first, 3, 1, 1, c.colours),
+                 sprite(gif, walk_.first, 1, 3, 1, c.colours), sprite(gif, walk_.own, 2, 2, 1, c.colours)});
     for (const GifFrame& frame : gif.frames) EXPECT_FALSE(frame.localPalette) << c.value;
   }
 }
@@ -281,7 +293,132 @@ TEST_F(AnimTest, AnExistingFileIsReplacedOnlyWithForceAndNeverThroughALink) {
   EXPECT_FALSE(std::filesystem::is_symlink(out));
   const GifAnimation gif = decode(out);
   ASSERT_EQ(gif.frames.size(), 1u);
-  expectFrame(gif.frames[0], walk_.other, 1, 1, 1, coloursOf(walk_.other), "group 2");
+  expectShown(out, gif, {sprite(gif, walk_.other, 1, 1, 1, coloursOf(walk_.other))});
+}
+
+// Frames that move, repeat, shrink, grow, change palette and leave pixels
+// as they were: every frame is still shown exactly, whatever each stores.
+TEST_F(AnimTest, EveryFrameIsShownExactlyWhateverEachStores) {
+  std::mt19937 random(7);
+  const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  PcxImage base = patterned(9, 7, 1);
+  for (uint8_t& pixel : base.pixels) pixel = static_cast<uint8_t>(pick(0, 3) == 0 ? 0 : pixel);
+  // 400 colours in all, more than one table holds: some frames need their own.
+  const PcxImage palettes[] = {base, withPalette(base, 3), withPalette(base, 7)};
+  struct Made {
+    PcxImage image;
+    int axisX, axisY;
+  };
+  std::vector<Made> frames;
+  for (int k = 0; k < 24; ++k) {
+    Made made{palettes[pick(0, 2)], pick(0, 4), pick(0, 4)};
+    if (k % 4 == 1 && !frames.empty()) made = frames.back();  // the same again
+    if (k % 4 == 2) {                                          // a few pixels changed
+      made = frames.back();
+      for (int i = 0; i < 3; ++i) made.image.pixels[static_cast<size_t>(pick(0, 62))] = static_cast<uint8_t>(pick(0, 200));
+    }
+    if (k % 4 == 3) made.image = withPalette(patterned(pick(1, 12), pick(1, 9), k), static_cast<uint8_t>(k));
+    frames.push_back(made);
+  }
+  fixture::ArchiveBuilder builder;
+  for (size_t k = 0; k < frames.size(); ++k) {
+    WalkArchive::add(builder, subheader(3, static_cast<int16_t>(k), static_cast<int16_t>(frames[k].axisX),
+                                        static_cast<int16_t>(frames[k].axisY)),
+                     fixture::encodePcx(frames[k].image));
+  }
+  const std::string archive = path("moves.kpx"), out = path("moves.gif");
+  ASSERT_TRUE(fixture::writeFile(archive, builder.finished()));
+  const Outcome run = inspect({"anim", "--scale", "2", archive, "3", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const GifAnimation gif = decode(out);
+  // The canvas: the reach around the axis of every frame, with the margin.
+  int left = 0, top = 0, right = 0, bottom = 0;
+  for (const Made& made : frames) {
+    left = std::max(left, made.axisX);
+    top = std::max(top, made.axisY);
+    right = std::max(right, made.image.width - made.axisX);
+    bottom = std::max(bottom, made.image.height - made.axisY);
+  }
+  ASSERT_EQ(gif.width, (left + right + 2) * 2);
+  ASSERT_EQ(gif.height, (top + bottom + 2) * 2);
+  std::vector<fixture::ShownPicture> expected;
+  size_t stored = 0;
+  for (const Made& made : frames) {
+    expected.push_back(sprite(gif, made.image, left + 1 - made.axisX, top + 1 - made.axisY, 2, coloursOf(made.image)));
+  }
+  for (const GifFrame& frame : gif.frames) stored += static_cast<size_t>(frame.width * frame.height);
+  expectShown(out, gif, expected);
+  // A repeated frame stores one transparent pixel (at scale 2, four).
+  EXPECT_EQ(gif.frames[5].indices, std::vector<uint8_t>(4, 0));
+  // Far less than every frame whole.
+  EXPECT_LT(stored, frames.size() * static_cast<size_t>(gif.width * gif.height) / 2);
+}
+
+// A frame that shows nothing stores one transparent pixel, whatever its
+// header claims: no pixel of the claimed size is made or coded.
+TEST_F(AnimTest, AFrameThatShowsNothingCostsOnePixel) {
+  fixture::PcxImage huge = fixture::makeImage(2, 2);
+  std::vector<uint8_t> file = fixture::encodePcx(huge);
+  file[8] = file[9] = file[10] = file[11] = 0;  // xMax = yMax = 16383: 16384 x 16384 claimed
+  file[9] = file[11] = 0x3f;
+  file[8] = file[10] = 0xff;
+  fixture::ArchiveBuilder builder;
+  WalkArchive::add(builder, subheader(4, 0, 0, 0), file);
+  for (int16_t i = 1; i <= 4; ++i) {
+    SpriteSubheader link = subheader(4, i, 0, 0);
+    link.linkIndex = 0;
+    builder.add(link);
+  }
+  const std::string archive = path("claims.kpx"), out = path("claims.gif");
+  ASSERT_TRUE(fixture::writeFile(archive, builder.finished()));
+  const Outcome run = inspect({"anim", archive, "4", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const GifAnimation gif = decode(out);
+  EXPECT_EQ(gif.width, 16386);
+  ASSERT_EQ(gif.frames.size(), 5u);
+  for (const GifFrame& frame : gif.frames) {
+    EXPECT_EQ(frame.width * frame.height, 1);
+    EXPECT_EQ(frame.indices, std::vector<uint8_t>(1, 0));
+  }
+  EXPECT_LT(std::filesystem::file_size(out), 200u);
+}
+
+// Every group and image number a listing can show can be asked for.
+TEST_F(AnimTest, NegativeNumbersAndTheEndOfOptions) {
+  fixture::ArchiveBuilder builder;
+  const PcxImage image = patterned(3, 3, 1);
+  for (const int16_t number : {-32768, -5, -3, -1, 0, 2}) {
+    WalkArchive::add(builder, subheader(-1, number, 0, 0), fixture::encodePcx(image));
+    WalkArchive::add(builder, subheader(-32768, number, 0, 0), fixture::encodePcx(image));
+  }
+  const std::string archive = path("negative.kpx"), out = path("-1.gif");
+  ASSERT_TRUE(fixture::writeFile(archive, builder.finished()));
+  const struct {
+    std::vector<std::string> args;
+    size_t frames;
+  } cases[] = {
+      {{"anim", "--force", archive, "-1", out}, 6},
+      {{"anim", "--force", "--images", "-5--1", archive, "-32768", out}, 3},
+      {{"anim", "--force", "--images", "-3-0", archive, "-1", out}, 3},
+      {{"anim", "--force", "--images", "-32768", archive, "-1", out}, 1},
+      {{"anim", "--force", "--", archive, "-1", out}, 6},
+      {{"anim", "--", archive, "-1", "--force"}, 6},  // after --, a name (in the test's folder)
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  for (const auto& c : cases) {
+    const std::string written = c.args.back();
+    std::filesystem::remove(written);
+    const Outcome run = inspect(c.args);
+    ASSERT_EQ(run.status, 0) << c.args[2] << ": " << run.err;
+    EXPECT_EQ(decode(written).frames.size(), c.frames) << c.args[3];
+    std::filesystem::remove(written);
+  }
+  std::filesystem::current_path(before);
+  for (const char* range : {"-5-", "--1", "-1--5", "-32769", "1--", "- 1"}) {
+    EXPECT_EQ(inspect({"anim", "--images", range, archive, "-1", out}).err, kAnimUsage) << range;
+  }
+  EXPECT_EQ(inspect({"anim", archive, "-32769", out}).err, kAnimUsage);
 }
 
 }  // namespace

@@ -117,9 +117,11 @@ const Command kCommands[] = {
     {{"slice", {{"--data", true}, {"--grid", true}, {"--count", true}, {"--force"}}, 2}, slice},
 };
 
+// Asked before the options end: after "--", "--help" is a name.
 bool askedFor(const std::vector<std::string>& args, const char* name) {
-  for (const std::string& arg : args) {
-    if (arg == name) return true;
+  const size_t end = endOfOptions(args);
+  for (size_t i = 0; i < end; ++i) {
+    if (args[i] == name) return true;
   }
   return false;
 }
