@@ -10,6 +10,7 @@
 #include "common/platform_files.h"
 #include "image/png_encoder.h"
 #include "image/text_image.h"
+#include "pictures/picture_file.h"
 #include "pictures/sheet_layout.h"
 
 namespace celbind {
@@ -155,43 +156,6 @@ SheetBand drawPair(const ComparedArchive& olds, const ComparedArchive& news, con
 
 std::string baseName(const std::string& path) { return splitPath(path).last; }
 
-class PictureWriter {
- public:
-  explicit PictureWriter(const std::string& name) : name_(name) {}
-  ~PictureWriter() { file_.discard(); }
-
-  bool open(bool force, int32_t width, int32_t height, std::string& error) {
-    if (!createOutput(file_, name_, force, error)) return false;
-    return png_.start(file_.stream(), width, height, &error) || failWith(name_ + ": " + error, error);
-  }
-
-  bool write(const SheetBand& band, std::string& error) {
-    for (int32_t y = 0; y < band.height(); ++y) {
-      if (!png_.writeRow(band.row(y), &error)) return failWith(name_ + ": " + error, error);
-    }
-    return true;
-  }
-
-  bool close(std::string& error) {
-    if (!png_.finish(&error)) return failWith(name_ + ": " + error, error);
-    std::FILE* stream = file_.stream();
-    if (std::fflush(stream) != 0 || std::ferror(stream) || !file_.finish()) {
-      return failWith("cannot write " + name_ + ": " + std::strerror(errno), error);
-    }
-    return true;
-  }
-
- private:
-  static bool failWith(const std::string& message, std::string& error) {
-    error = message;
-    return false;
-  }
-
-  std::string name_;
-  NewFile file_;
-  PngRowWriter png_;
-};
-
 }  // namespace
 
 bool writeDiffPicture(const ComparedArchive& olds, const ComparedArchive& news, const std::vector<SpriteMatch>& pairs,
@@ -216,17 +180,17 @@ bool writeDiffPicture(const ComparedArchive& olds, const ComparedArchive& news, 
                    baseName(news.name).c_str(), plans.size(), pairs.size());
   width = std::min(std::max(width, textWidth(title) + 2 * kSheetMargin), kSheetMaxWidth);
 
-  PictureWriter writer(name);
+  PictureFile writer(name);
   if (!writer.open(force, width, height, error)) return false;
   SheetBand titleBand(width, titleHeight);
   titleBand.text(kSheetMargin, kSheetMargin, title, sheet_colours::kText, width - 2 * kSheetMargin);
-  if (!writer.write(titleBand, error)) return false;
+  if (!writer.writeBand(titleBand, error)) return false;
   const SheetBand gap(width, kSheetCellGap);
   for (size_t i = 0; i < plans.size(); ++i) {
-    if (i > 0 && !writer.write(gap, error)) return false;
-    if (!writer.write(drawPair(olds, news, plans[i], width), error)) return false;
+    if (i > 0 && !writer.writeBand(gap, error)) return false;
+    if (!writer.writeBand(drawPair(olds, news, plans[i], width), error)) return false;
   }
-  if (!plans.empty() && !writer.write(SheetBand(width, kSheetMargin), error)) return false;
+  if (!plans.empty() && !writer.writeBand(SheetBand(width, kSheetMargin), error)) return false;
   if (!writer.close(error)) return false;
   report.width = width;
   report.height = height;

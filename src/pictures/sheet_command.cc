@@ -16,6 +16,7 @@
 #include "image/text_image.h"
 #include "archive/archive_loading.h"
 #include "archive/archive_verifier.h"
+#include "pictures/picture_file.h"
 #include "pictures/sheet_layout.h"
 #include "pictures/sheet_picture.h"
 #include "pictures/sheet_sprites.h"
@@ -75,71 +76,38 @@ struct SheetTimes {
   std::clock_t encoding = 0;
 };
 
+// One part of the sheet: the picture, the background rows between lines of
+// cells, and the time spent encoding.
 class PartWriter {
  public:
   PartWriter(const std::string& name, int32_t width, SheetTimes& times)
-      : name_(name), width_(width), times_(times), blank_(width, 1) {}
-  // A part left unfinished (by a failure or by an error thrown while its
-  // sprites were read) is removed rather than left looking like a picture.
-  ~PartWriter() { file_.discard(); }
+      : picture_(name), times_(times), blank_(width, 1) {}
 
-  // A name already there was checked by outputRefused: with --force, a
-  // regular file or a link under it gives way to a file made anew, so a link
-  // planted under the name never carries the write elsewhere.
   bool open(bool force, int32_t height, std::string& error) {
-    if (!createOutput(file_, name_, force, error)) return false;
-    if (!png_.start(file_.stream(), width_, height, &error)) return failWith(name_ + ": " + error, error);
-    return true;
+    return picture_.open(force, blank_.width(), height, error);
   }
 
   bool writeBand(const SheetBand& band, std::string& error) {
-    for (int32_t y = 0; y < band.height(); ++y) {
-      if (!writeRow(band.row(y), error)) return false;
-    }
-    return true;
+    const std::clock_t start = std::clock();
+    const bool written = picture_.writeBand(band, error);
+    times_.encoding += std::clock() - start;
+    return written;
   }
 
   // Background rows up to `row`.
   bool padTo(int32_t row, std::string& error) {
-    while (rows_ < row) {
-      if (!writeRow(blank_.row(0), error)) return false;
+    while (picture_.rows() < row) {
+      if (!writeBand(blank_, error)) return false;
     }
     return true;
   }
 
-  bool close(std::string& error) {
-    if (!png_.finish(&error)) return failWith(name_ + ": " + error, error);
-    std::FILE* stream = file_.stream();
-    if (std::fflush(stream) != 0 || std::ferror(stream) || !file_.finish()) {
-      return failWith("cannot write " + name_ + ": " + std::strerror(errno), error);
-    }
-    return true;
-  }
-
-  int32_t rows() const { return rows_; }
+  bool close(std::string& error) { return picture_.close(error); }
 
  private:
-  bool writeRow(const uint8_t* rgb, std::string& error) {
-    const std::clock_t start = std::clock();
-    const bool written = png_.writeRow(rgb, &error);
-    times_.encoding += std::clock() - start;
-    if (!written) return failWith(name_ + ": " + error, error);
-    ++rows_;
-    return true;
-  }
-
-  static bool failWith(const std::string& message, std::string& error) {
-    error = message;
-    return false;
-  }
-
-  std::string name_;
-  int32_t width_;
+  PictureFile picture_;
   SheetTimes& times_;
   SheetBand blank_;
-  NewFile file_;
-  PngRowWriter png_;
-  int32_t rows_ = 0;
 };
 
 SheetBand drawLine(const SheetPlan& plan, const SheetLine& line, const SheetSprites& sprites) {
