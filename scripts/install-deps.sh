@@ -19,7 +19,7 @@ done
 
 # man-db and groff-base check the manual pages; dpkg-dev (dpkg-shlibdeps) and
 # file let cpack work out the package's Depends.
-packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgif-dev libgtest-dev
+packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgif-dev zlib1g-dev libgtest-dev
           libxxhash-dev man-db groff-base dpkg-dev file)
 # The cross compiler with POSIX threads, MinGW zlib, Wine, GoogleTest's
 # sources (cross-built), zip and patch (giflib's security patches); without
