@@ -5,7 +5,7 @@
 // sprite that cannot be shown carries the words the contact sheet uses.
 //
 // Entry points:
-//   readArchive(bytes)             an archive's bytes to its sprites
+//   readArchive(bytes, options)    an archive's bytes to its sprites
 //   decodeSprite(archive, number)  one sprite to its width, height,
 //                                  indices (or colours) and palette in force
 'use strict';
@@ -326,8 +326,9 @@
 
   // An archive's bytes to its sprites. Never throws: a file that is no
   // archive comes back with `message` and no sprites; damage shows in each
-  // sprite's `problem` and in `chainEnd`.
-  function readArchive(input) {
+  // sprite's `problem` and in `chainEnd`. With `prefix`, the bytes are the
+  // start of an archive still arriving: a sprite the end cuts is left out.
+  function readArchive(input, { prefix = false } = {}) {
     const bytes = input instanceof Uint8Array ? input : new Uint8Array(input);
     const archive = { bytes, fileLength: bytes.length, sprites: [], groups: [], message: null };
     if (bytes.length === 0) {
@@ -350,6 +351,7 @@
     archive.imageCount = s32(bytes, 20);
     archive.paletteType = bytes[32];
     const walk = walkChain(bytes);
+    if (prefix && walk.end === 'pastFileEnd') walk.sprites.pop();
     archive.sprites = walk.sprites;
     archive.chainEnd = walk.end;
     archive.chainEndOffset = walk.endOffset;

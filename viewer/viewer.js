@@ -16,6 +16,11 @@
   // browser draws; beyond either, the zoom is lowered.
   const CANVAS_PIXELS = 16 * 1024 * 1024;
   const CANVAS_SIDE = 65535;
+  // The archive carried in a page: inflated a piece at a time, its first
+  // bytes shown while the rest is made, never more than view writes.
+  const INFLATE_PIECE = 256 * 1024;
+  const PREVIEW_BYTES = 1024 * 1024;
+  const MAX_EMBEDDED = 256 * 1024 * 1024;
   // The zoom a sprite opens at when it fits the view at it.
   const DEFAULT_ZOOM = 4;
   const ONION_ALPHA = 0.35;
@@ -172,15 +177,19 @@
     return bytes.subarray(0, length);
   }
 
-  function openArchive(bytes, name) {
+  // Opens an archive's bytes. `preview`: the bytes are the start of the
+  // archive carried in the page, still being inflated; the grid shows what
+  // they hold until the whole archive follows, opened with `continuing`,
+  // where the sprite shown (kept in the address) and the zoom stay.
+  function openArchive(bytes, name, { preview = false, continuing = false } = {}) {
     stopAnimation();
-    state.archive = R.readArchive(bytes);
+    state.archive = R.readArchive(bytes, { prefix: preview });
     state.name = name;
     forgetDecoded();
     state.current = -1;
     const archive = state.archive;
     const count = archive.sprites.length;
-    $('title').textContent = name + (count ? ': ' + count + (count === 1 ? ' sprite, ' : ' sprites, ') +
+    $('title').textContent = name + (preview ? ': reading…' : count ? ': ' + count + (count === 1 ? ' sprite, ' : ' sprites, ') +
       archive.groups.length + (archive.groups.length === 1 ? ' group, ' : ' groups, ') + archive.paletteText : '');
     const notes = [];
     if (archive.message) notes.push(name + ': ' + archive.message);
@@ -191,7 +200,7 @@
     const target = count > 0 ? addressed(location.hash) : null;
     state.addressNote = target && target.error ? target.error + '; the first sprite is shown' : '';
     if (state.addressNote) notes.push(state.addressNote);
-    say(notes.join('; '));
+    say(preview ? '' : notes.join('; '));
     $('drop-hint').hidden = count > 0;
     $('layout').hidden = count === 0;
     state.order = archive.groups.flatMap((g) => g.sprites);
@@ -200,20 +209,55 @@
     layoutGrid();
     if (count > 0) {
       const first = target && !target.error ? target.number : state.order[0];
-      setZoom(openingZoom(first));
+      if (!continuing) setZoom(openingZoom(first));
       select(first, { keepAddress: Boolean(state.addressNote) });
     }
+    if (!continuing) {
+      // For the benchmark: the first frame painted with the grid in it.
+      performance.clearMarks('celbind-grid-painted');
+      requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-grid-painted'), 0));
+    }
+    if (preview) return;
     document.body.dataset.ready = 'yes';
-    // For the benchmark: the first frame painted with the grid in it.
-    performance.clearMarks('celbind-grid-painted');
-    requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-grid-painted'), 0));
+    performance.clearMarks('celbind-archive-ready');
+    performance.mark('celbind-archive-ready');
   }
 
   // Bytes deflated in the zlib format, as celbind-inspect view writes them,
-  // inflated by the browser's own stream (no request: a Blob's stream).
-  async function inflated(bytes) {
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+  // inflated by the browser's own DecompressionStream (no request). Fed a
+  // piece at a time, so that the output comes as it is made: `onStart`
+  // gets the first PREVIEW_BYTES of it, once, while the rest is made.
+  // `length` (the writer's word for the size) only sizes the buffer.
+  async function inflated(bytes, length, onStart) {
+    const stream = new DecompressionStream('deflate');
+    const writer = stream.writable.getWriter();
+    const feeding = (async () => {
+      for (let at = 0; at < bytes.length; at += INFLATE_PIECE) await writer.write(bytes.subarray(at, at + INFLATE_PIECE));
+      await writer.close();
+    })();
+    feeding.catch(() => {}); // the reader below sees the same fault
+    const reader = stream.readable.getReader();
+    let out = new Uint8Array(length > 0 && length <= MAX_EMBEDDED ? length : bytes.length * 4);
+    let filled = 0;
+    let started = !onStart;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (filled + value.length > MAX_EMBEDDED) throw new Error('more than ' + MAX_EMBEDDED + ' bytes');
+      if (filled + value.length > out.length) {
+        const larger = new Uint8Array(Math.min(MAX_EMBEDDED, Math.max(out.length * 2, filled + value.length)));
+        larger.set(out.subarray(0, filled));
+        out = larger;
+      }
+      out.set(value, filled);
+      filled += value.length;
+      if (!started && filled >= PREVIEW_BYTES) {
+        started = true;
+        onStart(out.subarray(0, filled));
+        await new Promise((painted) => requestAnimationFrame(() => setTimeout(painted, 0)));
+      }
+    }
+    return out.subarray(0, filled);
   }
 
   // The archive carried in the page, when celbind-inspect view wrote one:
@@ -221,14 +265,24 @@
   async function openEmbedded() {
     const block = $('archive-data');
     if (!block) return false;
+    const name = block.dataset.name || 'archive';
     let bytes = base64Bytes(block.textContent.trim());
+    let previewed = false;
     try {
-      if (block.dataset.encoding === 'deflate') bytes = await inflated(bytes);
+      if (block.dataset.encoding === 'deflate') {
+        const length = Number(block.dataset.length) || 0;
+        // A large archive shows its first sprites while the rest is inflated.
+        const onStart = length > 2 * PREVIEW_BYTES ? (start) => {
+          previewed = true;
+          openArchive(start, name, { preview: true });
+        } : null;
+        bytes = await inflated(bytes, length, onStart);
+      }
     } catch (error) {
       say('the archive carried in this page is damaged (' + error.message + ')');
       return false;
     }
-    openArchive(bytes, block.dataset.name || 'archive');
+    openArchive(bytes, name, { continuing: previewed });
     return true;
   }
 

@@ -80,8 +80,8 @@ bool writeViewerPage(const ArchiveContents& archive, const std::string& shownNam
   const char* afterMarker = marker + std::strlen(kDataMarker);
   // Base64 holds no '<', so no byte of the archive can end the block.
   return put(page, static_cast<size_t>(marker - page), to) &&
-         put("<script type=\"application/octet-stream\" id=\"archive-data\" data-encoding=\"deflate\" data-name=\"" +
-                 escapeHtmlAttribute(shownName) + "\">",
+         put("<script type=\"application/octet-stream\" id=\"archive-data\" data-encoding=\"deflate\" data-length=\"" +
+                 std::to_string(archive.fileLength) + "\" data-name=\"" + escapeHtmlAttribute(shownName) + "\">",
              to) &&
          writeArchiveData(archive, to) && put(std::string("</script>"), to) &&
          put(afterMarker, static_cast<size_t>(pageEnd - afterMarker), to);

@@ -77,8 +77,8 @@ TEST(ViewerPage, TheArchiveTakesThePlaceOfItsMarker) {
   for (const auto& bytes : {std::vector<uint8_t>{'<', '/', 's', 'c', 'r', 'i', 'p', 't', '>', 0, 255}, large}) {
     const std::string page = pageFor(bytes, "<b>.kpx");
     const std::string opening =
-        "<script type=\"application/octet-stream\" id=\"archive-data\" data-encoding=\"deflate\" "
-        "data-name=\"&lt;b&gt;.kpx\">";
+        "<script type=\"application/octet-stream\" id=\"archive-data\" data-encoding=\"deflate\" data-length=\"" +
+        std::to_string(bytes.size()) + "\" data-name=\"&lt;b&gt;.kpx\">";
     const std::string empty(reinterpret_cast<const char*>(kViewerPage), kViewerPageSize);
     const size_t at = empty.find("<!-- archive data -->");
     ASSERT_NE(at, std::string::npos);

@@ -611,3 +611,23 @@ describe('the two file inputs, and what a dropped file is', () => {
     await done();
   });
 });
+
+test('a page over 2 MiB shows its first sprites while the rest is inflated, then the whole archive', async () => {
+  const dir = join(work, 'inflating');
+  mkdirSync(dir);
+  execFileSync(bin('celbind-mkpcx'), ['--batch', dir, '2000', '16', '64', '--border', '2'], { stdio: 'ignore' });
+  const names = Array.from({ length: 2000 }, (_, i) => `s${String(i).padStart(6, '0')}.pcx`);
+  celbind(dir, ['-q'], ['many.kpx', ...names.flatMap((name, i) => sprite(name, Math.floor(i / 8), i % 8))]);
+  assert.ok(readFileSync(join(dir, 'many.kpx')).length > 2 * 1024 * 1024, 'large enough to be shown in two steps');
+  // The last sprite, beyond the first bytes shown.
+  const { page, done } = await opened(view(join(dir, 'many.kpx')), { hash: '#g=249&i=7' });
+  await showsText(page, '#title', 'many.kpx: 2000 sprites, 250 groups, individual palettes');
+  assert.equal(await page.textContent('#message'), '');
+  assert.equal(await page.evaluate(() => location.hash), '#g=249&i=7');
+  assert.equal(await page.evaluate(() => globalThis.celbindViewer.state.current), 1999);
+  // The first grid was painted before the archive was whole.
+  await waitUntil(page, () => performance.getEntriesByName('celbind-grid-painted').length > 0, null, 'the first grid');
+  assert.ok(await page.evaluate(() => performance.getEntriesByName('celbind-grid-painted')[0].startTime <
+    performance.getEntriesByName('celbind-archive-ready')[0].startTime));
+  await done();
+});
