@@ -406,21 +406,20 @@
     const out = new Uint8ClampedArray(count * 4);
     const px = decoded.pixels;
     if (decoded.indexed) {
+      // One 32-bit word a pixel from a table of the 256 colours, laid out
+      // byte by byte, so it holds whatever the machine's byte order.
       const pal = palette || decoded.palette;
-      for (let i = 0; i < count; ++i) {
-        const v = px[i];
-        if (v === 0) continue;
-        out[i * 4] = pal[v * 3];
-        out[i * 4 + 1] = pal[v * 3 + 1];
-        out[i * 4 + 2] = pal[v * 3 + 2];
-        out[i * 4 + 3] = 255;
-      }
+      const table = new Uint8Array(1024);
+      for (let v = 1; v < 256; ++v) table.set([pal[v * 3], pal[v * 3 + 1], pal[v * 3 + 2], 255], v * 4);
+      const words = new Uint32Array(table.buffer);
+      const out32 = new Uint32Array(out.buffer);
+      for (let i = 0; i < count; ++i) out32[i] = words[px[i]];
     } else {
-      for (let i = 0; i < count; ++i) {
-        out[i * 4] = px[i * 3];
-        out[i * 4 + 1] = px[i * 3 + 1];
-        out[i * 4 + 2] = px[i * 3 + 2];
-        out[i * 4 + 3] = 255;
+      for (let i = 0, o = 0, p = 0; i < count; ++i, o += 4, p += 3) {
+        out[o] = px[p];
+        out[o + 1] = px[p + 1];
+        out[o + 2] = px[p + 2];
+        out[o + 3] = 255;
       }
     }
     return out;

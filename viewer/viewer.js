@@ -183,7 +183,10 @@
   // where the sprite shown (kept in the address) and the zoom stay.
   function openArchive(bytes, name, { preview = false, continuing = false } = {}) {
     stopAnimation();
-    state.archive = R.readArchive(bytes, { prefix: preview });
+    const read = R.readArchive(bytes, { prefix: preview });
+    // A start that holds no whole sprite shows nothing worth a grid.
+    if (preview && read.sprites.length === 0) return false;
+    state.archive = read;
     state.name = name;
     forgetDecoded();
     state.current = -1;
@@ -217,10 +220,11 @@
       performance.clearMarks('celbind-grid-painted');
       requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-grid-painted'), 0));
     }
-    if (preview) return;
+    if (preview) return true;
     document.body.dataset.ready = 'yes';
     performance.clearMarks('celbind-archive-ready');
     performance.mark('celbind-archive-ready');
+    return true;
   }
 
   // Bytes deflated in the zlib format, as celbind-inspect view writes them,
@@ -273,8 +277,7 @@
         const length = Number(block.dataset.length) || 0;
         // A large archive shows its first sprites while the rest is inflated.
         const onStart = length > 2 * PREVIEW_BYTES ? (start) => {
-          previewed = true;
-          openArchive(start, name, { preview: true });
+          previewed = openArchive(start, name, { preview: true });
         } : null;
         bytes = await inflated(bytes, length, onStart);
       }
@@ -561,8 +564,10 @@
 
   function coloursUsed(image) {
     if (!image.used) {
-      image.used = new Uint8Array(256);
-      for (const v of image.pixels) image.used[v] = 1;
+      const used = new Uint8Array(256);
+      const px = image.pixels;
+      for (let i = 0; i < px.length; ++i) used[px[i]] = 1;
+      image.used = used;
     }
     return image.used;
   }
