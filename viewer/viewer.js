@@ -838,8 +838,10 @@
     });
   }
 
-  // For scripts driving the page (the browser tests, the benchmark): the
-  // RGBA a sprite is drawn with, read back from a canvas.
+  // For scripts driving the page (the browser tests, the benchmark) and for
+  // the page's other scripts: the RGBA a sprite is drawn with, read back
+  // from a canvas; what draws the views again after a change to the
+  // archive's bytes (forgetDecoded, then redrawAll or prepareAnimation).
   globalThis.celbindViewer = {
     spritePixels(number) {
       const image = decoded(number);
@@ -850,6 +852,10 @@
     },
     select,
     openArchive,
+    decoded,
+    forgetDecoded,
+    redrawAll,
+    prepareAnimation,
     state,
   };
 
