@@ -282,7 +282,9 @@
         bytes = await inflated(bytes, length, onStart);
       }
     } catch (error) {
-      say('the archive carried in this page is damaged (' + error.message + ')');
+      say(typeof DecompressionStream === 'undefined'
+        ? 'this browser cannot inflate the archive carried in this page; open the archive itself in the viewer page'
+        : 'the archive carried in this page is damaged (' + error.message + ')');
       return false;
     }
     openArchive(bytes, name, { continuing: previewed });

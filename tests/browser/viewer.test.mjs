@@ -443,6 +443,17 @@ describe('the installed page, and what no file may do', () => {
     await done();
   });
 
+  test('a page whose carried archive is damaged says so', async () => {
+    const page = readFileSync(view(join(work, 'individual/individual.kpx'), join(work, 'damaged.html')), 'latin1');
+    const at = page.indexOf('id="archive-data"');
+    const start = page.indexOf('>', at) + 1;
+    // The zlib head made wrong: the stream cannot be inflated.
+    writeFileSync(join(work, 'damaged.html'), page.slice(0, start) + 'AAAA' + page.slice(start + 4), 'latin1');
+    const { page: damaged, done } = await opened(join(work, 'damaged.html'));
+    assert.match(await damaged.textContent('#message'), /^the archive carried in this page is damaged \(/);
+    await done();
+  });
+
   test('a hostile name and archive bytes stay text', async () => {
     const dir = join(work, 'hostile');
     mkdirSync(dir);
