@@ -35,6 +35,16 @@
 #   anim time           with GOALS_BASE_BIN_DIR (an earlier build's bin
 #                       folder), anim of the 200 frames against that build's
 #                       anim of the same archive
+#   view page           the page `celbind-inspect view` writes over
+#                       GOALS_SPRITES viewer sprites (16 to 64 pixels a
+#                       side), in headless chromium: navigation start to the
+#                       first painted grid, against the installed page from
+#                       the same archive's choice to its grid (interleaved,
+#                       best of BENCH_REPEAT)
+#   page decoder        the page's PCX decoder in the page's wall time
+#                       against the C++ decoder (bench/pcx_decode_times.cc),
+#                       nanoseconds a pixel, on the viewer sprites and on
+#                       the real-art set
 #
 #   bench/goals_bench.sh
 #   GOALS_SPRITES=5000 GOALS_LARGE=300 bench/goals_bench.sh
@@ -67,6 +77,11 @@ bench_need_time
 bench_need_pillow
 command -v convert >/dev/null || { echo "ImageMagick's convert is needed" >&2; exit 1; }
 bench_build
+DECODE_TIMES=$(dirname "$CELBIND")/celbind-pcx-decode-times
+INSTALLED_PAGE=$(dirname "$CELBIND")/../viewer/viewer.html
+if [ ! -d "$bench_repo/tests/browser/node_modules/playwright-core" ]; then
+  (cd "$bench_repo/tests/browser" && npm ci --no-audit --no-fund >&2)
+fi
 bench_scratch
 bench_pillow_script "$WORK/pillow.py"
 
@@ -125,6 +140,7 @@ echo "Pillow: $("$PYTHON" -c 'import PIL; print(PIL.__version__)')"
 echo "real art: $real images, $REAL_ART_PIXELS pixels an image on average; large files: $large," \
   "the smallest $smallest_large bytes; bench sprites: $sprites"
 echo "Best of $BENCH_REPEAT runs per command, interleaved; page cache warm."
+echo "machine: $(nproc) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg) before the runs"
 echo
 
 # run WHAT: one timed command of the set.
@@ -219,3 +235,31 @@ for gif in walk frames real; do
     "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.4f", a / b }')" "1.0000" \
     "$("$PYTHON" "$WORK/same_frames.py" "$WORK/$gif.gif" "$WORK/$gif-O3.gif")"
 done
+
+# The viewer page: the page view writes and the installed page, and the
+# page's decoder against the C++ decoder, in headless chromium.
+bench_log "the viewer page: $sprites viewer sprites, and the real-art archive"
+"$MKPCX" --batch "$WORK/viewer" "$sprites" 16 64 --border 2 >/dev/null
+bench_answers "$WORK/answers-viewer.txt" "$WORK/viewer.kpx" "$sprites"
+(cd "$WORK/viewer" && "$CELBIND" -s <"$WORK/answers-viewer.txt" >/dev/null)
+(cd "$WORK/real" && "$CELBIND" -s <"$WORK/answers-real.txt" >/dev/null && mv "$WORK/out.kpx" "$WORK/real.kpx")
+"$INSPECT" view "$WORK/viewer.kpx" "$WORK/viewer.html" >/dev/null
+node "$bench_repo/bench/viewer_bench.mjs" --goals "$WORK/viewer.html" "$INSTALLED_PAGE" "$WORK/viewer.kpx" \
+  "$WORK/real.kpx" "$BENCH_REPEAT" >"$WORK/viewer-goals.txt"
+page_figure() { awk -v name="$1" '$1 == name { print $2 }' "$WORK/viewer-goals.txt"; }
+cpp_ns() { "$DECODE_TIMES" "$1" "$BENCH_REPEAT" | awk '{ print $3 }'; }
+cpp_viewer=$(cpp_ns "$WORK/viewer.kpx")
+cpp_real=$(cpp_ns "$WORK/real.kpx")
+# page_goal LABEL OURS PEER UNIT TARGET
+page_goal() {
+  printf '%-38s %9s %9s %7s %8s  %s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")" "$5" "$4"
+}
+echo
+echo "The viewer page: $sprites viewer sprites ($(( $(stat -c %s "$WORK/viewer.kpx") / 1024 )) KiB archive," \
+  "$(( $(stat -c %s "$WORK/viewer.html") / 1024 )) KiB page); $(/usr/bin/chromium --version 2>/dev/null | head -n 1)"
+printf '%-38s %9s %9s %7s %8s  %s\n' "goal (ours against the peer)" ours peer ratio target unit
+page_goal "view page grid / installed page" "$(page_figure page_grid_ms)" "$(page_figure installed_grid_ms)" \
+  "ms to the first painted grid (ours under 1000)" "1.50"
+page_goal "page decoder / C++, viewer sprites" "$(page_figure decoder_ns)" "$cpp_viewer" "ns a pixel" "2.00"
+page_goal "page decoder / C++, real art" "$(page_figure decoder_real_ns)" "$cpp_real" "ns a pixel" "2.00"
+echo "machine: $(nproc) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg) after the runs"

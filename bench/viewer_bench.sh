@@ -2,12 +2,14 @@
 # Viewer benchmark: one page written by `celbind-inspect view` over an
 # archive of N bench sprites (8-bit PCX, 16 to 64 pixels a side, 8 images a
 # group), opened in Debian's headless chromium. Prints the time to the first
-# painted grid (goal: under 1 s), the JavaScript PCX decoder's nanoseconds a
-# pixel against the C++ decoder's over the same sprites (goal: within 3x),
-# and the page's memory after scrolling through every group.
+# painted grid (goal: under 1 s, and within 1.5x of the installed page
+# opening the same archive), the JavaScript PCX decoder's nanoseconds a
+# pixel against the C++ decoder's over the same sprites (goal: within 2x),
+# the page's memory after scrolling through every group; then a page of L
+# links to one SxS sprite: its opening and each arrow key (goal: under 1 s).
 #
-#   bench/viewer_bench.sh                    # N = 20000
-#   BENCH_VIEWER_SPRITES=2000 bench/viewer_bench.sh
+#   bench/viewer_bench.sh                    # N = 20000, L = 19999, S = 4000
+#   BENCH_VIEWER_SPRITES=2000 BENCH_VIEWER_LINKS=4999 BENCH_VIEWER_LINK_SIDE=2000 bench/viewer_bench.sh
 #
 # Needs the browser tests' packages (cd tests/browser && npm ci). Other
 # settings (BENCH_BIN_DIR, BENCH_BUILD_DIR, BENCH_WORK_DIR, BENCH_REPEAT,
@@ -16,6 +18,8 @@ set -euo pipefail
 source "$(dirname "$0")/bench_lib.sh"
 
 count=${BENCH_VIEWER_SPRITES:-20000}
+links=${BENCH_VIEWER_LINKS:-19999}
+link_side=${BENCH_VIEWER_LINK_SIDE:-4000}
 bench_build
 DECODE_TIMES=$(dirname "$CELBIND")/celbind-pcx-decode-times
 bench_scratch
@@ -38,3 +42,14 @@ bench_log "the page"
 echo "machine: $(nproc) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
 node "$bench_repo/bench/viewer_bench.mjs" "$WORK/viewer.html" "$(dirname "$CELBIND")/../viewer/viewer.html" \
   "$WORK/viewer.kpx" "$BENCH_REPEAT"
+
+# Many links to one large sprite: every selection and key must cost one
+# decoding at most, whatever the links (goal: under 1 s each).
+bench_log "$links links to one ${link_side}x${link_side} sprite"
+mkdir -p "$WORK/links"
+"$MKPCX" "$WORK/links/one.pcx" "${link_side}x${link_side}" --seed 3 >/dev/null
+awk -v n="$links" 'BEGIN { print "links.kpx"; for (i = 0; i <= n; i++) print "one.pcx\n0\n" i "\n0\n0"; print "" }' >"$WORK/links.txt"
+(cd "$WORK/links" && "$CELBIND" -s <"$WORK/links.txt" >/dev/null)
+"$INSPECT" view "$WORK/links/links.kpx" "$WORK/links.html" >/dev/null
+echo "$links links to one ${link_side}x${link_side} sprite, all in one group ($(( $(stat -c %s "$WORK/links/links.kpx") / 1024 )) KiB):"
+node "$bench_repo/bench/viewer_bench.mjs" --keys "$WORK/links.html" "$BENCH_REPEAT"

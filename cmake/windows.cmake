@@ -3,6 +3,8 @@ enable_language(RC)
 
 # Statically linked: the executables need only the DLLs every Windows has.
 add_link_options(-static)
+# zlib's import library sits beside its static one: find the static one.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # The UTF-8 and long-path manifest goes into every program, the test programs
 # too, so they run with the same file names as the tools.

@@ -23,7 +23,7 @@ done
 # man-db and groff-base check the manual pages; dpkg-dev (dpkg-shlibdeps) and
 # file let cpack work out the package's Depends; imagemagick's convert is the
 # decoder that is not the project's own, which the art-in cases judge by.
-packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgif-dev libgtest-dev
+packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgif-dev zlib1g-dev libgtest-dev
           libxxhash-dev nlohmann-json3-dev man-db groff-base dpkg-dev file imagemagick)
 # The cross compiler with POSIX threads, MinGW zlib, Wine, GoogleTest's
 # sources (cross-built), zip and patch (giflib's security patches); without

@@ -5,7 +5,7 @@
 // sprite that cannot be shown carries the words the contact sheet uses.
 //
 // Entry points:
-//   readArchive(bytes)             an archive's bytes to its sprites
+//   readArchive(bytes, options)    an archive's bytes to its sprites
 //   decodeSprite(archive, number)  one sprite to its width, height,
 //                                  indices (or colours) and palette in force
 'use strict';
@@ -79,45 +79,13 @@
     return { layout: { width, height, planes, bits, bytesPerLine } };
   }
 
-  // Every scanline (all planes) must end before `end`, and no run may reach
-  // into the next scanline.
-  function checkRuns(f, end, layout) {
-    const scanline = layout.bytesPerLine * layout.planes;
-    let at = PCX_HEADER;
-    for (let y = 0; y < layout.height; ++y) {
-      let remaining = scanline;
-      while (remaining > 0) {
-        if (at >= end) return false;
-        const code = f[at];
-        let count = 1;
-        if ((code & 0xc0) === 0xc0) {
-          count = code & 0x3f;
-          at += 2;
-        } else {
-          at += 1;
-        }
-        if (count > remaining) return false;
-        remaining -= count;
-      }
-    }
-    return at <= end;
-  }
-
-  // The whole check of a graphic file: its layout, or the fault in the
-  // contact sheet's words.
-  function checkPcx(f) {
-    const head = checkPcxHeader(f);
-    if (head.fault) return head;
-    const layout = head.layout;
-    let end = f.length;
-    if (layout.bits === 8 && layout.planes === 1) {
-      if (f.length < PCX_HEADER + PCX_TRAILER || f[f.length - PCX_TRAILER] !== PALETTE_MARKER) {
-        return { fault: 'no palette' };
-      }
-      end = f.length - PCX_TRAILER;
-    }
-    if (!checkRuns(f, end, layout)) return { fault: 'bad data' };
-    return { layout };
+  // Where a checked header's run-length data must end: before the palette
+  // trailer of an 8-bit image in one plane. Null when that trailer is
+  // missing.
+  function runDataEnd(f, layout) {
+    if (layout.bits !== 8 || layout.planes !== 1) return f.length;
+    if (f.length < PCX_HEADER + PCX_TRAILER || f[f.length - PCX_TRAILER] !== PALETTE_MARKER) return null;
+    return f.length - PCX_TRAILER;
   }
 
   // The kinds the viewer draws, as the contact sheet: palette indices, and
@@ -130,36 +98,76 @@
     return layout.width * layout.height * (layout.planes === 1 ? 1 : 4);
   }
 
-  // Decodes a checked 8-bit image in one or three planes. Indexed: one byte
-  // a pixel; colour: R, G, B a pixel. Line padding is dropped.
-  function decodePcxPixels(f, layout) {
+  // Decodes the run-length data of an 8-bit image in one plane straight
+  // into `out` (one index a pixel, line padding dropped), checking as it
+  // goes: every scanline ends before `end` and no run reaches into the next
+  // scanline. False on the first fault. One pass and no scanline buffer:
+  // this loop is most of the page's decoding time.
+  function decodeIndexedRuns(f, end, layout, out) {
+    const { width, height, bytesPerLine } = layout;
+    let at = PCX_HEADER;
+    for (let y = 0, row = 0; y < height; ++y, row += width) {
+      let x = 0;
+      while (x < bytesPerLine) {
+        if (at >= end) return false;
+        const code = f[at++];
+        if (code < 0xc0) {
+          if (x < width) out[row + x] = code;
+          ++x;
+          continue;
+        }
+        const count = code & 0x3f;
+        if (at >= end || x + count > bytesPerLine) return false;
+        const value = f[at++];
+        const stop = x + count < width ? x + count : width;
+        if (stop - x > 16) out.fill(value, row + x, row + stop);
+        else for (let i = row + x, last = row + stop; i < last; ++i) out[i] = value;
+        x += count;
+      }
+    }
+    return true;
+  }
+
+  // Three planes: each scanline decoded whole (a run may pass from one
+  // plane into the next), then R, G, B a pixel. Checked as above.
+  function decodeColourRuns(f, end, layout, out) {
     const { width, height, planes, bytesPerLine } = layout;
-    const out = new Uint8Array(width * height * planes);
     const line = new Uint8Array(bytesPerLine * planes);
     let at = PCX_HEADER;
     for (let y = 0; y < height; ++y) {
       let x = 0;
       while (x < line.length) {
+        if (at >= end) return false;
         const code = f[at++];
-        if ((code & 0xc0) === 0xc0) {
-          const count = code & 0x3f;
-          line.fill(f[at++], x, x + count);
-          x += count;
-        } else {
+        if (code < 0xc0) {
           line[x++] = code;
+          continue;
         }
+        const count = code & 0x3f;
+        if (at >= end || x + count > line.length) return false;
+        line.fill(f[at++], x, x + count);
+        x += count;
       }
       const row = y * width * planes;
-      if (planes === 1) {
-        out.set(line.subarray(0, width), row);
-      } else {
-        for (let p = 0; p < planes; ++p) {
-          const plane = p * bytesPerLine;
-          for (let i = 0; i < width; ++i) out[row + i * planes + p] = line[plane + i];
-        }
+      for (let p = 0; p < planes; ++p) {
+        const plane = p * bytesPerLine;
+        for (let i = 0; i < width; ++i) out[row + i * planes + p] = line[plane + i];
       }
     }
-    return out;
+    return true;
+  }
+
+  // A graphic file of a drawable kind to { layout, pixels }, or { fault }
+  // in the contact sheet's words.
+  function decodePcx(f) {
+    const head = checkPcxHeader(f);
+    if (head.fault) return head;
+    const layout = head.layout;
+    const end = runDataEnd(f, layout);
+    if (end === null) return { fault: 'no palette' };
+    const pixels = new Uint8Array(layout.width * layout.height * layout.planes);
+    const sound = layout.planes === 1 ? decodeIndexedRuns(f, end, layout, pixels) : decodeColourRuns(f, end, layout, pixels);
+    return sound ? { layout, pixels } : { fault: 'bad data' };
   }
 
   // ---- The chain ----------------------------------------------------------
@@ -277,7 +285,9 @@
     entry.linkTarget = -1;
     entry.problem = storageProblem(entry);
     if (entry.problem) return;
-    const file = graphicFile(archive, entry);
+    // The header alone is read: no copy of the file when its stored bytes
+    // hold the whole header.
+    const file = entry.storedLength >= PCX_HEADER ? storedBytes(archive, entry) : graphicFile(archive, entry);
     const head = checkPcxHeader(file);
     if (head.fault) {
       entry.problem = head.fault;
@@ -316,8 +326,9 @@
 
   // An archive's bytes to its sprites. Never throws: a file that is no
   // archive comes back with `message` and no sprites; damage shows in each
-  // sprite's `problem` and in `chainEnd`.
-  function readArchive(input) {
+  // sprite's `problem` and in `chainEnd`. With `prefix`, the bytes are the
+  // start of an archive still arriving: a sprite the end cuts is left out.
+  function readArchive(input, { prefix = false } = {}) {
     const bytes = input instanceof Uint8Array ? input : new Uint8Array(input);
     const archive = { bytes, fileLength: bytes.length, sprites: [], groups: [], message: null };
     if (bytes.length === 0) {
@@ -340,6 +351,7 @@
     archive.imageCount = s32(bytes, 20);
     archive.paletteType = bytes[32];
     const walk = walkChain(bytes);
+    if (prefix && walk.end === 'pastFileEnd') walk.sprites.pop();
     archive.sprites = walk.sprites;
     archive.chainEnd = walk.end;
     archive.chainEndOffset = walk.endOffset;
@@ -367,9 +379,9 @@
     if (entry.problem) return { number, problem: entry.problem };
     const shown = entry.linked ? archive.sprites[entry.linkTarget] : entry;
     const file = graphicFile(archive, shown);
-    const checked = checkPcx(file);
-    if (checked.fault) return { number, problem: checked.fault };
-    const layout = checked.layout;
+    const decodedFile = decodePcx(file);
+    if (decodedFile.fault) return { number, problem: decodedFile.fault };
+    const layout = decodedFile.layout;
     const indexed = layout.planes === 1;
     const result = {
       number,
@@ -377,7 +389,7 @@
       width: layout.width,
       height: layout.height,
       indexed,
-      pixels: decodePcxPixels(file, layout),
+      pixels: decodedFile.pixels,
     };
     if (indexed) {
       result.palette = file.slice(file.length - PALETTE_SIZE);
@@ -394,21 +406,20 @@
     const out = new Uint8ClampedArray(count * 4);
     const px = decoded.pixels;
     if (decoded.indexed) {
+      // One 32-bit word a pixel from a table of the 256 colours, laid out
+      // byte by byte, so it holds whatever the machine's byte order.
       const pal = palette || decoded.palette;
-      for (let i = 0; i < count; ++i) {
-        const v = px[i];
-        if (v === 0) continue;
-        out[i * 4] = pal[v * 3];
-        out[i * 4 + 1] = pal[v * 3 + 1];
-        out[i * 4 + 2] = pal[v * 3 + 2];
-        out[i * 4 + 3] = 255;
-      }
+      const table = new Uint8Array(1024);
+      for (let v = 1; v < 256; ++v) table.set([pal[v * 3], pal[v * 3 + 1], pal[v * 3 + 2], 255], v * 4);
+      const words = new Uint32Array(table.buffer);
+      const out32 = new Uint32Array(out.buffer);
+      for (let i = 0; i < count; ++i) out32[i] = words[px[i]];
     } else {
-      for (let i = 0; i < count; ++i) {
-        out[i * 4] = px[i * 3];
-        out[i * 4 + 1] = px[i * 3 + 1];
-        out[i * 4 + 2] = px[i * 3 + 2];
-        out[i * 4 + 3] = 255;
+      for (let i = 0, o = 0, p = 0; i < count; ++i, o += 4, p += 3) {
+        out[o] = px[p];
+        out[o + 1] = px[p + 1];
+        out[o + 2] = px[p + 2];
+        out[o + 3] = 255;
       }
     }
     return out;
@@ -501,17 +512,45 @@
     return { palette };
   }
 
+  function extensionOf(name) {
+    const dot = name.lastIndexOf('.');
+    return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+  }
+
+  // The palette format a file's content shows, where its name does not:
+  // the first line of a text palette, or for a name with no extension the
+  // size of a raw one (raw bytes have no mark of their own). '' when none.
+  function paletteFormatByContent(name, b) {
+    let start = 0;
+    if (b[0] === 0xef && b[1] === 0xbb && b[2] === 0xbf) start = 3;
+    const head = new TextDecoder('latin1').decode(b.subarray(start, start + 16));
+    if (/^JASC-PAL\r?\n/.test(head)) return 'pal';
+    if (/^GIMP Palette\r?\n/.test(head)) return 'gpl';
+    if (extensionOf(name) === '' && (b.length === 768 || b.length === 772)) return 'act';
+    return '';
+  }
+
+  // Whether a file that could be either is a palette file rather than an
+  // archive: what it holds decides, its name only where that says nothing.
+  function isPaletteFile(name, input) {
+    const b = input instanceof Uint8Array ? input : new Uint8Array(input);
+    if (startsWithSignature(b)) return false;
+    if (['act', 'pal', 'gpl'].includes(extensionOf(name))) return true;
+    return paletteFormatByContent(name, b) !== '' && !looksLikeArchive(b);
+  }
+
   // A palette file to { palette: 768 bytes } or { error: one line naming
-  // the file }. The format is chosen by the name's extension.
+  // the file }. The format is chosen by the name's extension, or by the
+  // content when the name has none of the three.
   function readPaletteFile(name, input) {
     const b = input instanceof Uint8Array ? input : new Uint8Array(input);
-    const dot = name.lastIndexOf('.');
-    const extension = dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+    let extension = extensionOf(name);
+    if (!['act', 'pal', 'gpl'].includes(extension)) extension = paletteFormatByContent(name, b);
     if (extension === 'act') return readAct(name, b);
     if (extension === 'pal') return readJasc(name, b);
     if (extension === 'gpl') return readGpl(name, b);
     return { error: name + ': not a palette file (.act, .pal or .gpl expected)' };
   }
 
-  Object.assign(exported, { readArchive, decodeSprite, spriteRgba, readPaletteFile, checkPcx });
+  Object.assign(exported, { readArchive, decodeSprite, spriteRgba, readPaletteFile, isPaletteFile });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindReading = {}));

@@ -112,7 +112,12 @@
       return;
     }
     const value = parseInt(m[1], 16);
-    variants[chosen].palette.set([value >> 16, (value >> 8) & 255, value & 255], index * 3);
+    // A new palette rather than a change in place: the page keeps each
+    // sprite's drawing for the palette it was drawn with, told by identity.
+    const palette = variants[chosen].palette.slice();
+    palette.set([value >> 16, (value >> 8) & 255, value & 255], index * 3);
+    variants[chosen].palette = palette;
+    viewer.state.variantPalette = palette;
     viewer.say('');
     showIndex();
     viewer.redrawAll();

@@ -9,10 +9,21 @@
   const CELL = 96;
   const HEADING = 28;
   const OVERSCAN = 2 * CELL;
-  // Decoded sprites kept for redrawing: at most this many pixels in all.
+  // Decoded sprites kept for redrawing, by the sprite that holds the data
+  // (a link and its target share one): at most this many pixels in all.
   const CACHE_PIXELS = 16 * 1024 * 1024;
-  // The most pixels a zoomed canvas may have; beyond, the zoom is lowered.
+  // The most pixels a zoomed canvas may have, and the longest side a
+  // browser draws; beyond either, the zoom is lowered.
   const CANVAS_PIXELS = 16 * 1024 * 1024;
+  const CANVAS_SIDE = 65535;
+  // The archive carried in a page: inflated a piece at a time, its first
+  // bytes shown while the rest is made, never more than view writes.
+  const INFLATE_PIECE = 256 * 1024;
+  const PREVIEW_BYTES = 1024 * 1024;
+  const MAX_EMBEDDED = 256 * 1024 * 1024;
+  // The zoom a sprite opens at when it fits the view at it.
+  const DEFAULT_ZOOM = 4;
+  const ONION_ALPHA = 0.35;
   const THUMB_WIDTH = 80;
   const THUMB_HEIGHT = 62;
 
@@ -29,6 +40,8 @@
     filePaletteName: '',
     cache: new Map(),
     cachedPixels: 0,
+    decodes: 0, // sprites decoded since the archive was opened
+    addressNote: '', // why the address names no sprite, while it says so
     layout: null,
     cells: new Map(),
     anim: { frames: [], index: 0, timer: 0 },
@@ -47,15 +60,27 @@
 
   // ---- Decoding, with a bounded cache -------------------------------------
 
+  // The sprite whose stored bytes are drawn for `number`: a link's target.
+  function holderOf(number) {
+    const sprite = state.archive.sprites[number];
+    return sprite && sprite.linked && !sprite.problem ? sprite.linkTarget : number;
+  }
+
+  // A sprite decoded, from the cache when its holder was decoded before.
+  // What is drawn from it (its canvas, thumbnail, colours used) is kept
+  // with it, so a thousand links to one sprite cost one decoding.
   function decoded(number) {
-    const key = number;
+    const sprite = state.archive.sprites[number];
+    if (sprite && sprite.problem) return { number, problem: sprite.problem };
+    const key = holderOf(number);
     if (state.cache.has(key)) {
       const hit = state.cache.get(key);
       state.cache.delete(key);
       state.cache.set(key, hit);
       return hit;
     }
-    const result = R.decodeSprite(state.archive, number);
+    ++state.decodes;
+    const result = R.decodeSprite(state.archive, key);
     state.cache.set(key, result);
     state.cachedPixels += pixelsOf(result);
     for (const [oldest, image] of state.cache) {
@@ -73,13 +98,24 @@
   function forgetDecoded() {
     state.cache.clear();
     state.cachedPixels = 0;
+    state.decodes = 0;
   }
 
-  // The zoom at which a w x h picture fits the canvas budget (at least 1).
+  function fitsCanvas(width, height, z) {
+    return width * height * z * z <= CANVAS_PIXELS && width * z <= CANVAS_SIDE && height * z <= CANVAS_SIDE;
+  }
+
+  // The zoom at which a w x h picture fits the canvas budget and the
+  // browser's longest side (at least 1).
   function fittingZoom(width, height) {
     let z = state.zoom;
-    while (z > 1 && width * height * z * z > CANVAS_PIXELS) --z;
+    while (z > 1 && !fitsCanvas(width, height, z)) --z;
     return z;
+  }
+
+  // The zoom text: the one chosen, and the one drawn at when lower.
+  function zoomText(z) {
+    return state.zoom + 'x' + (z < state.zoom ? ' (drawn at ' + z + 'x: too large)' : '');
   }
 
   // The palette everything is drawn with: null for each sprite's own.
@@ -97,14 +133,35 @@
     return (image.indexed && swappedPalette()) || image.palette;
   }
 
-  // A canvas of the sprite's own size holding its pixels.
+  // A canvas of the sprite's own size holding its pixels, kept with the
+  // decoded sprite for the palette it was drawn with.
   function spriteCanvas(image) {
+    const palette = image.indexed ? paletteInUse(image) : null;
+    if (image.canvas && image.canvasPalette === palette) return image.canvas;
     const canvas = document.createElement('canvas');
     canvas.width = image.width;
     canvas.height = image.height;
-    const rgba = R.spriteRgba(image, image.indexed ? paletteInUse(image) : null);
+    const rgba = R.spriteRgba(image, palette);
     canvas.getContext('2d').putImageData(new ImageData(rgba, image.width, image.height), 0, 0);
+    image.canvas = canvas;
+    image.canvasPalette = palette;
+    image.thumb = null;
     return canvas;
+  }
+
+  // The sprite at most thumbnail size, made once from its canvas.
+  function thumbnailSource(image) {
+    const source = spriteCanvas(image);
+    if (image.thumb) return image.thumb;
+    const scale = Math.min(1, THUMB_WIDTH / image.width, THUMB_HEIGHT / image.height);
+    if (scale === 1) return (image.thumb = source);
+    const thumb = document.createElement('canvas');
+    thumb.width = Math.max(1, Math.round(image.width * scale));
+    thumb.height = Math.max(1, Math.round(image.height * scale));
+    const ctx = thumb.getContext('2d');
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(source, 0, 0, thumb.width, thumb.height);
+    return (image.thumb = thumb);
   }
 
   // ---- Opening ------------------------------------------------------------
@@ -121,15 +178,22 @@
     return bytes.subarray(0, length);
   }
 
-  function openArchive(bytes, name) {
+  // Opens an archive's bytes. `preview`: the bytes are the start of the
+  // archive carried in the page, still being inflated; the grid shows what
+  // they hold until the whole archive follows, opened with `continuing`,
+  // where the sprite shown (kept in the address) and the zoom stay.
+  function openArchive(bytes, name, { preview = false, continuing = false } = {}) {
     stopAnimation();
-    state.archive = R.readArchive(bytes);
+    const read = R.readArchive(bytes, { prefix: preview });
+    // A start that holds no whole sprite shows nothing worth a grid.
+    if (preview && read.sprites.length === 0) return false;
+    state.archive = read;
     state.name = name;
     forgetDecoded();
     state.current = -1;
     const archive = state.archive;
     const count = archive.sprites.length;
-    $('title').textContent = name + (count ? ': ' + count + (count === 1 ? ' sprite, ' : ' sprites, ') +
+    $('title').textContent = name + (preview ? ': reading…' : count ? ': ' + count + (count === 1 ? ' sprite, ' : ' sprites, ') +
       archive.groups.length + (archive.groups.length === 1 ? ' group, ' : ' groups, ') + archive.paletteText : '');
     const notes = [];
     if (archive.message) notes.push(name + ': ' + archive.message);
@@ -137,35 +201,117 @@
       notes.push(name + ': ' + archive.chainEndText);
     }
     if (archive.message && count === 0) notes.push('nothing to show');
-    say(notes.join('; '));
+    const target = count > 0 ? addressed(location.hash) : null;
+    state.addressNote = target && target.error ? target.error + '; the first sprite is shown' : '';
+    if (state.addressNote) notes.push(state.addressNote);
+    say(preview ? '' : notes.join('; '));
     $('drop-hint').hidden = count > 0;
     $('layout').hidden = count === 0;
     state.order = archive.groups.flatMap((g) => g.sprites);
     state.positionInOrder = new Map(state.order.map((n, i) => [n, i]));
     buildGroups();
     layoutGrid();
-    if (count > 0 && !selectFromAddress()) select(state.order[0]);
+    if (count > 0) {
+      const first = target && !target.error ? target.number : state.order[0];
+      if (!continuing) setZoom(openingZoom(first));
+      select(first, { keepAddress: Boolean(state.addressNote) });
+    }
+    if (!continuing) {
+      // For the benchmark: the first frame painted with the grid in it.
+      performance.clearMarks('celbind-grid-painted');
+      requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-grid-painted'), 0));
+    }
+    if (preview) return true;
     document.body.dataset.ready = 'yes';
     document.dispatchEvent(new Event('celbind:opened')); // for the editing scripts
-    // For the benchmark: the first frame painted with the grid in it.
-    performance.clearMarks('celbind-grid-painted');
-    requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-grid-painted'), 0));
+    performance.clearMarks('celbind-archive-ready');
+    performance.mark('celbind-archive-ready');
+    return true;
   }
 
-  function openEmbedded() {
-    const block = $('archive-data');
-    if (!block) return;
-    openArchive(base64Bytes(block.textContent.trim()), block.dataset.name || 'archive');
-  }
-
-  async function openFile(file) {
-    performance.mark('celbind-file-chosen');
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (/\.(act|pal|gpl)$/i.test(file.name)) {
-      usePaletteFile(file.name, bytes);
-    } else {
-      openArchive(bytes, file.name);
+  // Bytes deflated in the zlib format, as celbind-inspect view writes them,
+  // inflated by the browser's own DecompressionStream (no request). Fed a
+  // piece at a time, so that the output comes as it is made: `onStart`
+  // gets the first PREVIEW_BYTES of it, once, while the rest is made.
+  // `length` (the writer's word for the size) only sizes the buffer.
+  async function inflated(bytes, length, onStart) {
+    const stream = new DecompressionStream('deflate');
+    const writer = stream.writable.getWriter();
+    const feeding = (async () => {
+      for (let at = 0; at < bytes.length; at += INFLATE_PIECE) await writer.write(bytes.subarray(at, at + INFLATE_PIECE));
+      await writer.close();
+    })();
+    feeding.catch(() => {}); // the reader below sees the same fault
+    const reader = stream.readable.getReader();
+    let out = new Uint8Array(length > 0 && length <= MAX_EMBEDDED ? length : bytes.length * 4);
+    let filled = 0;
+    let started = !onStart;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (filled + value.length > MAX_EMBEDDED) throw new Error('more than ' + MAX_EMBEDDED + ' bytes');
+      if (filled + value.length > out.length) {
+        const larger = new Uint8Array(Math.min(MAX_EMBEDDED, Math.max(out.length * 2, filled + value.length)));
+        larger.set(out.subarray(0, filled));
+        out = larger;
+      }
+      out.set(value, filled);
+      filled += value.length;
+      if (!started && filled >= PREVIEW_BYTES) {
+        started = true;
+        onStart(out.subarray(0, filled));
+        await new Promise((painted) => requestAnimationFrame(() => setTimeout(painted, 0)));
+      }
     }
+    return out.subarray(0, filled);
+  }
+
+  // The archive carried in the page, when celbind-inspect view wrote one:
+  // base64 in a data block, deflated first when data-encoding says so.
+  async function openEmbedded() {
+    const block = $('archive-data');
+    if (!block) return false;
+    const name = block.dataset.name || 'archive';
+    let bytes = base64Bytes(block.textContent.trim());
+    let previewed = false;
+    try {
+      if (block.dataset.encoding === 'deflate') {
+        const length = Number(block.dataset.length) || 0;
+        // A large archive shows its first sprites while the rest is inflated.
+        const onStart = length > 2 * PREVIEW_BYTES ? (start) => {
+          previewed = openArchive(start, name, { preview: true });
+        } : null;
+        bytes = await inflated(bytes, length, onStart);
+      }
+    } catch (error) {
+      say(typeof DecompressionStream === 'undefined'
+        ? 'this browser cannot inflate the archive carried in this page; open the archive itself in the viewer page'
+        : 'the archive carried in this page is damaged (' + error.message + ')');
+      return false;
+    }
+    openArchive(bytes, name, { continuing: previewed });
+    return true;
+  }
+
+  async function fileBytes(file) {
+    return new Uint8Array(await file.arrayBuffer());
+  }
+
+  async function openArchiveFile(file) {
+    performance.mark('celbind-file-chosen');
+    openArchive(await fileBytes(file), file.name);
+  }
+
+  async function openPaletteFile(file) {
+    usePaletteFile(file.name, await fileBytes(file));
+  }
+
+  // A dropped file may be either: its content tells, then its name.
+  async function openDropped(file) {
+    performance.mark('celbind-file-chosen');
+    const bytes = await fileBytes(file);
+    if (R.isPaletteFile(file.name, bytes)) usePaletteFile(file.name, bytes);
+    else openArchive(bytes, file.name);
   }
 
   function usePaletteFile(name, bytes) {
@@ -291,14 +437,12 @@
   // A cell's picture: the sprite at its own size, or shrunk to fit the
   // cell, so a cell never holds more than a thumbnail's pixels.
   function thumbnail(image) {
-    const scale = Math.min(1, THUMB_WIDTH / image.width, THUMB_HEIGHT / image.height);
+    const source = thumbnailSource(image);
     const canvas = document.createElement('canvas');
-    canvas.width = Math.max(1, Math.round(image.width * scale));
-    canvas.height = Math.max(1, Math.round(image.height * scale));
+    canvas.width = source.width;
+    canvas.height = source.height;
     canvas.className = 'checker';
-    const ctx = canvas.getContext('2d');
-    ctx.imageSmoothingEnabled = false;
-    ctx.drawImage(spriteCanvas(image), 0, 0, canvas.width, canvas.height);
+    canvas.getContext('2d').drawImage(source, 0, 0);
     return canvas;
   }
 
@@ -321,7 +465,9 @@
 
   // ---- The sprite's view --------------------------------------------------
 
-  function select(number) {
+  // `keepAddress`: the address names nothing and stays as given, so the
+  // one who typed it sees what they typed.
+  function select(number, { keepAddress = false } = {}) {
     if (!state.archive || !state.archive.sprites[number]) return;
     const before = state.cells.get(state.current);
     if (before) before.classList.remove('current');
@@ -333,19 +479,42 @@
     const cell = state.cells.get(number);
     if (cell) cell.classList.add('current');
     const address = '#g=' + sprite.group + '&i=' + sprite.image;
-    if (location.hash !== address) history.replaceState(null, '', address);
+    if (!keepAddress && location.hash !== address) history.replaceState(null, '', address);
     drawSprite();
     prepareAnimation();
   }
 
+  // The sprite an address (#g=GROUP&i=IMAGE, or #g=GROUP for the group's
+  // first image) names: { number }, { error } naming what is missing, or
+  // null when there is no address.
+  function addressed(hash) {
+    if (hash === '' || hash === '#') return null;
+    const m = /^#g=(-?\d+)(?:&i=(-?\d+))?$/.exec(hash);
+    if (!m) return { error: 'the address ' + hash + ' names no sprite (#g=GROUP&i=IMAGE expected)' };
+    const g = Number(m[1]);
+    const group = state.archive.groups.find((x) => x.group === g);
+    if (!group) return { error: 'the address ' + hash + ' names no sprite: there is no group ' + g };
+    if (m[2] === undefined) return { number: group.sprites[0] };
+    const i = Number(m[2]);
+    const found = group.sprites.find((n) => state.archive.sprites[n].image === i);
+    if (found === undefined) return { error: 'the address ' + hash + ' names no sprite: group ' + g + ' has no image ' + i };
+    return { number: found };
+  }
+
+  // A new address typed or followed: the sprite it names, or a note that
+  // it names none while the sprite shown stays.
   function selectFromAddress() {
-    const m = /^#g=(-?\d+)&i=(-?\d+)$/.exec(location.hash);
-    if (!m || !state.archive) return false;
-    const g = Number(m[1]), i = Number(m[2]);
-    const found = state.archive.sprites.find((s) => s.group === g && s.image === i);
-    if (!found) return false;
-    if (found.number !== state.current) select(found.number);
-    return true;
+    if (!state.archive || state.current < 0) return;
+    const target = addressed(location.hash);
+    if (!target) return;
+    if (target.error) {
+      state.addressNote = target.error;
+      say(target.error);
+      return;
+    }
+    if (state.addressNote && $('message').textContent === state.addressNote) say('');
+    state.addressNote = '';
+    select(target.number);
   }
 
   function paletteSourceText(image) {
@@ -388,7 +557,7 @@
     canvas.hidden = false;
     axis.hidden = false;
     const z = fittingZoom(image.width, image.height);
-    $('zoom-value').textContent = state.zoom + 'x' + (z < state.zoom ? ' (drawn at ' + z + 'x: too large)' : '');
+    $('zoom-value').textContent = zoomText(z);
     canvas.width = image.width * z;
     canvas.height = image.height * z;
     canvas.className = 'checker';
@@ -401,14 +570,23 @@
     document.dispatchEvent(new Event('celbind:drawn')); // for the editing scripts
   }
 
+  function coloursUsed(image) {
+    if (!image.used) {
+      const used = new Uint8Array(256);
+      const px = image.pixels;
+      for (let i = 0; i < px.length; ++i) used[px[i]] = 1;
+      image.used = used;
+    }
+    return image.used;
+  }
+
   function drawPaletteGrid(image) {
     const canvas = $('palette-grid');
     const ctx = canvas.getContext('2d');
     ctx.clearRect(0, 0, canvas.width, canvas.height);
     if (!image || !image.indexed) return;
     const palette = paletteInUse(image);
-    const used = new Uint8Array(256);
-    for (const v of image.pixels) used[v] = 1;
+    const used = coloursUsed(image);
     const side = canvas.width / 16;
     for (let i = 0; i < 256; ++i) {
       const x = (i % 16) * side, y = Math.floor(i / 16) * side;
@@ -423,6 +601,18 @@
     }
   }
 
+  // The zoom a sprite opens at: the default, or the largest below it at
+  // which the sprite fits the detail pane (1 when it fits at none).
+  function openingZoom(number) {
+    const sprite = state.archive.sprites[number];
+    if (sprite.problem) return DEFAULT_ZOOM;
+    const width = Math.max(64, $('detail').clientWidth - 40);
+    const height = Math.max(128, Math.floor(window.innerHeight / 2));
+    let z = DEFAULT_ZOOM;
+    while (z > 1 && (sprite.width * z > width || sprite.height * z > height)) --z;
+    return z;
+  }
+
   function setZoom(z) {
     state.zoom = Math.min(16, Math.max(1, z));
     $('zoom').value = state.zoom;
@@ -435,8 +625,27 @@
 
   // ---- Animation ----------------------------------------------------------
 
+  // The words celbind-inspect anim uses for a range that holds no image.
+  function emptyRangeText(group, from, to) {
+    const images = group.sprites.map((n) => state.archive.sprites[n].image);
+    const first = from === -Infinity ? Math.min(...images) : from;
+    const last = to === Infinity ? Math.max(...images) : to;
+    return state.name + ' has no sprite in group ' + group.group + ' with an image number from ' + first + ' to ' + last;
+  }
+
+  function clearAnimation(text) {
+    stopAnimation();
+    state.anim.frames = [];
+    const canvas = $('anim-canvas');
+    canvas.width = canvas.height = 1;
+    canvas.dataset.frame = '';
+    $('anim-axis').hidden = true;
+    $('frame-text').textContent = text;
+  }
+
   // The current group's images in image order, within the chosen range,
-  // on one canvas large enough for every frame placed by its axis.
+  // on one canvas large enough for every frame placed by its axis. The
+  // sizes come from the headers: only the frame shown is decoded.
   function prepareAnimation() {
     const sprite = state.archive.sprites[state.current];
     const group = state.archive.groups.find((g) => g.group === sprite.group);
@@ -447,18 +656,22 @@
       .filter((s) => s.image >= from && s.image <= to)
       .sort((a, b) => a.image - b.image || a.number - b.number)
       .map((s) => s.number);
+    if (!frames.length) {
+      clearAnimation(emptyRangeText(group, from, to));
+      return;
+    }
+    $('anim-axis').hidden = false;
     const anim = state.anim;
     anim.frames = frames;
     anim.index = Math.max(0, frames.indexOf(state.current));
     let left = 0, top = 0, right = 1, bottom = 1;
     for (const n of frames) {
       const s = state.archive.sprites[n];
-      const image = decoded(n);
-      if (image.problem) continue;
+      if (s.problem) continue;
       left = Math.min(left, -s.axisX);
       top = Math.min(top, -s.axisY);
-      right = Math.max(right, image.width - s.axisX);
-      bottom = Math.max(bottom, image.height - s.axisY);
+      right = Math.max(right, s.width - s.axisX);
+      bottom = Math.max(bottom, s.height - s.axisY);
     }
     anim.anchorX = -left;
     anim.anchorY = -top;
@@ -484,7 +697,7 @@
     if (!anim.frames.length) return;
     anim.zoom = fittingZoom(anim.width, anim.height);
     const z = anim.zoom;
-    if (anim.width * anim.height > CANVAS_PIXELS) {
+    if (!fitsCanvas(anim.width, anim.height, 1)) {
       canvas.width = canvas.height = 1;
       $('frame-text').textContent = 'the frames lie too far apart by their axes to be shown together';
       return;
@@ -498,8 +711,11 @@
     ctx.imageSmoothingEnabled = false;
     ctx.clearRect(0, 0, canvas.width, canvas.height);
     const number = anim.frames[anim.index];
+    canvas.dataset.onion = '';
     if ($('onion').checked && anim.frames.length > 1) {
-      drawFrameImage(ctx, anim.frames[(anim.index + anim.frames.length - 1) % anim.frames.length], 0.35);
+      const previous = anim.frames[(anim.index + anim.frames.length - 1) % anim.frames.length];
+      drawFrameImage(ctx, previous, ONION_ALPHA);
+      canvas.dataset.onion = previous;
     }
     drawFrameImage(ctx, number, 1);
     const axis = $('anim-axis');
@@ -508,7 +724,7 @@
     const s = state.archive.sprites[number];
     const image = decoded(number);
     $('frame-text').textContent = 'image ' + s.image + ' (' + (anim.index + 1) + ' of ' + anim.frames.length + ')' +
-      (image.problem ? ': ' + image.problem : '');
+      (image.problem ? ': ' + image.problem : '') + (z < state.zoom ? '; drawn at ' + z + 'x: too large' : '');
     canvas.dataset.frame = number;
   }
 
@@ -602,8 +818,8 @@
   }
 
   function wire() {
-    $('archive-input').addEventListener('change', (e) => e.target.files[0] && openFile(e.target.files[0]));
-    $('palette-input').addEventListener('change', (e) => e.target.files[0] && openFile(e.target.files[0]));
+    $('archive-input').addEventListener('change', (e) => e.target.files[0] && openArchiveFile(e.target.files[0]));
+    $('palette-input').addEventListener('change', (e) => e.target.files[0] && openPaletteFile(e.target.files[0]));
     $('palette-choice').addEventListener('change', (e) => setPaletteMode(e.target.value));
     $('palette-sprite').addEventListener('change', () => setPaletteMode('sprite'));
     $('zoom').addEventListener('input', (e) => setZoom(Number(e.target.value)));
@@ -631,12 +847,14 @@
       e.preventDefault();
       document.body.classList.remove('dragging');
       const file = e.dataTransfer.files[0];
-      if (file) openFile(file);
+      if (file) openDropped(file);
     });
   }
 
-  // For scripts driving the page (the browser tests, the benchmark): the
-  // RGBA a sprite is drawn with, read back from a canvas.
+  // For scripts driving the page (the browser tests, the benchmark) and for
+  // the page's other scripts: the RGBA a sprite is drawn with, read back
+  // from a canvas; what draws the views again after a change to the
+  // archive's bytes (forgetDecoded, then redrawAll or prepareAnimation).
   globalThis.celbindViewer = {
     spritePixels(number) {
       const image = decoded(number);
@@ -647,19 +865,21 @@
     },
     select,
     openArchive,
+    decoded,
+    forgetDecoded,
+    redrawAll,
+    prepareAnimation,
     state,
     // For the editing scripts (axis_editing.js, palette_variants.js, downloads.js).
-    decoded,
     spriteCanvas,
     fittingZoom,
     say,
-    redrawAll,
-    prepareAnimation,
     setPaletteMode,
   };
 
   wire();
-  setZoom(4);
-  openEmbedded();
-  if (!state.archive) document.body.dataset.ready = 'yes';
+  setZoom(DEFAULT_ZOOM);
+  openEmbedded().then((opened) => {
+    if (!opened) document.body.dataset.ready = 'yes';
+  });
 })();

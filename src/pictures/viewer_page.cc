@@ -8,6 +8,7 @@
 #include "archive/archive_loading.h"
 #include "common/command_line.h"
 #include "common/base64.h"
+#include "common/deflate_stream.h"
 #include "common/format.h"
 #include "common/platform_files.h"
 #include "common/output_file.h"
@@ -27,18 +28,31 @@ bool put(const char* bytes, size_t length, std::FILE* to) {
 }
 bool put(const std::string& text, std::FILE* to) { return put(text.data(), text.size(), to); }
 
-bool writeArchiveBase64(const ArchiveContents& archive, std::FILE* to) {
+// Writes the base64 text of the whole multiples of 3 at the front of
+// `pending` (all of it when `last`) and keeps the rest for the next call.
+bool putBase64(std::vector<uint8_t>& pending, bool last, std::string& text, std::FILE* to) {
+  const size_t length = last ? pending.size() : pending.size() - pending.size() % 3;
+  text.clear();
+  appendBase64(pending.data(), length, text);
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(length));
+  return put(text, to);
+}
+
+// The archive deflated, then base64: the page inflates it with the
+// browser's own DecompressionStream. The smaller text is what the browser
+// has to parse before the page runs.
+bool writeArchiveData(const ArchiveContents& archive, std::FILE* to) {
   std::vector<uint8_t> piece(static_cast<size_t>(std::min<int64_t>(archive.fileLength, kPieceBytes)));
+  std::vector<uint8_t> pending;
   std::string text;
+  DeflateStream deflate;
   for (int64_t from = 0; from < archive.fileLength;) {
     const size_t length = static_cast<size_t>(std::min<int64_t>(archive.fileLength - from, kPieceBytes));
     archive.source->read(from, piece.data(), length);
-    text.clear();
-    appendBase64(piece.data(), length, text);
-    if (!put(text, to)) return false;
+    if (!deflate.add(piece.data(), length, pending) || !putBase64(pending, false, text, to)) return false;
     from += static_cast<int64_t>(length);
   }
-  return true;
+  return deflate.finish(pending) && putBase64(pending, true, text, to);
 }
 
 }  // namespace
@@ -66,10 +80,10 @@ bool writeViewerPage(const ArchiveContents& archive, const std::string& shownNam
   const char* afterMarker = marker + std::strlen(kDataMarker);
   // Base64 holds no '<', so no byte of the archive can end the block.
   return put(page, static_cast<size_t>(marker - page), to) &&
-         put("<script type=\"application/octet-stream\" id=\"archive-data\" data-name=\"" +
-                 escapeHtmlAttribute(shownName) + "\">",
+         put("<script type=\"application/octet-stream\" id=\"archive-data\" data-encoding=\"deflate\" data-length=\"" +
+                 std::to_string(archive.fileLength) + "\" data-name=\"" + escapeHtmlAttribute(shownName) + "\">",
              to) &&
-         writeArchiveBase64(archive, to) && put(std::string("</script>"), to) &&
+         writeArchiveData(archive, to) && put(std::string("</script>"), to) &&
          put(afterMarker, static_cast<size_t>(pageEnd - afterMarker), to);
 }
 

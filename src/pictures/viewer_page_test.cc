@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "common/base64.h"
 
 namespace celbind {
@@ -33,27 +35,65 @@ TEST(ViewerPage, EscapesEveryCharacterThatCouldLeaveTheAttribute) {
   EXPECT_EQ(escapeHtmlAttribute("plain name.kpx"), "plain name.kpx");
 }
 
-// The page carries the archive in its data block and nothing else changes.
-TEST(ViewerPage, TheArchiveTakesThePlaceOfItsMarker) {
-  const std::vector<uint8_t> bytes = {'<', '/', 's', 'c', 'r', 'i', 'p', 't', '>', 0, 255};
+std::vector<uint8_t> fromBase64(const std::string& text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<uint8_t> bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<uint32_t>(alphabet.find(c));
+    if ((count += 6) >= 8) bytes.push_back(static_cast<uint8_t>(bits >> (count -= 8)));
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> inflated(const std::vector<uint8_t>& deflated, size_t size) {
+  std::vector<uint8_t> bytes(size + 1);
+  uLongf length = static_cast<uLongf>(bytes.size());
+  EXPECT_EQ(uncompress(bytes.data(), &length, deflated.data(), static_cast<uLong>(deflated.size())), Z_OK);
+  bytes.resize(length);
+  return bytes;
+}
+
+std::string pageFor(const std::vector<uint8_t>& bytes, const std::string& name) {
   const ArchiveContents archive = parseArchive(bytes);
   std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  ASSERT_TRUE(writeViewerPage(archive, "<b>.kpx", file));
+  EXPECT_NE(file, nullptr);
+  EXPECT_TRUE(writeViewerPage(archive, name, file));
   std::string page(static_cast<size_t>(std::ftell(file)), '\0');
   std::rewind(file);
-  ASSERT_EQ(std::fread(&page[0], 1, page.size(), file), page.size());
+  EXPECT_EQ(std::fread(&page[0], 1, page.size(), file), page.size());
   std::fclose(file);
+  return page;
+}
 
-  const std::string block =
-      "<script type=\"application/octet-stream\" id=\"archive-data\" data-name=\"&lt;b&gt;.kpx\">"
-      "PC9zY3JpcHQ+AP8=</script>";
-  const std::string empty(reinterpret_cast<const char*>(kViewerPage), kViewerPageSize);
-  const size_t at = empty.find("<!-- archive data -->");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(page, empty.substr(0, at) + block + empty.substr(at + 21));
-  EXPECT_EQ(empty.find("<script src"), std::string::npos) << "every script is inline";
-  EXPECT_NE(empty.find("script-src 'sha256-"), std::string::npos);
+// The page carries the archive, deflated, in its data block and nothing
+// else changes; the bytes come back whole, also from more than one piece
+// read.
+TEST(ViewerPage, TheArchiveTakesThePlaceOfItsMarker) {
+  std::vector<uint8_t> large(size_t{7} << 20);
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  for (const auto& bytes : {std::vector<uint8_t>{'<', '/', 's', 'c', 'r', 'i', 'p', 't', '>', 0, 255}, large}) {
+    const std::string page = pageFor(bytes, "<b>.kpx");
+    const std::string opening =
+        "<script type=\"application/octet-stream\" id=\"archive-data\" data-encoding=\"deflate\" data-length=\"" +
+        std::to_string(bytes.size()) + "\" data-name=\"&lt;b&gt;.kpx\">";
+    const std::string empty(reinterpret_cast<const char*>(kViewerPage), kViewerPageSize);
+    const size_t at = empty.find("<!-- archive data -->");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(page.compare(0, at, empty, 0, at), 0);
+    ASSERT_EQ(page.compare(at, opening.size(), opening), 0);
+    const size_t close = page.find("</script>", at);
+    ASSERT_NE(close, std::string::npos);
+    const std::string text = page.substr(at + opening.size(), close - at - opening.size());
+    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
+    EXPECT_EQ(inflated(fromBase64(text), bytes.size()), bytes);
+    EXPECT_EQ(page.substr(close + 9), empty.substr(at + 21));
+    EXPECT_EQ(empty.find("<script src"), std::string::npos) << "every script is inline";
+    EXPECT_NE(empty.find("script-src 'sha256-"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -50,3 +50,26 @@ export async function openPage(browser, file, { width = 1400, height = 900, hash
   await page.waitForSelector('body[data-ready=yes]');
   return { page, troubles };
 }
+
+// Waits until `predicate(arg)`, run in the page, holds: the state a test
+// reads after an input, never read straight after it. On a timeout the
+// failure names `what` and the value `shown(arg)` gives at that moment.
+export async function waitUntil(page, predicate, arg, what, shown = null) {
+  try {
+    await page.waitForFunction(predicate, arg, { timeout: 20000 });
+  } catch (error) {
+    const seen = shown ? await page.evaluate(shown, arg).catch(() => '?') : '';
+    throw new Error(`waited in vain for ${what}${shown ? ` (the page shows ${JSON.stringify(seen)})` : ''}: ${error.message}`);
+  }
+}
+
+// Waits until the element `selector` shows exactly `text`.
+export function showsText(page, selector, text) {
+  return waitUntil(page, ([s, t]) => document.querySelector(s).textContent === t, [selector, text],
+    `${selector} to show ${JSON.stringify(text)}`, ([s]) => document.querySelector(s).textContent);
+}
+
+// Waits until the address's fragment is `hash`, read in the page.
+export function atAddress(page, hash) {
+  return waitUntil(page, (h) => location.hash === h, hash, `the address ${hash}`, () => location.hash);
+}

@@ -68,6 +68,19 @@ describe('the palette in force', () => {
     assert.equal(last.paletteFrom, 1);
     assert.equal(decodeSprite(archive, 1).paletteFrom, 1);
   });
+  test('a 24-bit sprite larger than a palette carries none', () => {
+    const noise = Uint8Array.from({ length: 20 * 20 * 3 }, (_, i) => (i * 151 + (i >> 3) * 7) & 255);
+    const large = pcx24(20, 20, noise);
+    assert.ok(large.length > 768 + 128, 'its last 768 bytes could pass for a palette');
+    const archive = readArchive(rawArchive([
+      { stored: file8 },
+      { stored: large },
+      { stored: withoutPalette(file8), dataLength: file8.length, samePalette: 1 },
+    ]));
+    const last = decodeSprite(archive, 2);
+    assert.equal(last.paletteFrom, 0);
+    assert.deepEqual(last.palette, palette(1));
+  });
   test('no palette stored before it', () => {
     const archive = readArchive(rawArchive([{ stored: rgb }, { stored: withoutPalette(file8), dataLength: file8.length }]));
     assert.equal(decodeSprite(archive, 1).problem, 'no palette');
@@ -87,6 +100,21 @@ describe('PCX decoding', () => {
     const d = decodeSprite(readArchive(rawArchive([{ stored: pcx24(3, 1, colours) }])), 0);
     assert.deepEqual(d.pixels, colours);
     assert.equal(d.indexed, false);
+  });
+  test('runs of 32 to 63 equal bytes, longer stretches split, a run over the line padding', () => {
+    // Row 0: runs of 32, 40 and 63, then 5; row 1: 64 (63 + 1), then 76.
+    const lengths = [[[32, 5], [40, 6], [63, 7], [5, 8]], [[64, 9], [76, 10]]];
+    const image = Uint8Array.from(lengths.flatMap((row) => row.flatMap(([n, v]) => new Array(n).fill(v))));
+    const file = pcx8(140, 2, image, palette(1));
+    for (const code of [0xc0 | 32, 0xc0 | 40, 0xc0 | 63]) assert.ok(file.includes(code), `a run of ${code & 63} is in the file`);
+    const d = decodeSprite(readArchive(rawArchive([{ stored: file }])), 0);
+    assert.deepEqual(d.pixels, image);
+    // Width 33 in lines of 34: one run of 34 fills the pixels and the padding.
+    const padded = Uint8Array.from(pcx8(33, 1, new Uint8Array(33).fill(4), palette(1)));
+    const runOver = Uint8Array.from([...padded.subarray(0, 128), 0xc0 | 34, 4, ...padded.subarray(-769)]);
+    const p = decodeSprite(readArchive(rawArchive([{ stored: runOver }])), 0);
+    assert.equal(p.problem, undefined);
+    assert.deepEqual(p.pixels, new Uint8Array(33).fill(4));
   });
   test('index 0 is transparent', () => {
     const d = decodeSprite(readArchive(rawArchive([{ stored: pcx8(2, 1, Uint8Array.from([0, 1]), palette(3)) }])), 0);
