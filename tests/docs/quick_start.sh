@@ -127,8 +127,12 @@ if find celbind-inspect view; then
   [ "$verdict" = "sound: $frames sprites" ] || fault "verify $archive: $verdict"
   "$build/bin/celbind-inspect" list "$archive" 2>&1 | grep -q 'paletteType 1 (shared)' ||
     fault "$archive: not a shared-palette archive"
+  # The archive is carried deflated (zlib) in base64: node, which runs the
+  # page's own tests, inflates it here.
   { tr -d '\n' <"$page"; } 2>/dev/null | sed -n 's/.*id="archive-data"[^>]*>\([^<]*\)<\/script>.*/\1/p' |
-    base64 -d 2>/dev/null | cmp -s - "$archive" ||
+    base64 -d 2>/dev/null |
+    node -e 'process.stdout.write(require("zlib").inflateSync(require("fs").readFileSync(0)))' 2>/dev/null |
+    cmp -s - "$archive" ||
     fault "$page does not hold $archive"
 fi
 
