@@ -120,9 +120,14 @@
 
   // ---- Drawing ------------------------------------------------------------
 
+  // A tinted copy: the sprite's own canvas is kept by the page for drawing
+  // it again, and must not take the tint.
   function tinted(image, colour) {
-    const canvas = viewer.spriteCanvas(image);
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
     const ctx = canvas.getContext('2d');
+    ctx.drawImage(viewer.spriteCanvas(image), 0, 0);
     ctx.globalCompositeOperation = 'source-atop';
     ctx.fillStyle = colour;
     ctx.fillRect(0, 0, canvas.width, canvas.height);

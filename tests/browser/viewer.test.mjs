@@ -599,7 +599,7 @@ describe('the two file inputs, and what a dropped file is', () => {
     for (const [name, message] of [
       ['colours.txt', 'palette from colours.txt'],
       ['colours', 'palette from colours'],
-      ['archive.pal', 'archive.pal: not a palette file (line 1 is not JASC-PAL)'],
+      ['archive.pal', 'archive.pal: not a palette file (line 1: JASC-PAL expected)'],
     ]) {
       await page.setInputFiles('#palette-input', join(dir, name));
       await showsText(page, '#message', message);
