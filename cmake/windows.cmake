@@ -3,7 +3,10 @@ enable_language(RC)
 
 # Statically linked: the executables need only the DLLs every Windows has.
 add_link_options(-static)
-# zlib's import library sits beside its static one: find the static one.
+# MinGW keeps a library's DLL import library (libz.dll.a) beside its static
+# one, and find_library would take the import library for a pkg-config -lz
+# too: only static libraries are looked for.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 set(ZLIB_USE_STATIC_LIBS ON)
 
 # The UTF-8 and long-path manifest goes into every program, the test programs

@@ -229,9 +229,18 @@ step "packing dist/$name.zip"
 stage=$work/stage/$name
 rm -rf "$work/stage"
 mkdir -p "$stage/examples" "$root/dist"
+# The zip carries no DLL: each program may import only what every Windows has.
+system_dlls=" msvcrt.dll kernel32.dll user32.dll gdi32.dll ole32.dll winmm.dll ddraw.dll dsound.dll advapi32.dll shell32.dll ws2_32.dll "
 for exe in celbind celbind-inspect celbind-script celbind-mkpcx; do
   cp "$work/celbind/bin/$exe.exe" "$stage/"
   $triple-strip "$stage/$exe.exe"
+  for dll in $($triple-objdump -p "$stage/$exe.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+    case $system_dlls in
+      *" $dll "*) ;;
+      *) echo "build-windows.sh: $exe.exe imports $dll, which Windows does not have and the zip does not carry" >&2
+         exit 1 ;;
+    esac
+  done
 done
 # Windows line ends, so Notepad shows the README's lines, and the pages it
 # links to beside it.
