@@ -97,7 +97,7 @@ bool GifAnimationWriter::start(std::FILE* file, int32_t width, int32_t height, c
   return flush(error);
 }
 
-bool GifAnimationWriter::putImage(const GifFrameSpec& spec, const GifRaster& raster, std::string* error) {
+bool GifAnimationWriter::putImage(const GifFramePlacing& placing, const GifRaster& raster, std::string* error) {
   const uint8_t* indices = raster.indices;
   std::unique_ptr<ColourTable> table;
   if (raster.colours != nullptr) {
@@ -110,20 +110,20 @@ bool GifAnimationWriter::putImage(const GifFrameSpec& spec, const GifRaster& ras
     GifFreeMapObject(gif_->Image.ColorMap);
     gif_->Image.ColorMap = nullptr;
   }
-  const int32_t scale = spec.scale;
-  const int32_t width = spec.width * scale;
-  if (EGifPutImageDesc(gif_, spec.left * scale, spec.top * scale, width, spec.height * scale, false,
+  const int32_t scale = placing.scale;
+  const int32_t width = placing.width * scale;
+  if (EGifPutImageDesc(gif_, placing.left * scale, placing.top * scale, width, placing.height * scale, false,
                        table ? table->map() : nullptr) == GIF_ERROR) {
     return failed(gif_->Error, error);
   }
   rowCopy_.resize(static_cast<size_t>(width));
-  for (int32_t y = 0; y < spec.height; ++y) {
-    const uint8_t* source = indices + static_cast<size_t>(y) * static_cast<size_t>(spec.width);
+  for (int32_t y = 0; y < placing.height; ++y) {
+    const uint8_t* source = indices + static_cast<size_t>(y) * static_cast<size_t>(placing.width);
     for (int32_t copy = 0; copy < scale; ++copy) {
       if (scale == 1) {
         std::memcpy(rowCopy_.data(), source, rowCopy_.size());
       } else {
-        for (int32_t x = 0; x < spec.width; ++x) {
+        for (int32_t x = 0; x < placing.width; ++x) {
           std::fill_n(rowCopy_.begin() + static_cast<std::ptrdiff_t>(x) * scale, scale, source[x]);
         }
       }
@@ -133,12 +133,12 @@ bool GifAnimationWriter::putImage(const GifFrameSpec& spec, const GifRaster& ras
   return true;
 }
 
-bool GifAnimationWriter::putFrame(const GifFrameSpec& spec, const std::vector<GifRaster>& candidates,
+bool GifAnimationWriter::putFrame(const GifFramePlacing& placing, const std::vector<GifRaster>& candidates,
                                   std::string* error) {
   GraphicsControlBlock control;
-  control.DisposalMode = spec.clearAfter ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
+  control.DisposalMode = placing.clearAfter ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
   control.UserInputFlag = false;
-  control.DelayTime = spec.hundredths;
+  control.DelayTime = placing.hundredths;
   control.TransparentColor = 0;
   GifByteType extension[4];
   const size_t length = EGifGCBToExtension(&control, extension);
@@ -150,7 +150,7 @@ bool GifAnimationWriter::putFrame(const GifFrameSpec& spec, const std::vector<Gi
   const size_t imageStart = pending_.size();
   std::vector<uint8_t> shortest;
   for (size_t i = 0; i < candidates.size(); ++i) {
-    if (!putImage(spec, candidates[i], error)) return false;
+    if (!putImage(placing, candidates[i], error)) return false;
     if (candidates.size() == 1) break;
     const size_t coded = pending_.size() - imageStart;
     if (i == 0 || coded < shortest.size()) {

@@ -21,7 +21,7 @@ inline constexpr size_t kGifPaletteBytes = 768;  // 256 entries of r, g, b
 inline constexpr size_t kGifMaxColours = 256;
 
 // Index 0 is transparent in every frame and every colour table.
-struct GifFrameSpec {
+struct GifFramePlacing {
   // The rectangle in source pixels; the animation's pixels are `scale`
   // times as many each way, and so are its place and size here.
   int32_t left = 0, top = 0, width = 1, height = 1;
@@ -32,8 +32,8 @@ struct GifFrameSpec {
   bool clearAfter = false;
 };
 
-// One way to code a frame: its indices (spec.width * spec.height, row by
-// row, each repeated spec.scale times across and down when written) in a
+// One way to code a frame: its indices (placing.width * placing.height, row by
+// row, each repeated placing.scale times across and down when written) in a
 // local colour table (r, g, b for 1 .. 256 entries) or, when null, the
 // global one.
 struct GifRaster {
@@ -56,13 +56,13 @@ class GifAnimationWriter {
              std::string* error);
   // A frame, as whichever of `candidates` (one at least, all showing the
   // same picture) the library codes shortest.
-  bool putFrame(const GifFrameSpec& spec, const std::vector<GifRaster>& candidates, std::string* error);
+  bool putFrame(const GifFramePlacing& placing, const std::vector<GifRaster>& candidates, std::string* error);
   // Ends the file.
   bool finish(std::string* error);
 
  private:
   bool failed(int code, std::string* error);
-  bool putImage(const GifFrameSpec& spec, const GifRaster& raster, std::string* error);
+  bool putImage(const GifFramePlacing& placing, const GifRaster& raster, std::string* error);
   bool flush(std::string* error);
 
   GifFileType* gif_ = nullptr;

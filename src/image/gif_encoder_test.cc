@@ -24,16 +24,16 @@ TEST(GifEncoderTest, KeepsTheCandidateThatCodesShortest) {
     GifAnimationWriter gif;
     std::string error;
     ASSERT_TRUE(gif.start(file, 128, 64, colours, &error)) << error;
-    GifFrameSpec spec;
-    spec.width = 64;
-    spec.height = 32;
-    spec.scale = 2;
-    spec.hundredths = 7;
-    spec.clearAfter = plainFirst;
+    GifFramePlacing placing;
+    placing.width = 64;
+    placing.height = 32;
+    placing.scale = 2;
+    placing.hundredths = 7;
+    placing.clearAfter = plainFirst;
     const std::vector<GifRaster> candidates =
         plainFirst ? std::vector<GifRaster>{{plain.data(), nullptr}, {patterned.data(), &colours}}
                    : std::vector<GifRaster>{{patterned.data(), &colours}, {plain.data(), nullptr}};
-    ASSERT_TRUE(gif.putFrame(spec, candidates, &error)) << error;
+    ASSERT_TRUE(gif.putFrame(placing, candidates, &error)) << error;
     ASSERT_TRUE(gif.finish(&error)) << error;
     std::fclose(file);
 
@@ -64,10 +64,10 @@ TEST(GifEncoderTest, AnAbandonedAnimationWritesNothingMore) {
     GifAnimationWriter gif;
     std::string error;
     ASSERT_TRUE(gif.start(file, 2, 2, colours, &error)) << error;
-    GifFrameSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    ASSERT_TRUE(gif.putFrame(spec, {{pixels, nullptr}}, &error)) << error;
+    GifFramePlacing placing;
+    placing.width = 2;
+    placing.height = 2;
+    ASSERT_TRUE(gif.putFrame(placing, {{pixels, nullptr}}, &error)) << error;
     std::fflush(file);
     written = std::ftell(file);
   }

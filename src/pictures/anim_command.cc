@@ -230,14 +230,14 @@ class AnimWriter {
       const CanvasFrame frame = canvasFrame(plan, colours, pictures, k);
       const CanvasFrame next = canvasFrame(plan, colours, pictures, (k + 1) % count);
       const StoredFrame stored = canvas.store(frame, next);
-      GifFrameSpec spec;
-      spec.left = stored.left;
-      spec.top = stored.top;
-      spec.width = stored.width;
-      spec.height = stored.height;
-      spec.scale = scale;
-      spec.hundredths = options_.hundredths;
-      spec.clearAfter = stored.clearAfter;
+      GifFramePlacing placing;
+      placing.left = stored.left;
+      placing.top = stored.top;
+      placing.width = stored.width;
+      placing.height = stored.height;
+      placing.scale = scale;
+      placing.hundredths = options_.hundredths;
+      placing.clearAfter = stored.clearAfter;
       const std::vector<FrameTable> tables = tablesForWritten(stored.candidates, colours.frames[k], colours.global);
       std::vector<GifRaster> candidates;
       for (const FrameTable& table : tables) {
@@ -245,7 +245,7 @@ class AnimWriter {
           candidates.push_back({indices.data(), table.local ? &table.colours : nullptr});
         }
       }
-      if (!gif_.putFrame(spec, candidates, &error)) return failWith(error, options_.out + ": " + error);
+      if (!gif_.putFrame(placing, candidates, &error)) return failWith(error, options_.out + ": " + error);
     }
     if (!gif_.finish(&error)) return failWith(error, options_.out + ": " + error);
     std::FILE* stream = file_.stream();
