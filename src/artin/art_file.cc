@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/command_line.h"
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/platform_files.h"
@@ -17,13 +18,23 @@ namespace fs = std::filesystem;
 
 std::string readArtFile(const std::string& name, int64_t limit, std::vector<uint8_t>& bytes) {
   InputFile file;
-  if (!file.open(name)) return format("cannot read %s: %s", name.c_str(), std::strerror(errno));
+  if (!file.open(name)) {
+    const int why = errno;
+    // A pipe, a folder or a device (or a link to one) opens, or fails to
+    // open, with no reason worth showing: it is no file to read art from.
+    FileInfo info;
+    if (describeName(name, /*followLinks=*/true, info) && info.kind != FileKind::Regular) {
+      return name + " is not a regular file";
+    }
+    return format("cannot read %s: %s", shownValue(name).c_str(), std::strerror(why));
+  }
   if (file.size() > limit) {
     return format("%s is larger than %lld bytes", name.c_str(), static_cast<long long>(limit));
   }
   bytes.resize(static_cast<size_t>(file.size()));
+  errno = 0;
   if (file.readFromStart(bytes.data(), bytes.size()) != bytes.size()) {
-    return format("cannot read %s: %s", name.c_str(), std::strerror(errno));
+    return format("cannot read %s: %s", name.c_str(), errno != 0 ? std::strerror(errno) : "it grew shorter while it was read");
   }
   return "";
 }
@@ -43,14 +54,6 @@ bool listArtFrames(const std::string& folder, std::vector<std::string>& paths) {
     if (hasPngSignature(head, length) || hasPcxHeader(head, length)) paths.push_back(path);
   }
   return true;
-}
-
-std::string makeOutFolder(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::u8path(folder), error);
-  FileInfo info;
-  if (describeName(folder, true, info) && info.kind == FileKind::Folder) return "";
-  return "cannot create the folder " + folder + (error ? ": " + error.message() : "");
 }
 
 std::string fileNameOf(const std::string& path) {

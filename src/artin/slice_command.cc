@@ -5,6 +5,7 @@
 #include "artin/art_file.h"
 #include "artin/sheet_slicing.h"
 #include "artin/sprite_sheet_data.h"
+#include "artin/staged_output.h"
 #include "common/command_line.h"
 #include "common/file_identity.h"
 #include "common/format.h"
@@ -55,23 +56,27 @@ bool parseGrid(const std::string& text, int32_t& w, int32_t& h) {
 }
 
 std::string readLayout(const SliceRequest& request, const SheetPixels& sheet, SheetData& data) {
-  if (!request.dataFile.empty()) {
+  if (request.dataFile) {
     std::vector<uint8_t> bytes;
-    std::string fault = readArtFile(request.dataFile, kMaxSheetDataBytes, bytes);
+    std::string fault = readArtFile(*request.dataFile, kMaxSheetDataBytes, bytes);
     if (!fault.empty()) return fault;
-    return parseSheetData(request.dataFile, std::string(bytes.begin(), bytes.end()), sheet.width, sheet.height,
+    return parseSheetData(*request.dataFile, std::string(bytes.begin(), bytes.end()), sheet.width, sheet.height,
                           data);
   }
   int32_t cellW = 0, cellH = 0;
-  if (!parseGrid(request.grid, cellW, cellH)) {
-    return format("--grid takes a cell size as WxH, each 1 to %d, not %s", kMaxPcxSide, request.grid.c_str());
+  if (!parseGrid(*request.grid, cellW, cellH)) {
+    return format("--grid takes a cell size as WxH, each 1 to %d, not %s", kMaxPcxSide, shownValue(*request.grid).c_str());
   }
   int64_t count = 0;
-  if (!request.count.empty() && (!parseWholeNumber(request.count, kMaxSheetFrames, count) || count == 0)) {
-    return format("--count takes a number from 1 to %zu, not %s", kMaxSheetFrames, request.count.c_str());
+  if (request.count && (!parseWholeNumber(*request.count, kMaxSheetFrames, count) || count == 0)) {
+    return format("--count takes a number from 1 to %zu, not %s", kMaxSheetFrames, shownValue(*request.count).c_str());
   }
   data = gridFrames(sheet, cellW, cellH, count, baseNameOf(request.sheet));
   if (data.frames.empty()) return request.sheet + " holds no cell with a pixel drawn";
+  if (data.frames.size() > kMaxSheetFrames) {
+    return format("%s: --grid %s cuts more than %zu frames (--count N takes the first N cells)", request.sheet.c_str(),
+                  request.grid->c_str(), kMaxSheetFrames);
+  }
   return "";
 }
 
@@ -87,17 +92,22 @@ std::vector<std::string> refusedOutputs(const SliceRequest& request, const std::
   }
   std::vector<std::string> checked = outputs;
   checked.push_back(pathIn(request.outFolder, kAxesFile));
-  const std::vector<FileIdentity> read = {identityOfName(request.sheet), identityOfName(request.dataFile)};
+  const std::vector<FileIdentity> read = {identityOfName(request.sheet),
+                                          request.dataFile ? identityOfName(*request.dataFile) : FileIdentity()};
   for (const std::string& name : checked) {
     FileInfo info;
     if (!describeName(name, false, info)) continue;
     const FileIdentity identity = identityOfName(name);
+    // What --force never replaces is said as such, with it or without.
+    const ExistingName existing = existingName(name);
     if (read[0].sameFileAs(identity) || read[1].sameFileAs(identity)) {
       refusals.push_back(name + " is a file being read; it is never replaced");
+    } else if (existing == ExistingName::NotRegular) {
+      refusals.push_back(name + " is not a regular file; it is never replaced");
+    } else if (existing == ExistingName::LinkToNotRegular) {
+      refusals.push_back(name + " is a link to what is not a regular file; it is never replaced");
     } else if (!request.force) {
       refusals.push_back(name + " exists; --force replaces it");
-    } else if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
-      refusals.push_back(name + " is not a regular file; it is never replaced");
     }
   }
   return refusals;
@@ -114,8 +124,8 @@ std::string axesText(const std::vector<std::string>& names, const std::vector<Fr
 }  // namespace
 
 std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& done) {
-  if (request.dataFile.empty() == request.grid.empty()) return {"slice takes either --data FILE or --grid WxH"};
-  if (!request.count.empty() && request.grid.empty()) return {"--count goes with --grid"};
+  if (request.dataFile.has_value() == request.grid.has_value()) return {"slice takes either --data FILE or --grid WxH"};
+  if (request.count && !request.grid) return {"--count goes with --grid"};
   SheetPixels sheet;
   std::string fault = readSheet(request.sheet, sheet);
   if (!fault.empty()) return {fault};
@@ -126,29 +136,34 @@ std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& do
   std::vector<std::string> outputs;
   std::vector<std::string> refusals = refusedOutputs(request, names, outputs);
   if (!refusals.empty()) return refusals;
-  fault = makeOutFolder(request.outFolder);
+  const std::vector<FrameAxis> axes = pivotAxes(data);
+  const size_t withAxis = static_cast<size_t>(std::count_if(axes.begin(), axes.end(), [](const FrameAxis& a) { return a.has; }));
+
+  StagedOutput staged(request.outFolder);
+  fault = staged.begin();
   if (!fault.empty()) return {fault};
   std::vector<uint8_t> canvas, png;
   for (size_t f = 0; f < data.frames.size(); ++f) {
     const SheetFrame& frame = data.frames[f];
     restoreFrame(sheet, frame, canvas);
     std::string error;
-    if (!encodeRgbaPng(frame.canvasW, frame.canvasH, canvas.data(), png, &error) ||
-        !writeOutput(outputs[f], png, request.force, error)) {
-      return {error};
-    }
+    if (!encodeRgbaPng(frame.canvasW, frame.canvasH, canvas.data(), png, &error)) return {outputs[f] + ": " + error};
+    fault = staged.write(fileNameOf(outputs[f]), png);
+    if (!fault.empty()) return {fault};
+    if (request.progress) request.progress(f + 1, data.frames.size());
   }
-  const std::vector<FrameAxis> axes = pivotAxes(data);
-  const size_t withAxis = static_cast<size_t>(std::count_if(axes.begin(), axes.end(), [](const FrameAxis& a) { return a.has; }));
+  const std::string axesName = pathIn(request.outFolder, kAxesFile);
+  if (withAxis != 0) {
+    const std::string text = axesText(names, axes);
+    fault = staged.write(kAxesFile, std::vector<uint8_t>(text.begin(), text.end()));
+    if (!fault.empty()) return {fault};
+  }
+  fault = staged.finish();
+  if (!fault.empty()) return {fault};
   const size_t frames = data.frames.size();
   done = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
                 request.outFolder.c_str());
-  if (withAxis == 0) return {};
-  const std::string axesName = pathIn(request.outFolder, kAxesFile);
-  const std::string text = axesText(names, axes);
-  std::string error;
-  if (!writeOutput(axesName, std::vector<uint8_t>(text.begin(), text.end()), request.force, error)) return {error};
-  done += format("; %zu axes in %s", withAxis, axesName.c_str());
+  if (withAxis != 0) done += format("; %zu axes in %s", withAxis, axesName.c_str());
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "artin/art_file.h"
 #include "artin/frame_colours.h"
+#include "artin/staged_output.h"
 #include "artin/unified_palette.h"
 #include "common/command_line.h"
 #include "common/file_identity.h"
@@ -50,14 +51,15 @@ bool parseKey(const std::string& text, uint32_t& key) {
 }
 
 void readOptions(const UnifyRequest& request, Unification& work) {
-  if (!request.key.empty()) {
-    work.rule.hasKey = parseKey(request.key, work.rule.key);
-    if (!work.rule.hasKey) work.refusals.push_back("--key takes a colour as #RRGGBB, not " + request.key);
+  if (request.key) {
+    work.rule.hasKey = parseKey(*request.key, work.rule.key);
+    if (!work.rule.hasKey) work.refusals.push_back("--key takes a colour as #RRGGBB, not " + shownValue(*request.key));
   }
-  if (!request.alphaThreshold.empty()) {
+  if (request.alphaThreshold) {
     int64_t threshold = 0;
-    if (!parseWholeNumber(request.alphaThreshold, 255, threshold) || threshold == 0) {
-      work.refusals.push_back("--alpha-threshold takes a number from 1 to 255, not " + request.alphaThreshold);
+    if (!parseWholeNumber(*request.alphaThreshold, 255, threshold) || threshold == 0) {
+      work.refusals.push_back("--alpha-threshold takes a number from 1 to 255, not " +
+                              shownValue(*request.alphaThreshold));
     }
     work.rule.alphaThreshold = static_cast<int>(threshold);
   }
@@ -66,7 +68,7 @@ void readOptions(const UnifyRequest& request, Unification& work) {
 void readGivenPalette(const std::string& name, Unification& work) {
   PaletteFileKind kind;
   if (!paletteFileKindOf(name, kind)) {
-    work.refusals.push_back(unknownPaletteKindLine(name));
+    work.refusals.push_back(unknownPaletteKindLine(shownValue(name)));
     return;
   }
   std::vector<uint8_t> bytes;
@@ -169,12 +171,16 @@ void planOutputs(const UnifyRequest& request, Unification& work) {
     if (!describeName(name, false, info)) continue;
     const bool beingRead = std::any_of(read.begin(), read.end(),
                                        [&](const FileIdentity& frame) { return frame.sameFileAs(identity); });
+    // What --force never replaces is said as such, with it or without.
+    const ExistingName existing = existingName(name);
     if (beingRead) {
       work.refusals.push_back(name + " is a frame being read; it is never replaced");
+    } else if (existing == ExistingName::NotRegular) {
+      work.refusals.push_back(name + " is not a regular file; it is never replaced");
+    } else if (existing == ExistingName::LinkToNotRegular) {
+      work.refusals.push_back(name + " is a link to what is not a regular file; it is never replaced");
     } else if (!request.force) {
       work.refusals.push_back(name + " exists; --force replaces it");
-    } else if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
-      work.refusals.push_back(name + " is not a regular file; it is never replaced");
     }
   }
 }
@@ -202,9 +208,21 @@ void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, Colou
 }
 
 // The frame's indices on the chosen palette; "" or why it cannot be written.
-std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const PaletteLookup& lookup,
-                             std::vector<uint8_t>& indices) {
+// Indices kept must still show the colours they showed when the palette
+// was chosen: a frame whose own palette changed since would come out in
+// other colours.
+std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const PaletteChoice& choice,
+                             const PaletteLookup& lookup, std::vector<uint8_t>& indices) {
   if (keepsIndices) {
+    for (size_t index = 0; index < frame.indexColours.size(); ++index) {
+      const uint32_t shown = frame.indexColours[index];
+      if (shown == kUnusedIndex) continue;
+      const uint32_t chosen = (uint32_t{choice.palette[3 * index]} << 16) |
+                              (uint32_t{choice.palette[3 * index + 1]} << 8) | choice.palette[3 * index + 2];
+      if ((shown == kTransparent) != (index == 0) || (index != 0 && shown != chosen)) {
+        return "it changed while it was read";
+      }
+    }
     indices = frame.indices;
     return "";
   }
@@ -225,12 +243,12 @@ std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const
 
 std::string writeFrame(const std::string& path, const std::string& output, bool keepsIndices,
                        const PaletteChoice& choice, const PaletteLookup& lookup, const Unification& work,
-                       bool force) {
+                       StagedOutput& staged) {
   FrameColours frame;
   std::string fault = readFrame(path, work.rule, frame);
   if (!fault.empty()) return fault;
   std::vector<uint8_t> indices;
-  fault = indicesOnPalette(frame, keepsIndices, lookup, indices);
+  fault = indicesOnPalette(frame, keepsIndices, choice, lookup, indices);
   if (!fault.empty()) return path + " cannot be written: " + fault;
   std::vector<const uint8_t*> rows(static_cast<size_t>(frame.height));
   for (int32_t y = 0; y < frame.height; ++y) {
@@ -238,21 +256,38 @@ std::string writeFrame(const std::string& path, const std::string& output, bool 
   }
   std::vector<uint8_t> pcx;
   encodeIndexedPcx(rows.data(), frame.width, frame.height, choice.palette.data(), pcx);
-  std::string error;
-  return writeOutput(output, pcx, force, error) ? "" : error;
+  return staged.write(fileNameOf(output), pcx);
 }
 
-std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette) {
+std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette, StagedOutput& staged) {
   const std::string title = fileNameOf(request.outFolder);
-  std::string error;
   for (const auto& [kind, name] : {std::pair{PaletteFileKind::Act, "palette.act"},
                                    std::pair{PaletteFileKind::Gimp, "palette.gpl"}}) {
-    if (!writeOutput(pathIn(request.outFolder, name), writePaletteFile(kind, palette, title), request.force,
-                     error)) {
-      return error;
-    }
+    const std::string fault = staged.write(name, writePaletteFile(kind, palette, title));
+    if (!fault.empty()) return fault;
   }
   return "";
+}
+
+// Every file written aside, then all put in place; "" or the one fault,
+// OUTDIR then as it was.
+std::string writeAll(const UnifyRequest& request, const Unification& work, const PaletteChoice& choice) {
+  StagedOutput staged(request.outFolder);
+  std::string fault = staged.begin();
+  if (!fault.empty()) return fault;
+  const PaletteLookup lookup(choice.palette);
+  for (size_t f = 0; f < work.frames.size(); ++f) {
+    fault = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work, staged);
+    if (!fault.empty()) return fault;
+    if (request.progress) request.progress(f + 1, work.frames.size());
+  }
+  fault = writePalettes(request, choice.palette, staged);
+  if (!fault.empty()) return fault;
+  if (!work.axes.empty()) {
+    fault = staged.write(kAxesFile, std::vector<uint8_t>(work.axes.begin(), work.axes.end()));
+    if (!fault.empty()) return fault;
+  }
+  return staged.finish();
 }
 
 }  // namespace
@@ -260,7 +295,7 @@ std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palet
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done) {
   Unification work;
   readOptions(request, work);
-  if (!request.paletteFile.empty()) readGivenPalette(request.paletteFile, work);
+  if (request.paletteFile) readGivenPalette(*request.paletteFile, work);
   collectFrames(request.sources, work);
   work.outputs = outputNames(request, work.frames);
   carryAxes(request.sources, work);
@@ -274,21 +309,8 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   if (!work.refusals.empty()) return work.refusals;
   summaries.clear();
 
-  std::string fault = makeOutFolder(request.outFolder);
+  const std::string fault = writeAll(request, work, choice);
   if (!fault.empty()) return {fault};
-  const PaletteLookup lookup(choice.palette);
-  for (size_t f = 0; f < work.frames.size(); ++f) {
-    fault = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work,
-                       request.force);
-    if (!fault.empty()) return {fault};
-  }
-  fault = writePalettes(request, choice.palette);
-  if (!fault.empty()) return {fault};
-  if (!work.axes.empty() &&
-      !writeOutput(pathIn(request.outFolder, kAxesFile), std::vector<uint8_t>(work.axes.begin(), work.axes.end()),
-                   request.force, fault)) {
-    return {fault};
-  }
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();
   done = format("%zu frame%s on one palette of %d colour%s in %s (%zu kept %s indices)", frames,

@@ -10,10 +10,12 @@
 
 #include "archive/archive_loading.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_records.h"
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/output_file.h"
 #include "common/platform_files.h"
+#include "inspect/archive_listing.h"
 #include "inspect/axes_table.h"
 
 namespace celbind {
@@ -32,7 +34,29 @@ int refuse(std::ostream& err, const std::string& line) {
   return kTrouble;
 }
 
-int printAxes(const ArchiveContents& archive, std::ostream& out) {
+// A file that holds no whole header has no axes to give: refused, as an
+// empty table would pass for an archive of no sprites.
+bool headerMissing(const std::string& name, const ArchiveContents& archive, std::string& error) {
+  if (archive.fileLength >= static_cast<int64_t>(kArchiveHeaderSize)) return false;
+  error = format("%s: the file is %lld bytes long, shorter than the %zu-byte header", name.c_str(),
+                 static_cast<long long>(archive.fileLength), kArchiveHeaderSize);
+  return true;
+}
+
+// The break of a damaged chain, named as list names it; "" for a sound one.
+std::string chainBreak(const std::string& name, const SpriteWalk& walk) {
+  std::string line = chainBreakLine(walk);
+  if (line.empty()) return "";
+  line.pop_back();
+  return name + ": " + line;
+}
+
+// The rows the chain holds; where it breaks, the rows before the break,
+// then the break on `err` and status 2: a table cut short must not pass
+// for the whole archive's.
+int printAxes(const std::string& name, const ArchiveContents& archive, std::ostream& out, std::ostream& err) {
+  std::string error;
+  if (headerMissing(name, archive, error)) return refuse(err, error);
   out << kAxesHeading << "\n";
   SpriteWalk walk(archive);
   SpriteEntry sprite;
@@ -44,7 +68,10 @@ int printAxes(const ArchiveContents& archive, std::ostream& out) {
     row.y = sprite.subheader.axisY;
     writeAxisRow(out, row);
   }
-  return kDone;
+  error = chainBreak(name, walk);
+  if (error.empty()) return kDone;
+  out.flush();
+  return refuse(err, error);
 }
 
 bool readAxesFile(const std::string& name, std::string& text, std::string& error) {
@@ -79,12 +106,16 @@ struct AxisPatch {
 // Each row's sprite, found by group and image. A pair no sprite has, or
 // one two sprites share, is refused with the row's line; so is a sprite
 // named by two rows.
-bool patchesFor(const ArchiveContents& archive, const std::string& table, const std::vector<AxisRow>& rows,
-                std::vector<AxisPatch>& patches, int64_t& changed, std::string& error) {
+bool patchesFor(const ArchiveContents& archive, const std::string& archiveName, const std::string& table,
+                const std::vector<AxisRow>& rows, std::vector<AxisPatch>& patches, int64_t& changed,
+                std::string& error) {
   std::map<std::pair<int16_t, int16_t>, std::vector<SpriteEntry>> byPair;
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (walk.next(sprite)) byPair[{sprite.subheader.group, sprite.subheader.image}].push_back(sprite);
+  // A copy of a damaged archive would carry its damage on under a new name.
+  error = chainBreak(archiveName, walk);
+  if (!error.empty()) return false;
   std::map<std::pair<int16_t, int16_t>, int64_t> namedOn;
   changed = 0;
   for (const AxisRow& row : rows) {
@@ -167,9 +198,10 @@ int setAxes(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   if (!readAxesTable(text, rows, error)) return refuse(err, table + ": " + error);
   ArchiveContents archive;
   if (!loadArchive(archiveName, archive, err)) return kTrouble;
+  if (headerMissing(archiveName, archive, error)) return refuse(err, error);
   std::vector<AxisPatch> patches;
   int64_t changed = 0;
-  if (!patchesFor(archive, table, rows, patches, changed, error)) return refuse(err, error);
+  if (!patchesFor(archive, archiveName, table, rows, patches, changed, error)) return refuse(err, error);
   if (!writePatchedCopy(archive, patches, outName, force, error)) return refuse(err, error);
   out << format("wrote %s: %lld of %zu rows changed an axis\n", outName.c_str(), static_cast<long long>(changed),
                 rows.size());
@@ -187,7 +219,7 @@ int runAxes(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   if (setting) return setAxes(line, out, err);
   ArchiveContents archive;
   if (!loadArchive(line.operands[0], archive, err)) return kTrouble;
-  return printAxes(archive, out);
+  return printAxes(line.operands[0], archive, out, err);
 }
 
 }  // namespace celbind

@@ -77,9 +77,9 @@ int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   UnifyRequest request;
   request.sources.assign(parsed.operands.begin(), parsed.operands.end() - 1);
   request.outFolder = parsed.operands.back();
-  request.paletteFile = parsed.value("--palette");
-  request.key = parsed.value("--key");
-  request.alphaThreshold = parsed.value("--alpha-threshold");
+  request.paletteFile = parsed.given("--palette");
+  request.key = parsed.given("--key");
+  request.alphaThreshold = parsed.given("--alpha-threshold");
   request.force = parsed.has("--force");
   std::string done;
   const std::vector<std::string> refusals = unifyFrames(request, done);
@@ -92,9 +92,9 @@ int slice(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   SliceRequest request;
   request.sheet = parsed.operands[0];
   request.outFolder = parsed.operands[1];
-  request.dataFile = parsed.value("--data");
-  request.grid = parsed.value("--grid");
-  request.count = parsed.value("--count");
+  request.dataFile = parsed.given("--data");
+  request.grid = parsed.given("--grid");
+  request.count = parsed.given("--count");
   request.force = parsed.has("--force");
   std::string done;
   const std::vector<std::string> refusals = sliceSheet(request, done);
