@@ -31,6 +31,7 @@
   const state = {
     archive: null,
     name: '',
+    reading: false, // the start of the archive carried in the page is shown while the rest is inflated
     current: -1,
     order: [], // sprite numbers in group, then chain order
     positionInOrder: new Map(),
@@ -189,6 +190,7 @@
     if (preview && read.sprites.length === 0) return false;
     state.archive = read;
     state.name = name;
+    state.reading = preview;
     forgetDecoded();
     state.current = -1;
     const archive = state.archive;
