@@ -42,7 +42,7 @@ int64_t lightness(uint32_t colour) {
 }  // namespace
 
 ColourReduction::ColourReduction(const ReductionSettings& settings)
-    : quantizer_(QuantizerSettings{settings.colours, settings.dither, 1}) {}
+    : quantizer_(QuantizerSettings{settings.colours, settings.dither, settings.speed}) {}
 
 void ColourReduction::addFrame(const FrameColours& frame, int times) {
   const std::vector<uint8_t> rgba = rgbaOf(frame);

@@ -23,10 +23,12 @@
 namespace celbind {
 
 inline constexpr double kWorstShare = 0.1;
+inline constexpr int kFirstChoiceSpeed = 10;
 
 struct ReductionSettings {
   int colours = kMostFrameColours;  // opaque colours at most, 2 .. 255
   bool dither = false;
+  int speed = 1;  // the quantizer's: 1 (best) .. 10
 };
 
 class ColourReduction {

@@ -398,7 +398,11 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   planOutputs(request, work);
   if (work.reduceTo != 0 && work.refusals.empty()) {
     work.reductionSettings = ReductionSettings{work.reduceTo, request.dither};
-    work.reduction = std::make_unique<ColourReduction>(work.reductionSettings);
+    // The first palette only tells which frames it serves worst: the
+    // quantizer's quickest setting finds them as well as its best.
+    ReductionSettings first = work.reductionSettings;
+    first.speed = kFirstChoiceSpeed;
+    work.reduction = std::make_unique<ColourReduction>(first);
   }
   std::vector<FrameSummary> summaries;
   ColourCount all;
