@@ -139,7 +139,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   if (askedFor(args, "--version")) {
-    out << "celbind-script " CELBIND_VERSION "\n";
+    out << "celbind-script " CELBIND_VERSION "\n" CELBIND_LICENCE_LINE;
     return kDone;
   }
   for (const Command& command : kCommands) {
