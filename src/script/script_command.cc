@@ -23,8 +23,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: celbind-script new [--shared] [--groups FILE] [--axes FILE] [--archive NAME] FOLDER\n"
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
-    "       celbind-script unify [--palette FILE] [--key '#RRGGBB'] [--alpha-threshold N] [--force]\n"
-    "                            FOLDER|FRAME... OUTDIR\n"
+    "       celbind-script unify [--colours N [--dither]] [--palette FILE] [--key '#RRGGBB']\n"
+    "                            [--alpha-threshold N] [--matte '#RRGGBB'] [--force] FOLDER|FRAME... OUTDIR\n"
     "       celbind-script slice SHEET.png (--data SHEET.json | --grid WxH [--count N]) [--force] OUTDIR\n"
     "       celbind-script --help | --version\n";
 
@@ -80,6 +80,9 @@ int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   request.paletteFile = parsed.given("--palette");
   request.key = parsed.given("--key");
   request.alphaThreshold = parsed.given("--alpha-threshold");
+  request.colours = parsed.given("--colours");
+  request.dither = parsed.has("--dither");
+  request.matte = parsed.given("--matte");
   request.force = parsed.has("--force");
   std::string done;
   const std::vector<std::string> refusals = unifyFrames(request, done);
@@ -112,7 +115,11 @@ const Command kCommands[] = {
     {{"new", {{"--shared"}, {"--groups", true}, {"--axes", true}, {"--archive", true}}, 1},
      newScript},
     {{"check", {{"-c"}, {"-f"}, {"-p"}}, 1}, check},
-    {{"unify", {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--force"}}, 2, kAnyNumberMore},
+    {{"unify",
+      {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--colours", true}, {"--dither"},
+       {"--matte", true}, {"--force"}},
+      2,
+      kAnyNumberMore},
      unify},
     {{"slice", {{"--data", true}, {"--grid", true}, {"--count", true}, {"--force"}}, 2}, slice},
 };
@@ -132,7 +139,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   if (askedFor(args, "--version")) {
-    out << "celbind-script " CELBIND_VERSION "\n";
+    out << "celbind-script " CELBIND_VERSION "\n" CELBIND_LICENCE_LINE;
     return kDone;
   }
   for (const Command& command : kCommands) {

@@ -45,7 +45,7 @@ echo "status $?"
 celbind-script unify --alpha-threshold 256 few out-few 2>&1
 echo "status $?"
 # An empty value is no value: refused as any other the option cannot take.
-celbind-script unify --palette '' --key '' --alpha-threshold '' few out-few 2>&1
+celbind-script unify --palette '' --key '' --alpha-threshold '' --colours '' --matte '' few out-few 2>&1
 rc=$?
 echo "status $rc"
 written out-few
