@@ -6,6 +6,7 @@
 #include "artin/frame_colours.h"
 #include "artin/unified_palette.h"
 #include "common/command_line.h"
+#include "common/error_words.h"
 #include "common/file_identity.h"
 #include "common/format.h"
 #include "common/output_file.h"
@@ -88,13 +89,15 @@ void collectFrames(const std::vector<std::string>& sources, Unification& work) {
   for (const std::string& source : sources) {
     FileInfo info;
     if (!describeName(source, true, info)) {
-      work.refusals.push_back("cannot read " + source + ": no such file or folder");
+      work.refusals.push_back("cannot read " + source + ": " + errorWords(errno));
     } else if (info.kind != FileKind::Folder) {
       work.frames.push_back(source);
     } else {
       std::vector<std::string> found;
-      if (!listArtFrames(source, found)) work.refusals.push_back("cannot read the folder " + source);
-      if (found.empty()) work.refusals.push_back(source + " holds no PCX or PNG frame");
+      const size_t faults = work.refusals.size();
+      if (listArtFrames(source, found, work.refusals) && found.empty() && work.refusals.size() == faults) {
+        work.refusals.push_back(source + " holds no PCX or PNG frame");
+      }
       work.frames.insert(work.frames.end(), found.begin(), found.end());
     }
   }

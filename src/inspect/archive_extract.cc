@@ -6,6 +6,7 @@
 
 #include "archive/archive_verifier.h"
 #include "archive/restored_sprite.h"
+#include "common/error_words.h"
 #include "inspect/rebuild_script.h"
 #include "pictures/sprite_png.h"
 #include "common/file_identity.h"
@@ -39,7 +40,7 @@ bool ensureFolder(const std::string& dir, std::string& error) {
     error = "not a folder: " + dir;
     return false;
   }
-  error = "cannot create folder " + dir + ": " + std::strerror(errno);
+  error = "cannot create folder " + dir + ": " + errorWords(errno);
   return false;
 }
 
@@ -93,12 +94,12 @@ class OutputFile {
       case NewFile::Created:
         return true;
       case NewFile::CannotReplace:
-        error = "cannot replace " + path + ": " + std::strerror(errno);
+        error = "cannot replace " + path + ": " + errorWords(errno);
         return false;
       case NewFile::CannotCreate:
         break;
     }
-    error = "cannot create " + path + ": " + std::strerror(errno);
+    error = "cannot create " + path + ": " + errorWords(errno);
     return false;
   }
 
@@ -107,7 +108,7 @@ class OutputFile {
     while (done < length) {
       const int64_t n = writeSome(file_.fd(), bytes + done, length - done);
       if (n <= 0) {
-        error = "cannot write " + path_ + ": " + std::strerror(errno);
+        error = "cannot write " + path_ + ": " + errorWords(errno);
         return false;
       }
       done += static_cast<size_t>(n);
@@ -121,7 +122,7 @@ class OutputFile {
 
   bool close(std::string& error) {
     if (!file_.finish()) {
-      error = "cannot write " + path_ + ": " + std::strerror(errno);
+      error = "cannot write " + path_ + ": " + errorWords(errno);
       return false;
     }
     return true;

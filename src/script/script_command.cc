@@ -11,6 +11,7 @@
 #include "artin/unify_command.h"
 #include "common/command_line.h"
 #include "common/descriptor_output.h"
+#include "common/error_words.h"
 #include "common/platform_files.h"
 #include "common/version.h"
 #include "script/answer_check.h"
@@ -161,7 +162,7 @@ int runScriptCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
   if (out) out.flush();
   if (out) return status;
-  return refuse(err, std::string("standard output: ") + std::strerror(outputFailureReason(out)));
+  return refuse(err, std::string("standard output: ") + errorWords(outputFailureReason(out)));
 }
 
 }  // namespace celbind
