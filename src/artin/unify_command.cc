@@ -53,7 +53,12 @@ bool parseKey(const std::string& text, uint32_t& key) {
 void readOptions(const UnifyRequest& request, Unification& work) {
   if (!request.key.empty()) {
     work.rule.hasKey = parseKey(request.key, work.rule.key);
-    if (!work.rule.hasKey) work.refusals.push_back("--key takes a colour as #RRGGBB, not " + request.key);
+    if (!work.rule.hasKey) {
+      // cmd keeps single quotes: a colour quoted as for a POSIX shell.
+      const bool singleQuoted = request.key.size() >= 2 && request.key.front() == '\'' && request.key.back() == '\'';
+      work.refusals.push_back("--key takes a colour as #RRGGBB, not " + request.key +
+                              (singleQuoted ? " (in cmd, quote with \"#RRGGBB\", not single quotes)" : ""));
+    }
   }
   if (!request.alphaThreshold.empty()) {
     int64_t threshold = 0;

@@ -24,7 +24,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: celbind-script new [--shared] [--groups FILE] [--axes FILE] [--archive NAME] FOLDER\n"
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
-    "       celbind-script unify [--palette FILE] [--key '#RRGGBB'] [--alpha-threshold N] [--force]\n"
+    "       celbind-script unify [--palette FILE] [--key \"#RRGGBB\"] [--alpha-threshold N] [--force]\n"
     "                            FOLDER|FRAME... OUTDIR\n"
     "       celbind-script slice SHEET.png (--data SHEET.json | --grid WxH [--count N]) [--force] OUTDIR\n"
     "       celbind-script --help | --version\n";
