@@ -96,6 +96,8 @@ void openInMemory(Archive& archive, const std::string& name) {
   FileInfo info;
   if (!describeName(name, true, info)) {
     if (whyNotOpened(errno) != nullptr) cannotCreate(name, whyNotOpened(errno));
+    // A name no file can have yet, too long for the system, may still
+    // describe as merely missing.
     if (!nameFits(name)) cannotCreate(name, whyNotOpened(errno));
     const std::string folder = splitPath(name).folder;
     const std::string folderName = folder.empty() ? "." : folder;
@@ -123,7 +125,10 @@ void createArchive(Archive& archive, const std::string& name) {
     FileInfo info;
     archive.fd = openForWriting(name, info);
     if (archive.fd < 0) {
-      if (whyNotOpened(errno) != nullptr) cannotCreate(name, whyNotOpened(errno));
+      const char* why = whyNotOpened(errno);
+      // Some systems fail a step longer than they take with another error.
+      if (why == nullptr && !nameFits(name)) why = whyNotOpened(errno);
+      if (why != nullptr) cannotCreate(name, why);
       throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
     }
     archive.identity = FileIdentity::of(info);
