@@ -10,6 +10,7 @@ echo "== a name in a message"
 script -qec "celbind-inspect list $name.kpx" /dev/null </dev/null | screen | grep -ao 'caf[^ :]*'
 echo "== a name typed at the prompt"
 mkfifo keys
+: >typed.out
 script -qfec "celbind" /dev/null <keys >typed.out &
 typing=$!
 exec 3>keys
