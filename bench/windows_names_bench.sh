@@ -29,10 +29,14 @@ bench_scratch
 
 frames=$WORK/frames
 mkdir -p "$frames"
+# The same pixels on a palette of their own each: files of one length that
+# differ, so every stored frame is a candidate for each new one.
 bench_log "generating $count frames of 64x64"
 for ((i = 0; i < count; i++)); do
-  "$MKPCX" "$frames/$(printf 'f%04d.pcx' "$i")" 64x64 --seed $((i + 1)) >/dev/null
+  "$MKPCX" "$frames/$(printf 'f%04d.pcx' "$i")" 64x64 --palette-seed $((i + 1)) >/dev/null
 done
+[ "$(wc -c "$frames"/*.pcx | awk '$2 != "total" { print $1 }' | sort -u | wc -l)" = 1 ] ||
+  { echo "the frames are not of one length" >&2; exit 1; }
 # One Wine server for the whole run, as the tests keep it.
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
@@ -43,14 +47,16 @@ trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true; rm -rf "$WORK"' EXIT
 drive=$(printf 'Z:%s' "$WORK" | tr / '\\')
 declare -A folder=([slash]="frames/" [backslash]='frames\' [drive]="$drive\\frames\\")
 for form in slash backslash drive; do
-  awk -v prefix="${folder[$form]}" -v count="$count" 'BEGIN {
+  # The folder through the environment: awk -v would read its backslashes
+  # as escapes.
+  PREFIX=${folder[$form]} awk -v count="$count" 'BEGIN {
     print "out.kpx"
-    for (i = 0; i < count; i++) printf "%sf%04d.pcx\n%d\n%d\n0\n0\n", prefix, i, int(i / 8), i % 8
+    for (i = 0; i < count; i++) printf "%sf%04d.pcx\n%d\n%d\n0\n0\n", ENVIRON["PREFIX"], i, int(i / 8), i % 8
   }' >"$WORK/answers-$form.txt"
 done
 echo "celbind.exe: $windows_bin/celbind.exe under $("$wine" --version)"
-echo "$count distinct frames of 64x64 (one size); best of $BENCH_REPEAT runs, interleaved."
-echo "Machine: $(nproc) cores, load $(uptime | sed 's/.*load average: //')"
+echo "$count distinct frames of 64x64, files of one length ($(wc -c <"$frames/f0000.pcx") bytes); best of $BENCH_REPEAT runs, interleaved."
+echo "Machine: $(nproc --all) cores, load $(uptime | sed 's/.*load average: //') (other work shares it)"
 echo
 
 cd "$WORK"
@@ -69,9 +75,10 @@ for form in backslash drive; do
   cmp -s archive-slash.kpx "archive-$form.kpx" || { echo "the $form archive differs from the slash one" >&2; exit 1; }
 done
 
-printf '%-38s %9s %7s\n' "names" "wall ms" "ratio"
+declare -A label=([slash]="frames/f0000.pcx" [backslash]='frames\f0000.pcx' [drive]='Z:\...\frames\f0000.pcx')
+printf '%-26s %9s %7s\n' "names" "wall ms" "ratio"
 for form in slash backslash drive; do
-  printf '%-38s %9s %7s\n' "${folder[$form]}f0000.pcx" "$(ms "${BEST_NS[$form]}")" \
+  printf '%-26s %9s %7s\n' "${label[$form]}" "$(ms "${BEST_NS[$form]}")" \
     "$(ratio "${BEST_NS[$form]}" "${BEST_NS[slash]}")"
 done
 echo "(ratio: against the slash names; the three archives are identical)"
