@@ -164,7 +164,7 @@ TEST_F(NewScriptTest, RefusalsPrintOneLineAndNoScript) {
       {"an axis for no frame", {{"f/walk1.pcx", ""}, {"a.csv", "\nwalk9.pcx,4,5\n"}},
        {"new", "--axes", "a.csv", "f"}, "a.csv:2: no frame walk9.pcx in f"},
       {"a settings file missing", {{"f/walk1.pcx", ""}}, {"new", "--axes", "none.csv", "f"},
-       "cannot read none.csv"},
+       "cannot read none.csv: " + errorWords(ENOENT)},
   };
   for (const RefusalCase& refusal : cases) {
     SCOPED_TRACE(refusal.what);

@@ -1,6 +1,7 @@
 #include "script/script_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,12 +57,12 @@ int newScript(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
 int check(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   const std::string& name = parsed.operands[0];
   FileInfo info;
+  if (!describeName(name, true, info)) return refuse(err, "cannot read " + name + ": " + errorWords(errno));
   // A folder opens as a stream on some systems and then fails at its first read.
-  if (describeName(name, true, info) && info.kind == FileKind::Folder) {
-    return refuse(err, "cannot read " + name + ": a folder");
-  }
+  if (info.kind == FileKind::Folder) return refuse(err, "cannot read " + name + ": a folder");
+  errno = 0;
   std::ifstream answers(std::filesystem::u8path(name), std::ios::binary);
-  if (!answers) return refuse(err, "cannot read " + name);
+  if (!answers) return refuse(err, "cannot read " + name + (errno != 0 ? ": " + errorWords(errno) : ""));
   std::vector<std::string> runArgs;
   for (const char* option : {"-c", "-f", "-p"}) {
     if (parsed.has(option)) runArgs.push_back(option);
