@@ -8,9 +8,10 @@
 namespace celbind {
 
 std::string joinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || isFolderSeparator(folder.back()) || pathRootLength(folder) == folder.size()) {
-    return folder + name;
-  }
+  if (folder.empty()) return name;
+  // A drive alone ("C:") names the current folder of that drive.
+  const bool driveAlone = folder.back() == ':' && pathRootLength(folder) == folder.size();
+  if (isFolderSeparator(folder.back()) || driveAlone) return folder + name;
   char separator = '/';
   for (char c : folder) {
     if (isFolderSeparator(c)) separator = c;

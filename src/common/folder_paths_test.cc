@@ -33,6 +33,7 @@ TEST(FolderPaths, ANameGoesOnWithTheSeparatorTheFolderIsSpeltWith) {
       {"art/my frames\\v1", "art/my frames\\v1/a.pcx", "art/my frames\\v1\\a.pcx"},
       {"C:", "C:/a.pcx", "C:a.pcx"},
       {"C:\\", "C:\\/a.pcx", "C:\\a.pcx"},
+      {"\\\\server\\share", "\\\\server\\share/a.pcx", "\\\\server\\share\\a.pcx"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(joinPath(c.folder, "a.pcx"), windowsPaths() ? c.windows : c.posix) << c.folder;
