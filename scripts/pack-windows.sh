@@ -26,9 +26,11 @@ mkdir -p "$stage/docs" "$stage/man" "$stage/examples"
 
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 
-# The programs; each may import only what every Windows has.
+# The programs (a new one goes here and in README.txt's table of commands);
+# each may import only what every Windows has.
+programs=(celbind celbind-inspect celbind-script celbind-mkpcx)
 system_dlls=" msvcrt.dll kernel32.dll user32.dll gdi32.dll ole32.dll winmm.dll ddraw.dll dsound.dll advapi32.dll shell32.dll ws2_32.dll "
-for exe in celbind celbind-inspect celbind-script celbind-mkpcx; do
+for exe in "${programs[@]}"; do
   cp "$build/bin/$exe.exe" "$stage/"
   $triple-strip "$stage/$exe.exe"
   for dll in $($triple-objdump -p "$stage/$exe.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z'); do
