@@ -176,6 +176,33 @@ build_giflib() {
   cp "$src/gif_lib.h" "$prefix/include/"
 }
 
+# libimagequant: its C files compiled directly, with the flags Debian's own
+# build gives them (SSE, OpenMP, -O3), so that Windows reduces colours as
+# Linux does. Its OpenMP comes from the compiler's static libgomp.
+build_imagequant() {
+  local src
+  src=$(fetch_source libimagequant)
+  local objects=$work/deps/imagequant
+  rm -rf "$objects"
+  mkdir -p "$objects" "$prefix/include" "$prefix/lib"
+  local file
+  for file in pam mediancut blur mempool kmeans nearest libimagequant; do
+    $triple-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -mfpmath=sse -fopenmp -fexcess-precision=fast \
+      -c "$src/$file.c" -o "$objects/$file.o"
+  done
+  rm -f "$prefix/lib/libimagequant.a"
+  $triple-ar rcs "$prefix/lib/libimagequant.a" "$objects"/*.o
+  cp "$src/libimagequant.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/imagequant.pc" <<EOF
+prefix=$prefix
+Name: imagequant
+Description: libimagequant, static, for Windows
+Version: 2.17
+Cflags: -I\${prefix}/include
+Libs: -L\${prefix}/lib -limagequant -fopenmp
+EOF
+}
+
 build_googletest() {
   cross_cmake -S /usr/src/googletest -B "$work/deps/googletest" -DBUILD_GMOCK=OFF
   cmake --build "$work/deps/googletest" -j "$jobs"
@@ -215,6 +242,7 @@ build_once libspng "$(source_version libspng)" build_spng
 build_once xxhash "$(source_version xxhash)" build_xxhash
 build_once nlohmann-json3 "$(source_version nlohmann-json3)" build_nlohmann_json
 build_once giflib "$(source_version giflib)" build_giflib
+build_once libimagequant "$(source_version libimagequant)" build_imagequant
 build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
 
 # --- The tool ---------------------------------------------------------------
@@ -227,7 +255,7 @@ cmake --build "$work/celbind" -j "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/celbind/CMakeCache.txt")
 name=celbind-${version:-0}-win64
 step "packing dist/$name.zip"
-bash "$root/scripts/pack-windows.sh" "$work/celbind" "$root/dist/$name.zip"
+bash "$root/scripts/pack-windows.sh" "$work/celbind" "$root/dist/$name.zip" "$sources"
 
 if [ $run_tests -eq 1 ]; then
   if [ ! -x "$root/build/bin/celbind" ]; then

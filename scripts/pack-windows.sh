@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Packs the Windows build into the zip a Windows user unpacks and reads:
 #
-#   bash scripts/pack-windows.sh BUILD_DIR ZIP
+#   bash scripts/pack-windows.sh BUILD_DIR ZIP [SOURCES_DIR]
 #
 # The zip holds one folder, celbind-VERSION-win64, with the programs
 # (stripped; each may import only DLLs every Windows has), README.txt (the
 # zip's own, tools/windows/README.txt), the manual's pages for users
 # (docs/*.md but those about building and testing) with the pictures they
 # show, the manual pages as plain text (man/*.txt), the viewer page, the
-# examples and the licence. Every text file has Windows line ends, so
-# Notepad shows its lines; tests/windows/zip_check.sh checks that every
-# page's link resolves inside the zip.
+# examples, the programs' licence and that of every library compiled into
+# them, from the sources they were built from (SOURCES_DIR, by default
+# build-windows/sources, where scripts/build-windows.sh puts them). Every
+# text file has Windows line ends, so Notepad shows its lines;
+# tests/windows/zip_check.sh checks that every page's link resolves inside
+# the zip.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 zip_file=$2
+sources=${3:-$root/build-windows/sources}
 triple=x86_64-w64-mingw32
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -44,7 +48,25 @@ done
 
 sed "s/@VERSION@/${version:-0}/g" "$root/tools/windows/README.txt" >"$work/README.txt"
 crlf "$work/README.txt" "$stage/README.txt"
-[ ! -f "$root/LICENSE" ] || crlf "$root/LICENSE" "$stage/LICENSE"
+
+# The licence of the programs, and of every library compiled into them,
+# from the sources they were built from (the runtime's from its package).
+crlf "$root/LICENSE" "$stage/LICENSE.txt"
+mkdir -p "$stage/licences"
+licence_of() {  # NAME FILE: one library's licence text, Windows line ends
+  [ -f "$2" ] || { echo "pack-windows.sh: no licence text for $1: $2" >&2; exit 1; }
+  crlf "$2" "$stage/licences/$1.txt"
+}
+source_dir() { tar tf "$(ls -t "$sources/${1}_"*.orig.tar.* | head -n 1)" | head -n 1 | cut -d/ -f1; }
+licence_of libimagequant "$sources/$(source_dir libimagequant)/COPYRIGHT"
+licence_of allegro "$sources/$(source_dir allegro4.4)/docs/txt/license.txt"
+licence_of libspng "$sources/$(source_dir libspng)/LICENSE"
+licence_of giflib "$sources/$(source_dir giflib)/COPYING"
+licence_of xxhash "$sources/$(source_dir xxhash)/LICENSE"
+licence_of nlohmann-json "$sources/$(source_dir nlohmann-json3)/LICENSE.MIT"
+licence_of zlib /usr/share/doc/libz-mingw-w64-dev/copyright
+licence_of mingw-w64-runtime /usr/share/doc/mingw-w64-common/copyright
+licence_of gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
 
 # The pages for users; those about building, installing, testing and
 # measuring belong to the sources.

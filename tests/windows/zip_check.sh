@@ -31,7 +31,7 @@ faults=0
 fault() { echo "$*"; faults=$((faults + 1)); }
 
 # Windows line ends on every line of every text file.
-for text in README.txt docs/*.md man/*.txt examples/answers.txt; do
+for text in README.txt LICENSE.txt licences/*.txt docs/*.md man/*.txt examples/answers.txt; do
   [ -f "$text" ] || { fault "the zip holds no $text"; continue; }
   bare=$(grep -c $'[^\r]$\|^$' "$text")
   [ "$bare" = 0 ] || fault "$text: $bare lines without a Windows line end"
@@ -41,15 +41,13 @@ done
 links=$(CELBIND_LINK_PAGES='docs/*.md' bash "$root/tests/docs/check_links.sh" "$zip_root" 2>&1) ||
   fault "links of the zip's pages:"$'\n'"$links"
 
-# Every file README.txt names (docs\..., man\..., examples\..., the programs,
-# the viewer page, the licence) is in the zip. A file another change brings
-# is excused while tests/docs/coming.txt says "zip NAME".
-coming=$(sed -n 's/^zip //p' "$root/tests/docs/coming.txt" 2>/dev/null)
+# Every file README.txt names (docs\..., man\..., examples\..., licences\,
+# the programs, the viewer page, the licence) is in the zip.
 tr -d '\r' <README.txt |
-  grep -oE '(docs|man|examples)\\[A-Za-z0-9_.\\-]*[A-Za-z0-9_]|[a-z-]+\.exe|viewer\.html|LICENSE' | sort -u |
+  grep -oE '(docs|man|examples|licences)\\([A-Za-z0-9_.\\-]*[A-Za-z0-9_])?|[a-z-]+\.exe|viewer\.html|LICENSE[.a-z]*' | sort -u |
   while read -r named; do
     file=$(printf '%s' "$named" | tr '\\' /)
-    [ -e "$file" ] || grep -qxF "$file" <<<"$coming" || echo "README.txt names $named, which the zip does not hold"
+    [ -e "$file" ] || echo "README.txt names $named, which the zip does not hold"
   done >"$scratch/named"
 [ ! -s "$scratch/named" ] || fault "$(cat "$scratch/named")"
 
