@@ -1,13 +1,13 @@
 #include "artin/staged_output.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
 #include <utility>
 
 #include "artin/art_file.h"
+#include "common/error_words.h"
 #include "common/format.h"
 #include "common/output_file.h"
 #include "common/platform_files.h"
@@ -40,7 +40,7 @@ bool exists(const std::string& name) {
 std::string moved(const std::string& from, const std::string& to) {
   std::error_code error;
   fs::rename(fs::u8path(from), fs::u8path(to), error);
-  return error ? error.message() : "";
+  return error ? errorWords(error) : "";
 }
 
 // The folders above `folder` that are not there yet, outermost first.
@@ -88,7 +88,7 @@ std::string StagedOutput::begin() {
         continue;
       }
       const int why = errno;
-      if (!isFolder(folder)) return cannot + ": " + std::strerror(why);
+      if (!isFolder(folder)) return cannot + ": " + errorWords(why);
     }
     const PathParts parts = splitPath(withoutTrailingSeparators(outFolder_));
     besideIn = parts.folder.empty() ? "." : parts.folder;
@@ -104,7 +104,7 @@ std::string StagedOutput::begin() {
     }
     if (errno != EEXIST) break;
   }
-  return cannot + ": " + std::strerror(errno);
+  return cannot + ": " + errorWords(errno);
 }
 
 std::string StagedOutput::write(const std::string& fileName, const std::vector<uint8_t>& bytes) {
@@ -140,7 +140,7 @@ std::string StagedOutput::moveIntoPlace() {
   }
   const std::string replaced = pathIn(staging_, kReplacedFolder);
   if (!makeFolder(replaced)) {
-    return "cannot write in " + outFolder_ + ": " + std::strerror(errno);
+    return "cannot write in " + outFolder_ + ": " + errorWords(errno);
   }
   std::vector<std::pair<std::string, std::string>> done;  // (from, to) of every move made
   std::string fault;
