@@ -278,17 +278,48 @@ describe('the start of a large page, shown while the rest is read', () => {
     };
   }
 
-  test('axis mode waits for the whole archive; nothing is moved, then lost, meanwhile', async () => {
-    // The walk's frames first, then three sprites of a MiB each.
-    const large = join(work, 'large');
-    mkdirSync(large);
-    frames.forEach(([x, y], i) => writeFileSync(join(large, `f${i}.pcx`), pcx8(40, 56, figure(x, y), pal)));
+  // The walk's frames first, then three sprites of a MiB each: a page of
+  // more than 2 MiB, made once.
+  let large = null;
+  function largePage() {
+    if (large) return large;
+    const folder = join(work, 'large');
+    mkdirSync(folder);
+    frames.forEach(([x, y], i) => writeFileSync(join(folder, `f${i}.pcx`), pcx8(40, 56, figure(x, y), pal)));
     for (const k of [0, 1, 2]) {
-      writeFileSync(join(large, `big${k}.pcx`), pcx8(1024, 1024, Uint8Array.from({ length: 1024 * 1024 }, (_, i) => 1 + ((i + k) % 3)), pal));
+      writeFileSync(join(folder, `big${k}.pcx`), pcx8(1024, 1024, Uint8Array.from({ length: 1024 * 1024 }, (_, i) => 1 + ((i + k) % 3)), pal));
     }
-    archiveOf(large, 'large.kpx', [...frames.flatMap((_, i) => [`f${i}.pcx`, '5', String(i), '20', '50']),
+    archiveOf(folder, 'large.kpx', [...frames.flatMap((_, i) => [`f${i}.pcx`, '5', String(i), '20', '50']),
       ...[0, 1, 2].flatMap((k) => [`big${k}.pcx`, '6', String(k), '0', '0'])]);
-    const { page, troubles } = await openPage(browser, join(large, 'large.html'), { hash: '#g=5&i=1', ready: false, beforeScripts: holdInflation });
+    return (large = join(folder, 'large.html'));
+  }
+
+  test('an archive opened meanwhile stays, with its edits, when the rest is read', async () => {
+    const { page, troubles } = await openPage(browser, largePage(), { hash: '#g=5&i=1', ready: false, beforeScripts: holdInflation });
+    try {
+      await showsText(page, '#title', 'large.kpx: reading…');
+      await page.setInputFiles('#archive-input', join(dir, 'other.kpx'));
+      await waitUntil(page, () => document.getElementById('title').textContent.startsWith('other.kpx: '), null, 'other.kpx open');
+      await page.focus('#grid');
+      await page.keyboard.press('a');
+      await keysIn(page, 'axis mode');
+      await page.keyboard.press('ArrowLeft');
+      await axisBecomes(page, '31, 40');
+      await page.evaluate(() => globalThis.celbindTestGoOn());
+      // The carried archive read whole: it gave way, or (wrongly) took over.
+      await waitUntil(page, () => document.body.dataset.carried === 'given way' ||
+        document.getElementById('title').textContent.startsWith('large.kpx: '), null, 'the carried archive read');
+      assert.match(await page.textContent('#title'), /^other\.kpx: /);
+      assert.equal(await axisText(page), '31, 40');
+      assert.equal(await page.textContent('#axis-summary'), '1 sprite has a new axis');
+    } finally {
+      await page.close();
+    }
+    assert.deepEqual(troubles, [], 'no request, console error or uncaught exception');
+  });
+
+  test('axis mode waits for the whole archive; nothing is moved, then lost, meanwhile', async () => {
+    const { page, troubles } = await openPage(browser, largePage(), { hash: '#g=5&i=1', ready: false, beforeScripts: holdInflation });
     try {
       await showsText(page, '#title', 'large.kpx: reading…');
       await page.focus('#grid');
