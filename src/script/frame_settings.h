@@ -18,6 +18,12 @@ struct AxisSetting {
   int16_t x = 0;
   int16_t y = 0;
   int64_t line = 0;  // where the file gave it
+  // The size of the image x and y are counted in, when the row gives one
+  // (as celbind-inspect axes and the viewer page write it): the sprite's
+  // stored image, which under -c is the frame's drawn pixels.
+  bool sized = false;
+  int32_t width = 0;
+  int32_t height = 0;
 };
 
 // Lines "ACTION GROUP" (blanks between). Returns "" or the refusal
@@ -30,9 +36,11 @@ struct AxisSettings {
   std::map<std::pair<int16_t, int16_t>, AxisSetting> byNumbers;  // a sprite's group and image
 };
 
-// CSV lines "NAME,X,Y", NAME a frame's file name, or "GROUP,IMAGE,X,Y", as
-// celbind-inspect axes prints them; a first line "name,x,y" or
-// "group,image,x,y" is a heading. Returns "" or the refusal "FILE:LINE: ...".
+// CSV lines "NAME,X,Y", NAME a frame's file name, "GROUP,IMAGE,X,Y", or
+// "GROUP,IMAGE,X,Y,WIDTH,HEIGHT", as celbind-inspect axes prints them (the
+// size fields may both be empty); a first line "name,x,y",
+// "group,image,x,y" or "group,image,x,y,width,height" is a heading.
+// Returns "" or the refusal "FILE:LINE: ...".
 std::string readAxisSettings(const std::string& fileName, std::istream& in, AxisSettings& axes);
 
 // No settings file is longer: a line for each of 32768 groups fits many

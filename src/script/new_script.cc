@@ -86,6 +86,34 @@ std::string refuseRepeats(const std::vector<Frame>& frames, const AnswerScript& 
   return "";
 }
 
+// A given axis in the frame's own numbers. A row that gives the size of
+// the image it is counted in was read from an archive: counted in a
+// cropped image (-c), it is moved by where the crop of the frame's drawn
+// pixels begins, the very crop the run makes, so that the run's crop
+// brings it back to what the row says. A size that is neither the frame's
+// nor its crop's cannot be applied as meant, and refuses the row.
+std::string frameAxis(const NewScriptRequest& request, const Frame& frame, const AxisSetting& axis,
+                      AxisPoint& point) {
+  const FrameShape& shape = frame.shape;
+  point = {axis.x, axis.y};
+  if (!axis.sized || (axis.width == shape.width && axis.height == shape.height)) return "";
+  const CropRect& crop = shape.bounds;
+  if (axis.width != crop.width() || axis.height != crop.height()) {
+    return format("%s:%lld: the axis is counted in an image of %d x %d, but %s is %d x %d and its drawn "
+                  "pixels %d x %d: the frame has changed since the archive was built, or the row is "
+                  "another sprite's",
+                  request.axesFile.c_str(), static_cast<long long>(axis.line), axis.width, axis.height,
+                  frame.path.c_str(), shape.width, shape.height, crop.width(), crop.height());
+  }
+  point = {axis.x + crop.left, axis.y + crop.top};
+  if (point.x > INT16_MAX || point.y > INT16_MAX) {
+    return format("%s:%lld: the axis %d,%d of the cropped image is %d,%d in %s, beyond 32767",
+                  request.axesFile.c_str(), static_cast<long long>(axis.line), axis.x, axis.y, point.x,
+                  point.y, frame.path.c_str());
+  }
+  return "";
+}
+
 std::string placeAxes(const NewScriptRequest& request, const FrameFolder& folder,
                       AnswerScript& script) {
   AxisSettings given;
@@ -110,8 +138,13 @@ std::string placeAxes(const NewScriptRequest& request, const FrameFolder& folder
                     folder.frames[i].path.c_str(), static_cast<long long>(byNumbers->second.line));
     }
     const AxisSetting* axis = named ? &byName->second : numbered ? &byNumbers->second : nullptr;
-    sprite.axisX = axis != nullptr ? axis->x : still[i].x;
-    sprite.axisY = axis != nullptr ? axis->y : still[i].y;
+    AxisPoint point = still[i];
+    if (axis != nullptr) {
+      const std::string fault = frameAxis(request, folder.frames[i], *axis, point);
+      if (!fault.empty()) return fault;
+    }
+    sprite.axisX = point.x;
+    sprite.axisY = point.y;
     if (named) given.byName.erase(byName);
     if (numbered) given.byNumbers.erase(byNumbers);
   }
