@@ -45,6 +45,7 @@
     layout: null,
     cells: new Map(),
     anim: { frames: [], index: 0, timer: 0 },
+    proposedAxes: null, // sprite number -> [x, y] while an alignment is proposed
   };
 
   function say(text) {
@@ -643,6 +644,12 @@
     $('frame-text').textContent = text;
   }
 
+  // The axis a frame is played with: a proposed one while a proposal is
+  // shown (axis_editing.js sets state.proposedAxes), else its own.
+  function animationAxis(s) {
+    return (state.proposedAxes && state.proposedAxes.get(s.number)) || [s.axisX, s.axisY];
+  }
+
   // The current group's images in image order, within the chosen range,
   // on one canvas large enough for every frame placed by its axis. The
   // sizes come from the headers: only the frame shown is decoded.
@@ -668,10 +675,11 @@
     for (const n of frames) {
       const s = state.archive.sprites[n];
       if (s.problem) continue;
-      left = Math.min(left, -s.axisX);
-      top = Math.min(top, -s.axisY);
-      right = Math.max(right, s.width - s.axisX);
-      bottom = Math.max(bottom, s.height - s.axisY);
+      const [x, y] = animationAxis(s);
+      left = Math.min(left, -x);
+      top = Math.min(top, -y);
+      right = Math.max(right, s.width - x);
+      bottom = Math.max(bottom, s.height - y);
     }
     anim.anchorX = -left;
     anim.anchorY = -top;
@@ -685,8 +693,9 @@
     if (image.problem) return;
     const s = state.archive.sprites[number];
     const anim = state.anim, z = anim.zoom;
+    const [x, y] = animationAxis(s);
     ctx.globalAlpha = alpha;
-    ctx.drawImage(spriteCanvas(image), (anim.anchorX - s.axisX) * z, (anim.anchorY - s.axisY) * z,
+    ctx.drawImage(spriteCanvas(image), (anim.anchorX - x) * z, (anim.anchorY - y) * z,
       image.width * z, image.height * z);
     ctx.globalAlpha = 1;
   }
@@ -869,6 +878,7 @@
     forgetDecoded,
     redrawAll,
     prepareAnimation,
+    togglePlay,
     state,
     // For the editing scripts (axis_editing.js, palette_variants.js, downloads.js).
     spriteCanvas,
