@@ -11,7 +11,7 @@
 # saving modules hold no page code (node runs them too); viewer.js browses;
 # the rest edit on top of it.
 set(viewer_scripts archive_reading.js viewer.js axis_alignment.js saved_files.js downloads.js axis_editing.js
-    palette_variants.js)
+    index_picking.js eyedropper.js palette_variants.js)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(viewer_dir ${PROJECT_SOURCE_DIR}/viewer)

@@ -389,11 +389,12 @@
     if (next !== undefined) viewer.select(next);
   }
 
-  // Before the page's own keys: in axis mode the arrows move the sprite.
+  // Before the page's own keys: in axis mode the arrows move the sprite,
+  // unless a slider or field has the focus: its keys are its own.
   function onKey(event) {
     if (!archive() || viewer.state.current < 0) return;
-    const t = event.target;
-    if ((t instanceof HTMLInputElement && t.type !== 'range' && t.type !== 'checkbox') || t instanceof HTMLSelectElement) return;
+    const where = viewer.keyTarget(event.target);
+    if (where === 'text' || (where === 'control' && event.key.startsWith('Arrow'))) return;
     const key = event.key;
     let action = null;
     if ((key === 'a' || key === 'A') && !event.ctrlKey && !event.metaKey && !event.altKey) action = () => setMode(!edit.on);

@@ -48,8 +48,12 @@
     proposedAxes: null, // sprite number -> [x, y] while an alignment is proposed
   };
 
-  function say(text) {
-    $('message').textContent = text;
+  // A line in the bar: what went wrong ('error', the default), or what was
+  // done ('note'), told apart by colour and a sign.
+  function say(text, kind = 'error') {
+    const message = $('message');
+    message.textContent = text;
+    message.className = kind;
   }
 
   function el(tag, className, text) {
@@ -325,7 +329,7 @@
     state.filePaletteName = name;
     $('palette-choice').value = 'file';
     setPaletteMode('file');
-    say('palette from ' + name);
+    say('palette from ' + name, 'note');
   }
 
   // ---- Groups and the grid ------------------------------------------------
@@ -806,9 +810,20 @@
     if (next) select(next.sprites[0]);
   }
 
+  // What a key pressed on `target` belongs to: 'text' (a field being
+  // typed in, a list), 'control' (a slider, a checkbox, a colour: its own
+  // arrows) or 'page'.
+  function keyTarget(target) {
+    if (target instanceof HTMLSelectElement || target instanceof HTMLTextAreaElement) return 'text';
+    if (!(target instanceof HTMLInputElement)) return 'page';
+    return ['range', 'checkbox', 'color', 'file', 'button', 'radio'].includes(target.type) ? 'control' : 'text';
+  }
+
   function onKey(event) {
     if (!state.archive || state.current < 0) return;
-    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
+    const where = keyTarget(event.target);
+    if (where === 'text' || event.ctrlKey || event.metaKey || event.altKey) return;
+    if (where === 'control' && event.key !== ' ') return;
     const actions = {
       ArrowLeft: () => moveInOrder(-1),
       ArrowRight: () => moveInOrder(1),
@@ -820,10 +835,26 @@
       '-': () => setZoom(state.zoom - 1),
     };
     const action = actions[event.key];
-    // Space on a focused button presses that button instead.
-    if (!action || (event.key === ' ' && event.target instanceof HTMLButtonElement)) return;
+    if (!action) return;
+    // Space plays and stops wherever the focus is, a button too: the
+    // button is not pressed (it would be on the key's release).
+    if (event.key === ' ') spaceTaken = true;
     event.preventDefault();
     action();
+  }
+
+  let spaceTaken = false;
+  function onKeyUp(event) {
+    if (event.key !== ' ' || !spaceTaken) return;
+    spaceTaken = false;
+    event.preventDefault();
+  }
+
+  // The wheel over the sprite's view or the axis view zooms.
+  function onWheel(event) {
+    if (!state.archive || state.current < 0 || event.ctrlKey || event.deltaY === 0) return;
+    event.preventDefault();
+    setZoom(state.zoom + (event.deltaY < 0 ? 1 : -1));
   }
 
   function wire() {
@@ -836,6 +867,8 @@
     window.addEventListener('resize', () => state.archive && layoutGrid());
     window.addEventListener('hashchange', selectFromAddress);
     document.addEventListener('keydown', onKey);
+    document.addEventListener('keyup', onKeyUp, true);
+    for (const id of ['sprite-stage', 'axis-stage']) $(id).addEventListener('wheel', onWheel, { passive: false });
     $('play').addEventListener('click', togglePlay);
     $('step-back').addEventListener('click', () => step(-1));
     $('step-forward').addEventListener('click', () => step(1));
@@ -884,6 +917,8 @@
     spriteCanvas,
     fittingZoom,
     say,
+    keyTarget,
+    paletteInUse,
     setPaletteMode,
   };
 

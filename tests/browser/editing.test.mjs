@@ -76,6 +76,8 @@ async function axisBecomes(text) {
 }
 async function setZoom(z) {
   await page.fill('#zoom', String(z));
+  // The slider keeps the focus, and with it the arrow keys: let go of it.
+  await page.evaluate(() => document.activeElement.blur());
   await page.waitForFunction((v) => document.getElementById('zoom-value').textContent === v + 'x', z);
   await page.waitForFunction((v) => document.getElementById('axis-canvas').dataset.zoom === String(v), z);
 }
