@@ -142,16 +142,21 @@
   // walk's bob, a lunge that several frames share, a jump's arc) is left
   // alone. A frame is moved only when it stands out of line with the
   // frames on both sides of it: they fit each other, as placed, better than
-  // it fits them, and a move of at least 2 pixels makes it fit them about
-  // as well as they fit each other. The move found against those two is
-  // then settled, within 2 pixels, against every other frame of the
-  // animation, each counted by how well it fits (the pixels a pose shares
-  // with the rest pin the frame better than its two neighbours alone). The
-  // frame that gains the most is moved first, then the others are judged
-  // again against it; no frame moves twice. The first and last frames are
-  // judged across the loop when the animation loops (its last frame fits
-  // its first, or the one after, about as well as frames fit the next),
-  // otherwise against the two frames on their one side.
+  // it fits them; a move of at least 2 pixels (within RANGE each way) makes
+  // it fit them about as well as they fit each other; the moves that fit it
+  // onto either side agree (a frame between them is a step of the motion);
+  // and the frames beyond its sides do not move as far from them (then it
+  // is on the artist's path: the top of an arc, a turn). The move found
+  // against those two is then settled, within 2 pixels, against every
+  // other frame of the animation, each counted by how well it fits and how
+  // near it is (the pixels a pose shares with the rest pin the frame better
+  // than its two sides alone), and where both sides stand on one ground
+  // line, the frame is stood on it too. The frame that gains the most is
+  // moved first, then the others are judged again against it; no frame
+  // moves twice. The first and last frames are judged across the loop when
+  // the animation loops (its last frame fits its first, or the one after,
+  // about as well as frames fit the next), otherwise against the two frames
+  // on their one side.
   //
   // Frames are compared by how alike their overlapping opaque pixels are,
   // not by equal colours alone: real art shades the same part a little
