@@ -811,12 +811,12 @@
   }
 
   // What a key pressed on `target` belongs to: 'text' (a field being
-  // typed in, a list), 'control' (a slider, a checkbox, a colour: its own
-  // arrows) or 'page'.
+  // typed in, a list, a file input, which Space opens: every key its own),
+  // 'control' (a slider, a checkbox, a colour: its own arrows) or 'page'.
   function keyTarget(target) {
     if (target instanceof HTMLSelectElement || target instanceof HTMLTextAreaElement) return 'text';
     if (!(target instanceof HTMLInputElement)) return 'page';
-    return ['range', 'checkbox', 'color', 'file', 'button', 'radio'].includes(target.type) ? 'control' : 'text';
+    return ['range', 'checkbox', 'color', 'button', 'radio'].includes(target.type) ? 'control' : 'text';
   }
 
   function onKey(event) {
