@@ -22,7 +22,9 @@ set -euo pipefail
 source "$(dirname "$0")/bench_lib.sh"
 bench_need_pillow
 bench_scratch
-echo "machine: $(nproc) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
+# nproc honours OMP_NUM_THREADS; the machine's own count is --all's. Other
+# work on the machine shows in the load.
+echo "machine: $(nproc --all) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg) (before)"
 packages=(supertux-data wesnoth-1.16-data flare-game)
 mkdir -p "$WORK/debs" "$WORK/art"
 bench_log "fetching ${packages[*]}"
@@ -124,3 +126,4 @@ for f in sorted(os.listdir(enemies)) if os.path.isdir(enemies) else []:
 PY
 rm -rf "$WORK/art"
 node "$bench_repo/bench/align_animation_bench.mjs" "$WORK/animations.jsonl" "${BENCH_ALIGN_EVERY:-1}"
+echo "load average $(cut -d ' ' -f 1-3 /proc/loadavg) (after)"
