@@ -1,0 +1,56 @@
+#include "pictures/shown_settings.h"
+
+#include "common/file_identity.h"
+#include "common/format.h"
+#include "settings/settings_lines.h"
+
+namespace celbind {
+
+std::string readShownSettings(const ParsedCommand& line, ShownSettings& settings) {
+  settings = ShownSettings{};
+  settings.groupsFile = line.value("--groups");
+  settings.timingFile = line.value("--timing");
+  if (line.has("--groups") && settings.groupsFile.empty()) return "--groups takes a file";
+  if (line.has("--timing") && settings.timingFile.empty()) return "--timing takes a file";
+  if (!settings.groupsFile.empty()) {
+    std::string fault = readSettingsFile(settings.groupsFile, settings.groupsText);
+    if (fault.empty()) fault = readGroupNames(settings.groupsFile, settings.groupsText, settings.names);
+    if (!fault.empty()) return fault;
+  }
+  if (!settings.timingFile.empty()) {
+    std::string fault = readSettingsFile(settings.timingFile, settings.timingText);
+    if (fault.empty()) fault = readFrameTiming(settings.timingFile, settings.timingText, settings.timing);
+    if (fault.empty()) fault = resolveFrameTiming(settings.timing, settings.namesGiven(), settings.times);
+    if (!fault.empty()) return fault;
+  }
+  return "";
+}
+
+std::string refusedOverSettings(const ShownSettings& settings, const std::vector<std::string>& outputs) {
+  for (const std::string& output : outputs) {
+    const FileIdentity identity = identityOfName(output);
+    for (const std::string& read : {settings.groupsFile, settings.timingFile}) {
+      if (!read.empty() && identity.sameFileAs(identityOfName(read))) {
+        return output + " is the file " + read + ", being read; it is never replaced";
+      }
+    }
+  }
+  return "";
+}
+
+std::string readGroupOperand(const std::string& text, const GroupNames* names, int16_t& group) {
+  int64_t number = 0;
+  if (readSettingNumber(text, -32768, 32767, number) && text[0] != '+') {
+    group = static_cast<int16_t>(number);
+    return "";
+  }
+  const GroupName* entry = names != nullptr ? names->named(text) : nullptr;
+  if (entry != nullptr) {
+    group = entry->group;
+    return "";
+  }
+  if (names == nullptr) return format("%s is no group number (a name wants --groups FILE)", text.c_str());
+  return format("%s names no group in %s", text.c_str(), names->fileName.c_str());
+}
+
+}  // namespace celbind
