@@ -331,7 +331,11 @@ int runAnim(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   }
   ShownSettings settings;
   std::string error = readShownSettings(line, settings);
-  if (error.empty()) error = readGroupOperand(line.operands[1], settings.namesGiven(), options.group);
+  if (error.empty() && !readGroupOperand(line.operands[1], settings.namesGiven(), options.group, error) &&
+      error.empty()) {
+    err << kAnimUsage;
+    return kTrouble;
+  }
   if (!error.empty()) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;

@@ -1,5 +1,7 @@
 #include "pictures/shown_settings.h"
 
+#include <utility>
+
 #include "common/file_identity.h"
 #include "common/format.h"
 #include "settings/settings_lines.h"
@@ -29,28 +31,29 @@ std::string readShownSettings(const ParsedCommand& line, ShownSettings& settings
 std::string refusedOverSettings(const ShownSettings& settings, const std::vector<std::string>& outputs) {
   for (const std::string& output : outputs) {
     const FileIdentity identity = identityOfName(output);
-    for (const std::string& read : {settings.groupsFile, settings.timingFile}) {
-      if (!read.empty() && identity.sameFileAs(identityOfName(read))) {
-        return output + " is the file " + read + ", being read; it is never replaced";
+    for (const auto& [read, what] : {std::pair{&settings.groupsFile, "groups"}, std::pair{&settings.timingFile, "timing"}}) {
+      if (!read->empty() && identity.sameFileAs(identityOfName(*read))) {
+        return output + " is the " + what + " file being read; it is never replaced";
       }
     }
   }
   return "";
 }
 
-std::string readGroupOperand(const std::string& text, const GroupNames* names, int16_t& group) {
+bool readGroupOperand(const std::string& text, const GroupNames* names, int16_t& group, std::string& fault) {
+  fault.clear();
   int64_t number = 0;
-  if (readSettingNumber(text, -32768, 32767, number) && text[0] != '+') {
+  if (parseSignedNumber(text, -32768, 32767, number)) {
     group = static_cast<int16_t>(number);
-    return "";
+    return true;
   }
   const GroupName* entry = names != nullptr ? names->named(text) : nullptr;
   if (entry != nullptr) {
     group = entry->group;
-    return "";
+    return true;
   }
-  if (names == nullptr) return format("%s is no group number (a name wants --groups FILE)", text.c_str());
-  return format("%s names no group in %s", text.c_str(), names->fileName.c_str());
+  if (names != nullptr) fault = format("%s names no group in %s", text.c_str(), names->fileName.c_str());
+  return false;
 }
 
 }  // namespace celbind

@@ -35,8 +35,10 @@ std::string readShownSettings(const ParsedCommand& line, ShownSettings& settings
 std::string refusedOverSettings(const ShownSettings& settings, const std::vector<std::string>& outputs);
 
 // A group given on the line as a number or, with a groups file, by name.
-// Returns "" or the line that refuses it.
-std::string readGroupOperand(const std::string& text, const GroupNames* names, int16_t& group);
+// False when it is neither: with the line that refuses it in `fault`, or
+// with `fault` empty when the command line is at fault (no number, and no
+// groups file to name it).
+bool readGroupOperand(const std::string& text, const GroupNames* names, int16_t& group, std::string& fault);
 
 }  // namespace celbind
 
