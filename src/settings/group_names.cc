@@ -49,7 +49,7 @@ bool groupNameReadsBack(const std::string& name) {
 
 std::string groupNamesText(const GroupNames& names) {
   std::string text = "# each action's name and its group number\n";
-  for (const GroupName& entry : names.entries) text += format("%s %d\n", entry.name.c_str(), entry.group);
+  for (const GroupName& entry : names.entries) text += entry.name + " " + std::to_string(entry.group) + "\n";
   return text;
 }
 
