@@ -1,7 +1,7 @@
 // The group's name and the frame's time, edited in the page: a name typed
 // for the group shown (the list, the headings and the address follow it),
-// the time of the frame the animation shows (a field, and [ and ] to
-// shorten and lengthen it by 10 ms, with Shift by 100 ms), the way the
+// the time of the frame the animation shows (a field, and the keys , and . to
+// shorten and lengthen it by 10 ms, with Shift by 100), the way the
 // group plays. Saving them is downloads.js's; reading and writing the files
 // is group_names.js's and frame_timing.js's.
 'use strict';
@@ -126,7 +126,7 @@
   function onKey(event) {
     if (!currentSprite()) return;
     if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
-    const by = event.code === 'BracketLeft' ? -1 : event.code === 'BracketRight' ? 1 : 0;
+    const by = event.code === 'Comma' ? -1 : event.code === 'Period' ? 1 : 0;
     if (!by || event.ctrlKey || event.metaKey || event.altKey) return;
     event.preventDefault();
     setTime(viewer.frameTiming(shownFrame()).ms + by * (event.shiftKey ? 100 : 10));

@@ -104,10 +104,10 @@ describe('frame times', () => {
       () => document.getElementById('frame-time').value);
     await showsText(page, '#frame-time-source', "image 2's own time");
     await page.focus('#grid');
-    await page.keyboard.press(']');
-    await waitUntil(page, () => document.getElementById('frame-time').value === '130', null, '] to lengthen it');
-    await page.keyboard.press('Shift+BracketLeft');
-    await waitUntil(page, () => document.getElementById('frame-time').value === '30', null, 'Shift+[ to shorten it by 100');
+    await page.keyboard.press('.');
+    await waitUntil(page, () => document.getElementById('frame-time').value === '130', null, '. to lengthen it');
+    await page.keyboard.press('Shift+Comma');
+    await waitUntil(page, () => document.getElementById('frame-time').value === '30', null, 'Shift+, to shorten it by 100');
     await page.fill('#frame-time', '200');
     await page.press('#frame-time', 'Enter');
     await showsText(page, '#message', 'image 2 shows for 200 ms; save the timing file to keep it');
