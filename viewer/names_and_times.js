@@ -135,6 +135,7 @@
   $('group-name').addEventListener('change', rename);
   $('frame-time').addEventListener('change', (e) => setTime(Number(e.target.value)));
   $('group-direction').addEventListener('change', (e) => setDirection(e.target.value));
+  $('fps').addEventListener('change', showTime);
   document.addEventListener('keydown', onKey);
   document.addEventListener('celbind:drawn', showName);
   document.addEventListener('celbind:frame', showTime);

@@ -41,8 +41,8 @@ after(async () => {
   for (const { troubles } of opened) assert.deepEqual(troubles, [], 'no request, console error or uncaught exception');
 });
 
-async function open(hash = '') {
-  const shown = await openPage(browser, pagePath, { hash });
+async function open(hash = '', file = pagePath) {
+  const shown = await openPage(browser, file, { hash });
   opened.push(shown);
   return shown.page;
 }
@@ -93,6 +93,27 @@ describe('action names', () => {
     const said = run('celbind-inspect', ['anim', '--groups', 'stroll-groups.txt', '--timing', 'stroll-timing.csv', 'hero.kpx',
       'stroll', 'stroll.gif']);
     assert.match(said, /6 frames at scale 1, 80 to 120 ms a frame, 600 ms a loop, pingpong/);
+    await page.close();
+  });
+});
+
+describe('the installed page', () => {
+  test('reads a timing file before its groups file, and plays by both once both are there', async () => {
+    const page = await open('', join(build, 'viewer', 'viewer.html'));
+    await page.setInputFiles('#archive-input', join(work, 'hero.kpx'));
+    await waitUntil(page, () => document.body.dataset.ready === 'yes' && document.querySelectorAll('#groups button').length === 2,
+      null, 'the archive');
+    await page.setInputFiles('#settings-input', timingFile);
+    await showsText(page, '#message', 'timing.csv:2: no groups file gives the action "walk" a group');
+    await page.setInputFiles('#settings-input', groupsFile);
+    await showsText(page, '#message', 'names from groups.txt');
+    await showsText(page, '#groups button[data-group="1"] span', 'run d2');
+    await page.click('#groups button[data-group="1"]');
+    await showsText(page, '#frame-time-source', 'the time of every frame of run d2');
+    writeFileSync(join(work, 'broken.txt'), 'walk 0\nrun d2 one\n');
+    await page.setInputFiles('#settings-input', join(work, 'broken.txt'));
+    await showsText(page, '#message', 'broken.txt:2: not an action and a group number from -32768 to 32767: run d2 one');
+    await showsText(page, '#groups button[data-group="1"] span', 'run d2');
     await page.close();
   });
 });
