@@ -175,6 +175,33 @@ build_giflib() {
   cp "$src/gif_lib.h" "$prefix/include/"
 }
 
+# libimagequant: its C files compiled directly, with the flags Debian's own
+# build gives them (SSE, OpenMP, -O3), so that Windows reduces colours as
+# Linux does. Its OpenMP comes from the compiler's static libgomp.
+build_imagequant() {
+  local src
+  src=$(fetch_source libimagequant)
+  local objects=$work/deps/imagequant
+  rm -rf "$objects"
+  mkdir -p "$objects" "$prefix/include" "$prefix/lib"
+  local file
+  for file in pam mediancut blur mempool kmeans nearest libimagequant; do
+    $triple-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -mfpmath=sse -fopenmp -fexcess-precision=fast \
+      -c "$src/$file.c" -o "$objects/$file.o"
+  done
+  rm -f "$prefix/lib/libimagequant.a"
+  $triple-ar rcs "$prefix/lib/libimagequant.a" "$objects"/*.o
+  cp "$src/libimagequant.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/imagequant.pc" <<EOF
+prefix=$prefix
+Name: imagequant
+Description: libimagequant, static, for Windows
+Version: 2.17
+Cflags: -I\${prefix}/include
+Libs: -L\${prefix}/lib -limagequant -fopenmp
+EOF
+}
+
 build_googletest() {
   cross_cmake -S /usr/src/googletest -B "$work/deps/googletest" -DBUILD_GMOCK=OFF
   cmake --build "$work/deps/googletest" -j "$jobs"
@@ -214,6 +241,7 @@ build_once libspng "$(source_version libspng)" build_spng
 build_once xxhash "$(source_version xxhash)" build_xxhash
 build_once nlohmann-json3 "$(source_version nlohmann-json3)" build_nlohmann_json
 build_once giflib "$(source_version giflib)" build_giflib
+build_once libimagequant "$(source_version libimagequant)" build_imagequant
 build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
 
 # --- The tool ---------------------------------------------------------------
@@ -248,6 +276,24 @@ sed 's/$/\r/' README.md >"$stage/README.txt"
 mkdir -p "$stage/docs"
 for page in docs/*.md; do sed 's/$/\r/' "$page" >"$stage/$page"; done
 cp -r examples/. "$stage/examples/"
+# The licence of the programs, and of every library compiled into them,
+# from the sources they were built from (the runtime's from its package).
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+mkdir -p "$stage/licences"
+licence_of() {  # NAME FILE: one library's licence text, Windows line ends
+  [ -f "$2" ] || { echo "build-windows.sh: no licence text for $1: $2" >&2; exit 1; }
+  sed 's/$/\r/' "$2" >"$stage/licences/$1.txt"
+}
+source_dir() { tar tf "$(ls -t "$sources/${1}_"*.orig.tar.* | head -n 1)" | head -n 1 | cut -d/ -f1; }
+licence_of libimagequant "$sources/$(source_dir libimagequant)/COPYRIGHT"
+licence_of allegro "$sources/$(source_dir allegro4.4)/docs/txt/license.txt"
+licence_of libspng "$sources/$(source_dir libspng)/LICENSE"
+licence_of giflib "$sources/$(source_dir giflib)/COPYING"
+licence_of xxhash "$sources/$(source_dir xxhash)/LICENSE"
+licence_of nlohmann-json "$sources/$(source_dir nlohmann-json3)/LICENSE.MIT"
+licence_of zlib /usr/share/doc/libz-mingw-w64-dev/copyright
+licence_of mingw-w64-runtime /usr/share/doc/mingw-w64-common/copyright
+licence_of gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
 # The viewer page, which opens any archive chosen or dropped on it.
 cp "$work/celbind/viewer/viewer.html" "$stage/"
 rm -f "$stage"/examples/*.kpx

@@ -8,6 +8,7 @@
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/platform_files.h"
+#include "image/content_kind.h"
 #include "image/pcx_check.h"
 #include "image/png_decoder.h"
 
@@ -40,7 +41,12 @@ bool listArtFrames(const std::string& folder, std::vector<std::string>& paths) {
     uint8_t head[kPcxHeaderBytes];
     if (!file.open(path)) continue;
     const size_t length = file.readFromStart(head, sizeof head);
-    if (hasPngSignature(head, length) || hasPcxHeader(head, length)) paths.push_back(path);
+    // A file named as a frame is taken whatever it holds, so that one
+    // holding something else is refused by name, not passed over.
+    if (hasPngSignature(head, length) || hasPcxHeader(head, length) ||
+        nameSaysFrame(entry.path().filename().u8string())) {
+      paths.push_back(path);
+    }
   }
   return true;
 }

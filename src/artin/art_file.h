@@ -15,7 +15,8 @@ namespace celbind {
 std::string readArtFile(const std::string& name, int64_t limit, std::vector<uint8_t>& bytes);
 
 // The PCX and PNG files directly in `folder`, told by their first bytes,
-// as paths; false when the folder cannot be read.
+// and the files named .png or .pcx whatever they hold, as paths; false
+// when the folder cannot be read.
 bool listArtFrames(const std::string& folder, std::vector<std::string>& paths);
 
 // Makes the folder frames are written to (and those above it); "" or why not.

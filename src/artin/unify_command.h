@@ -16,13 +16,22 @@ struct UnifyRequest {
   std::string paletteFile;  // "" when the palette is chosen from the frames
   std::string key;          // "" or "#RRGGBB"
   std::string alphaThreshold;  // "" or a number 1 .. 255
+  // "" or a number 2 .. 255: when the frames' colours do not fit, one
+  // palette of at most that many is chosen and every frame mapped onto it.
+  std::string colours;
+  bool dither = false;  // with colours: error diffusion when mapping
+  std::string matte;    // "" or "#RRGGBB": soft edges blended onto it
   bool force = false;
 };
 
+// The alpha from which a pixel is opaque when --colours is given without
+// --alpha-threshold or --matte.
+inline constexpr int kReducedAlphaThreshold = 128;
+
 // Reads every frame twice (first the colours, then to write it), holding
 // one frame at a time. Returns the refusals, one line each, when nothing
-// was written; otherwise none, with the line that tells what was written
-// in `done`.
+// was written; otherwise none, with the lines that tell what was written
+// in `done` (a reduction's report, then the line that sums it up).
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done);
 
 }  // namespace celbind

@@ -129,7 +129,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   if (asked(args, {"--version"})) {
-    out << "celbind-inspect " CELBIND_VERSION "\n";
+    out << "celbind-inspect " CELBIND_VERSION "\n" CELBIND_LICENCE_LINE;
     return kDone;
   }
   if (args.empty()) return usage(err);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/format.h"
+#include "image/content_kind.h"
 #include "image/pcx_kind.h"
 #include "script/frame_picture.h"
 #include "common/natural_order.h"
@@ -62,7 +63,12 @@ std::string readFrame(Frame& frame, bool& isFrame) {
   std::vector<uint8_t> bytes;
   isFrame = false;
   if (!readWholeFile(frame.path, bytes, kFrameHeadBytes)) return "cannot read " + frame.path;
-  if (frameFormatOf(bytes) == FrameFormat::Neither) return "";
+  if (frameFormatOf(bytes) == FrameFormat::Neither) {
+    // Named as a frame, holding something else: refused with what it holds.
+    if (!nameSaysFrame(frame.fileName)) return "";
+    return format("%s cannot be read as a frame (%s, neither PCX nor PNG)", frame.path.c_str(),
+                  contentKindWords(bytes.data(), bytes.size()).c_str());
+  }
   isFrame = true;
   frame.unshownKind = pcxKindReadersCannotShow(bytes.data(), bytes.size());
   if (!readWholeFile(frame.path, bytes)) return "cannot read " + frame.path;

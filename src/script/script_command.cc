@@ -24,8 +24,8 @@ constexpr char kUsage[] =
     "usage: celbind-script new [--shared] [--groups FILE] [--write-groups FILE] [--axes FILE] [--archive NAME]\n"
     "                          FOLDER\n"
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
-    "       celbind-script unify [--palette FILE] [--key '#RRGGBB'] [--alpha-threshold N] [--force]\n"
-    "                            FOLDER|FRAME... OUTDIR\n"
+    "       celbind-script unify [--colours N [--dither]] [--palette FILE] [--key '#RRGGBB']\n"
+    "                            [--alpha-threshold N] [--matte '#RRGGBB'] [--force] FOLDER|FRAME... OUTDIR\n"
     "       celbind-script slice SHEET.png (--data SHEET.json | --grid WxH [--count N]) [--force] OUTDIR\n"
     "       celbind-script --help | --version\n";
 
@@ -82,6 +82,9 @@ int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   request.paletteFile = parsed.value("--palette");
   request.key = parsed.value("--key");
   request.alphaThreshold = parsed.value("--alpha-threshold");
+  request.colours = parsed.value("--colours");
+  request.dither = parsed.has("--dither");
+  request.matte = parsed.value("--matte");
   request.force = parsed.has("--force");
   std::string done;
   const std::vector<std::string> refusals = unifyFrames(request, done);
@@ -114,7 +117,11 @@ const Command kCommands[] = {
     {{"new", {{"--shared"}, {"--groups", true}, {"--write-groups", true}, {"--axes", true}, {"--archive", true}}, 1},
      newScript},
     {{"check", {{"-c"}, {"-f"}, {"-p"}}, 1}, check},
-    {{"unify", {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--force"}}, 2, kAnyNumberMore},
+    {{"unify",
+      {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--colours", true}, {"--dither"},
+       {"--matte", true}, {"--force"}},
+      2,
+      kAnyNumberMore},
      unify},
     {{"slice", {{"--data", true}, {"--grid", true}, {"--count", true}, {"--force"}}, 2}, slice},
 };
@@ -134,7 +141,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   if (askedFor(args, "--version")) {
-    out << "celbind-script " CELBIND_VERSION "\n";
+    out << "celbind-script " CELBIND_VERSION "\n" CELBIND_LICENCE_LINE;
     return kDone;
   }
   for (const Command& command : kCommands) {
