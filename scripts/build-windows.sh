@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows executables (64-bit, statically linked) on Debian
-# and packs them with the README, its docs/ pages and the examples:
+# and packs them with their own README.txt, the pages for users and the
+# examples (scripts/pack-windows.sh):
 #
 #   bash scripts/build-windows.sh          build, leave dist/celbind-VERSION-win64.zip
 #   bash scripts/build-windows.sh --test   the same, then every test under Wine
@@ -254,52 +255,7 @@ cmake --build "$work/celbind" -j "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/celbind/CMakeCache.txt")
 name=celbind-${version:-0}-win64
 step "packing dist/$name.zip"
-stage=$work/stage/$name
-rm -rf "$work/stage"
-mkdir -p "$stage/examples" "$root/dist"
-# The zip carries no DLL: each program may import only what every Windows has.
-system_dlls=" msvcrt.dll kernel32.dll user32.dll gdi32.dll ole32.dll winmm.dll ddraw.dll dsound.dll advapi32.dll shell32.dll ws2_32.dll "
-for exe in celbind celbind-inspect celbind-script celbind-mkpcx; do
-  cp "$work/celbind/bin/$exe.exe" "$stage/"
-  $triple-strip "$stage/$exe.exe"
-  for dll in $($triple-objdump -p "$stage/$exe.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z'); do
-    case $system_dlls in
-      *" $dll "*) ;;
-      *) echo "build-windows.sh: $exe.exe imports $dll, which Windows does not have and the zip does not carry" >&2
-         exit 1 ;;
-    esac
-  done
-done
-# Windows line ends, so Notepad shows the README's lines, and the pages it
-# links to beside it.
-sed 's/$/\r/' README.md >"$stage/README.txt"
-mkdir -p "$stage/docs"
-for page in docs/*.md; do sed 's/$/\r/' "$page" >"$stage/$page"; done
-cp -r examples/. "$stage/examples/"
-# The licence of the programs, and of every library compiled into them,
-# from the sources they were built from (the runtime's from its package).
-sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-mkdir -p "$stage/licences"
-licence_of() {  # NAME FILE: one library's licence text, Windows line ends
-  [ -f "$2" ] || { echo "build-windows.sh: no licence text for $1: $2" >&2; exit 1; }
-  sed 's/$/\r/' "$2" >"$stage/licences/$1.txt"
-}
-source_dir() { tar tf "$(ls -t "$sources/${1}_"*.orig.tar.* | head -n 1)" | head -n 1 | cut -d/ -f1; }
-licence_of libimagequant "$sources/$(source_dir libimagequant)/COPYRIGHT"
-licence_of allegro "$sources/$(source_dir allegro4.4)/docs/txt/license.txt"
-licence_of libspng "$sources/$(source_dir libspng)/LICENSE"
-licence_of giflib "$sources/$(source_dir giflib)/COPYING"
-licence_of xxhash "$sources/$(source_dir xxhash)/LICENSE"
-licence_of nlohmann-json "$sources/$(source_dir nlohmann-json3)/LICENSE.MIT"
-licence_of zlib /usr/share/doc/libz-mingw-w64-dev/copyright
-licence_of mingw-w64-runtime /usr/share/doc/mingw-w64-common/copyright
-licence_of gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
-# The viewer page, which opens any archive chosen or dropped on it.
-cp "$work/celbind/viewer/viewer.html" "$stage/"
-rm -f "$stage"/examples/*.kpx
-rm -f "$root/dist/$name.zip"
-(cd "$work/stage" && zip -qr -X "$root/dist/$name.zip" "$name")
-echo "$root/dist/$name.zip"
+bash "$root/scripts/pack-windows.sh" "$work/celbind" "$root/dist/$name.zip" "$sources"
 
 if [ $run_tests -eq 1 ]; then
   if [ ! -x "$root/build/bin/celbind" ]; then

@@ -472,6 +472,7 @@ int printGifFrames(const std::string& path) {
 
 int main(int argc, char** argv) {
   celbind::useBinaryStandardStreams();
+  celbind::useUtf8Console();
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;

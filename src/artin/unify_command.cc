@@ -9,6 +9,7 @@
 #include "artin/frame_colours.h"
 #include "artin/unified_palette.h"
 #include "common/command_line.h"
+#include "common/error_words.h"
 #include "common/file_identity.h"
 #include "common/format.h"
 #include "common/output_file.h"
@@ -56,10 +57,17 @@ bool parseKey(const std::string& text, uint32_t& key) {
   return true;
 }
 
+std::string notAColourLine(const char* option, const std::string& text) {
+  // cmd keeps single quotes: a colour quoted as for a POSIX shell.
+  const bool singleQuoted = text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
+  return std::string(option) + " takes a colour as #RRGGBB, not " + text +
+         (singleQuoted ? " (in cmd, quote with \"#RRGGBB\", not single quotes)" : "");
+}
+
 void readOptions(const UnifyRequest& request, Unification& work) {
   if (!request.key.empty()) {
     work.rule.hasKey = parseKey(request.key, work.rule.key);
-    if (!work.rule.hasKey) work.refusals.push_back("--key takes a colour as #RRGGBB, not " + request.key);
+    if (!work.rule.hasKey) work.refusals.push_back(notAColourLine("--key", request.key));
   }
   if (!request.alphaThreshold.empty()) {
     int64_t threshold = 0;
@@ -70,7 +78,7 @@ void readOptions(const UnifyRequest& request, Unification& work) {
   }
   if (!request.matte.empty()) {
     work.rule.hasMatte = parseKey(request.matte, work.rule.matte);
-    if (!work.rule.hasMatte) work.refusals.push_back("--matte takes a colour as #RRGGBB, not " + request.matte);
+    if (!work.rule.hasMatte) work.refusals.push_back(notAColourLine("--matte", request.matte));
   }
   if (!request.colours.empty()) {
     int64_t colours = 0;
@@ -112,13 +120,15 @@ void collectFrames(const std::vector<std::string>& sources, Unification& work) {
   for (const std::string& source : sources) {
     FileInfo info;
     if (!describeName(source, true, info)) {
-      work.refusals.push_back("cannot read " + source + ": no such file or folder");
+      work.refusals.push_back("cannot read " + source + ": " + errorWords(errno));
     } else if (info.kind != FileKind::Folder) {
       work.frames.push_back(source);
     } else {
       std::vector<std::string> found;
-      if (!listArtFrames(source, found)) work.refusals.push_back("cannot read the folder " + source);
-      if (found.empty()) work.refusals.push_back(source + " holds no PCX or PNG frame");
+      const size_t faults = work.refusals.size();
+      if (listArtFrames(source, found, work.refusals) && found.empty() && work.refusals.size() == faults) {
+        work.refusals.push_back(source + " holds no PCX or PNG frame");
+      }
       work.frames.insert(work.frames.end(), found.begin(), found.end());
     }
   }
@@ -218,7 +228,7 @@ std::string readFrame(const std::string& path, const TransparencyRule& rule, Fra
 // What to do with soft edges, said once after the frames that have them.
 constexpr char kSoftEdgesLine[] =
     "partly transparent pixels: --alpha-threshold N makes alpha N and above opaque and the rest transparent; "
-    "--matte '#RRGGBB' blends them onto that colour";
+    "--matte \"#RRGGBB\" blends them onto that colour";
 
 void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
   bool soft = false;

@@ -7,6 +7,7 @@
 
 #include "archive/archive_reader.h"
 #include "common/descriptor_output.h"
+#include "common/error_words.h"
 #include "common/fatal_error.h"
 #include "common/version.h"
 #include "inspect/archive_extract.h"
@@ -151,7 +152,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 int checkOutput(int status, std::ostream& out, std::ostream& err) {
   if (out) out.flush();
   if (out) return status;
-  err << "celbind-inspect: standard output: " << std::strerror(outputFailureReason(out)) << "\n";
+  err << "celbind-inspect: standard output: " << errorWords(outputFailureReason(out)) << "\n";
   return kTrouble;
 }
 

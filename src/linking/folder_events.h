@@ -43,9 +43,6 @@ class FolderEvents {
   int watch(const std::string& folder);
   // The next queued event; false when none is waiting.
   bool next(FolderEvent& event);
-  // Whether the watch can follow a name's steps split at '/' (on Windows a
-  // name with '\\' or a drive has steps the split does not see).
-  static bool followsSteps(const std::string& name);
 
  private:
   struct State;

@@ -55,8 +55,6 @@ int FolderEvents::watch(const std::string& folder) {
   return ::inotify_add_watch(state_->fd, folder.c_str(), kMask);
 }
 
-bool FolderEvents::followsSteps(const std::string&) { return true; }
-
 bool FolderEvents::next(FolderEvent& event) {
   if (!state_) return false;
   State& s = *state_;

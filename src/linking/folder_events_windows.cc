@@ -66,10 +66,6 @@ bool FolderEvents::start() {
 
 void FolderEvents::stop() { state_.reset(); }
 
-bool FolderEvents::followsSteps(const std::string& name) {
-  return name.find('\\') == std::string::npos && name.find(':') == std::string::npos;
-}
-
 int FolderEvents::watch(const std::string& folder) {
   std::wstring wide;
   if (!wideName(folder, wide)) return -1;
