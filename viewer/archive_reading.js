@@ -552,5 +552,5 @@
     return { error: name + ': not a palette file (.act, .pal or .gpl expected)' };
   }
 
-  Object.assign(exported, { readArchive, decodeSprite, spriteRgba, readPaletteFile, isPaletteFile });
+  Object.assign(exported, { readArchive, decodeSprite, spriteRgba, readPaletteFile, isPaletteFile, startsWithSignature });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindReading = {}));

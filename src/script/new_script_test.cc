@@ -9,7 +9,7 @@
 #include "archive/archive_reader.h"
 #include "common/error_words.h"
 #include "driver/run_fixture.h"
-#include "script/frame_name.h"
+#include "settings/frame_name.h"
 #include "common/natural_order.h"
 #include "script/script_command.h"
 #include "testing/pcx_codec.h"
