@@ -4,6 +4,7 @@
 
 #include "artin/art_file.h"
 #include "artin/sheet_slicing.h"
+#include "artin/sliced_settings.h"
 #include "artin/sprite_sheet_data.h"
 #include "artin/staged_output.h"
 #include "common/command_line.h"
@@ -21,6 +22,9 @@ namespace {
 // A PNG within the frame limits never needs more.
 constexpr int64_t kMaxSheetFileBytes = int64_t{1} << 30;
 constexpr char kAxesFile[] = "axes.csv";
+// The names and times a sheet's data give, beside its frames.
+constexpr char kGroupsFile[] = "groups.txt";
+constexpr char kTimingFile[] = "timing.csv";
 
 std::string readSheet(const std::string& name, SheetPixels& sheet) {
   std::vector<uint8_t> bytes;
@@ -100,6 +104,10 @@ std::vector<std::string> refusedOutputs(const SliceRequest& request, const std::
   }
   std::vector<std::string> checked = outputs;
   checked.push_back(pathIn(request.outFolder, kAxesFile));
+  if (request.dataFile) {
+    checked.push_back(pathIn(request.outFolder, kGroupsFile));
+    checked.push_back(pathIn(request.outFolder, kTimingFile));
+  }
   const std::vector<FileIdentity> read = {identityOfName(request.sheet),
                                           request.dataFile ? identityOfName(*request.dataFile) : FileIdentity()};
   for (const std::string& name : checked) {
@@ -127,6 +135,37 @@ std::string axesText(const std::vector<std::string>& names, const std::vector<Fr
     if (axes[f].has) text += format("%s.png,%d,%d\n", names[f].c_str(), axes[f].x, axes[f].y);
   }
   return text;
+}
+
+std::string writeText(StagedOutput& staged, const char* fileName, const std::string& text) {
+  return staged.write(fileName, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The groups and timing files of a sheet with data, written aside; what is
+// written, for the line that tells it once all is in place, in `done`.
+std::string writeSettings(const SliceRequest& request, const SheetData& data, const std::vector<std::string>& names,
+                          StagedOutput& staged, std::string& done) {
+  std::vector<std::string> written;
+  for (const std::string& name : names) written.push_back(name + ".png");
+  GroupNames groups;
+  const std::string unnamed = slicedGroups(written, groups);
+  const std::string groupsName = pathIn(request.outFolder, kGroupsFile);
+  if (!unnamed.empty()) {
+    done += "; no groups file (" + unnamed + ")";
+  } else {
+    const std::string fault = writeText(staged, kGroupsFile, groupNamesText(groups));
+    if (!fault.empty()) return fault;
+    const size_t count = groups.entries.size();
+    done += format("; %zu group%s in %s", count, count == 1 ? "" : "s", groupsName.c_str());
+  }
+  const FrameTiming timing = slicedTiming(data, written);
+  if (timing.rows.empty()) return "";
+  const std::string timingName = pathIn(request.outFolder, kTimingFile);
+  const std::string fault = writeText(staged, kTimingFile, frameTimingText(timing));
+  if (!fault.empty()) return fault;
+  const size_t count = timing.rows.size();
+  done += format("; %zu row%s in %s", count, count == 1 ? "" : "s", timingName.c_str());
+  return "";
 }
 
 }  // namespace
@@ -160,18 +199,21 @@ std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& do
     if (!fault.empty()) return {fault};
     if (request.progress) request.progress(f + 1, data.frames.size());
   }
-  const std::string axesName = pathIn(request.outFolder, kAxesFile);
+  const size_t frames = data.frames.size();
+  std::string told = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
+                            request.outFolder.c_str());
   if (withAxis != 0) {
-    const std::string text = axesText(names, axes);
-    fault = staged.write(kAxesFile, std::vector<uint8_t>(text.begin(), text.end()));
+    fault = writeText(staged, kAxesFile, axesText(names, axes));
+    if (!fault.empty()) return {fault};
+    told += format("; %zu axes in %s", withAxis, pathIn(request.outFolder, kAxesFile).c_str());
+  }
+  if (request.dataFile) {
+    fault = writeSettings(request, data, names, staged, told);
     if (!fault.empty()) return {fault};
   }
   fault = staged.finish();
   if (!fault.empty()) return {fault};
-  const size_t frames = data.frames.size();
-  done = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
-                request.outFolder.c_str());
-  if (withAxis != 0) done += format("; %zu axes in %s", withAxis, axesName.c_str());
+  done = told;
   return {};
 }
 

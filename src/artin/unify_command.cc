@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "artin/art_file.h"
+#include "artin/carried_settings.h"
 #include "artin/colour_reduction.h"
 #include "artin/frame_colours.h"
 #include "artin/staged_output.h"
@@ -39,6 +40,7 @@ struct Unification {
   std::vector<std::string> frames;   // paths in natural order
   std::vector<std::string> outputs;  // the file each is written as
   std::string axes;                  // the sources' axes files, renamed; "" when none
+  CarriedSettings settings;          // their groups and timing files
 };
 
 bool parseKey(const std::string& text, uint32_t& key) {
@@ -197,6 +199,8 @@ void planOutputs(const UnifyRequest& request, Unification& work) {
   names.push_back(pathIn(request.outFolder, "palette.act"));
   names.push_back(pathIn(request.outFolder, "palette.gpl"));
   if (!work.axes.empty()) names.push_back(pathIn(request.outFolder, kAxesFile));
+  if (!work.settings.groups.empty()) names.push_back(pathIn(request.outFolder, kCarriedGroupsFile));
+  if (!work.settings.timing.empty()) names.push_back(pathIn(request.outFolder, kCarriedTimingFile));
   for (const std::string& name : names) {
     const FileIdentity identity = identityOfName(name);
     FileInfo info;
@@ -432,6 +436,12 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
     fault = staged.write(kAxesFile, std::vector<uint8_t>(work.axes.begin(), work.axes.end()));
     if (!fault.empty()) return fault;
   }
+  for (const auto& [name, text] : {std::pair{kCarriedGroupsFile, &work.settings.groups},
+                                   std::pair{kCarriedTimingFile, &work.settings.timing}}) {
+    if (text->empty()) continue;
+    fault = staged.write(name, std::vector<uint8_t>(text->begin(), text->end()));
+    if (!fault.empty()) return fault;
+  }
   return staged.finish();
 }
 
@@ -444,6 +454,7 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   collectFrames(request.sources, work);
   work.outputs = outputNames(request, work.frames);
   carryAxes(request.sources, work);
+  carrySettings(request.sources, work.frames, work.outputs, work.settings, work.refusals);
   planOutputs(request, work);
   if (work.reduceTo != 0 && work.refusals.empty()) {
     work.reductionSettings = ReductionSettings{work.reduceTo, request.dither};

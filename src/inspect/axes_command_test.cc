@@ -52,7 +52,8 @@ class AxesCommandTest : public ::testing::Test {
 
 TEST_F(AxesCommandTest, PrintsEverySpriteInChainOrder) {
   ASSERT_EQ(inspect({"axes", archive_}), 0) << err_;
-  EXPECT_EQ(out_, "group,image,x,y\n1,0,0,0\n1,1,-7,300\n2,0,0,0\n3,0,0,0\n3,0,0,0\n");
+  EXPECT_EQ(out_, "group,image,x,y,width,height\n1,0,0,0,4,3\n1,1,-7,300,4,3\n2,0,0,0,4,3\n3,0,0,0,4,3\n"
+                  "3,0,0,0,4,3\n");
 }
 
 TEST_F(AxesCommandTest, SetChangesOnlyTheAxisFieldsOfTheRowsSprites) {
@@ -118,7 +119,7 @@ TEST_F(AxesCommandTest, ADamagedArchiveIsNamedSoWithStatusTwo) {
   ASSERT_TRUE(fixture::writeFile(damaged, looped));
   ASSERT_TRUE(fixture::writeFile(empty, {}));
   EXPECT_EQ(inspect({"axes", damaged}), 2);
-  EXPECT_EQ(out_, "group,image,x,y\n1,0,0,0\n1,1,-7,300\n");
+  EXPECT_EQ(out_, "group,image,x,y,width,height\n1,0,0,0,4,3\n1,1,-7,300,4,3\n");
   EXPECT_EQ(err_, "celbind-inspect: " + damaged + ": chain: breaks at offset " + std::to_string(offsets_[2]) +
                       ", nextOffset does not move forward\n");
   EXPECT_EQ(inspect({"axes", "--set", table("1,0,1,1\n"), damaged, copy}), 2);

@@ -108,6 +108,8 @@ const buttonsAre = (page, undo, redo) => waitUntil(page, ([u, r]) =>
 () => [!document.getElementById('axis-undo').disabled, !document.getElementById('axis-redo').disabled]);
 async function setZoom(page, z) {
   await page.fill('#zoom', String(z));
+  // The slider keeps the focus, and with it the arrow keys: let go of it.
+  await page.evaluate(() => document.activeElement.blur());
   await showsText(page, '#zoom-value', z + 'x');
   await waitUntil(page, (v) => document.getElementById('axis-canvas').dataset.zoom === String(v), z, `the axis view at ${z}x`);
 }
@@ -125,12 +127,19 @@ async function saved(page, button) {
   await download.saveAs(path);
   return { name: download.suggestedFilename(), path, bytes: readFileSync(path) };
 }
-// Aligns the animation's frames to the group's first and takes the proposal.
-async function alignAll(page) {
+// Image 1 aligned to the group's first, the proposal taken.
+async function alignOne(page) {
   await page.selectOption('#axis-ref', 'first');
+  await page.click('#align-one');
+  await waitUntil(page, () => !document.getElementById('align-proposal').hidden, null, 'the proposal');
+  await page.click('#align-take');
+  await axisBecomes(page, '23, 48');
+}
+// Then the animation's frames aligned, the proposal taken: image 2 moves.
+async function alignAll(page) {
+  await alignOne(page);
   await page.click('#align-range');
   await waitUntil(page, () => /^proposed: /.test(document.getElementById('align-text').textContent), null, 'a proposal');
-  assert.equal(await page.textContent('#align-text'), 'proposed: 2 of 3 frames move: 1: 20,50 -> 23,48; 2: 20,50 -> 17,52');
   await page.click('#align-take');
   await waitUntil(page, () => document.getElementById('axis-changes').children.length === 2, null, 'two changes listed');
 }
@@ -358,8 +367,33 @@ describe('align to reference', () => {
     await axisBecomes(page, '23, 48');
   }));
 
-  test("the animation's frames: every known shift, image 3 already in place", () => onPage({ axisMode: true }, async (page) => {
-    await alignAll(page);
+  test("the animation's frames: the one out of line is proposed, played and drawn where it lands, then taken", () => onPage({ axisMode: true }, async (page) => {
+    await alignOne(page);
+    await page.click('#align-range');
+    await waitUntil(page, () => /^proposed: 1 of 4 frames move/.test(document.getElementById('align-text').textContent), null, 'the proposal',
+      () => document.getElementById('align-text').textContent);
+    assert.match(await page.textContent('#align-text'),
+      /^proposed: 1 of 4 frames move, out of line with the frames beside them: 2: 20,50 -> 17,52 \(fits \d+ %, \d+ % before\)$/);
+    // The animation plays the proposed axes: image 2's red mark (its feet)
+    // lands on the animation's axis spot, as it does once taken.
+    await waitUntil(page, () => !document.getElementById('frame-proposal').hidden &&
+      document.getElementById('anim-stage').classList.contains('proposed'), null, 'the proposal played');
+    await waitUntil(page, () => {
+      const canvas = document.getElementById('anim-canvas');
+      const data = canvas.getContext('2d').getImageData(Number(canvas.dataset.anchorX), Number(canvas.dataset.anchorY), 1, 1).data;
+      return canvas.dataset.frame === '2' && Array.from(data).join(',') === '255,0,0,255';
+    }, null, "image 2's mark on the animation's axis");
+    // Image 2 drawn where it would land in the axis view; image 1 stays.
+    assert.equal(await page.getAttribute('#axis-canvas', 'data-landing'), '');
+    await page.keyboard.press(']');
+    await waitUntil(page, () => document.getElementById('axis-canvas').dataset.landing !== '', null, 'image 2 drawn where it lands');
+    await page.keyboard.press('[');
+    await waitUntil(page, () => document.getElementById('axis-canvas').dataset.landing === '', null, 'image 1 as it is');
+    assert.equal(await axisText(page), '23, 48', 'nothing is taken yet');
+    await page.click('#align-take');
+    await waitUntil(page, () => document.getElementById('frame-proposal').hidden &&
+      document.getElementById('play').textContent === 'play', null, 'the proposal taken');
+    await waitUntil(page, () => document.getElementById('axis-changes').children.length === 2, null, 'two changes listed');
     assert.deepEqual(await page.evaluate(() => globalThis.celbindViewer.state.archive.sprites.map((s) => [s.axisX, s.axisY])),
       [[20, 50], [23, 48], [17, 52], [20, 50]]);
   }));
@@ -377,7 +411,8 @@ describe('saving', () => {
     assert.equal(archive.bytes.length, original.length);
     const axisFields = [1, 2].flatMap((n) => [8, 9, 10, 11].map((k) => offsets[n] + k));
     assert.ok(differing.length > 0 && differing.every((i) => axisFields.includes(i)), `differing bytes ${differing}`);
-    assert.equal(inspect('axes', archive.path), 'group,image,x,y\n5,0,20,50\n5,1,23,48\n5,2,17,52\n5,3,20,50\n');
+    assert.equal(inspect('axes', archive.path),
+      'group,image,x,y,width,height\n5,0,20,50,40,56\n5,1,23,48,40,56\n5,2,17,52,40,56\n5,3,20,50,40,56\n');
     assert.match(inspect('verify', archive.path), /sound/);
     const csv = await saved(page, '#save-axes');
     assert.equal(csv.name, 'walk-axes.csv');
