@@ -22,7 +22,8 @@
 // alignAnimation(frames, range = 16) -> [{ dx, dy, fit, fitBefore }]
 //   A move for every frame of an animation (the frames in playing order),
 //   most of them none, and how well each frame fits the frames beside it
-//   after and before (1: it lies on them exactly): see the comment above it.
+//   after and before (1: its shape lies on theirs whole): see the comment
+//   above it.
 'use strict';
 
 (function (exported) {
@@ -140,212 +141,248 @@
   //
   // The frames as placed are presumed right: motion the artist drew (a
   // walk's bob, a lunge that several frames share, a jump's arc) is left
-  // alone. A frame is moved only when it stands out of line with the
-  // frames on both sides of it: they fit each other, as placed, better than
-  // it fits them; a move of at least 2 pixels (within RANGE each way) makes
-  // it fit them about as well as they fit each other; the moves that fit it
-  // onto either side agree (a frame between them is a step of the motion);
-  // and the frames beyond its sides do not move as far from them (then it
-  // is on the artist's path: the top of an arc, a turn). The move found
-  // against those two is then settled, within 2 pixels, against every
-  // other frame of the animation, each counted by how well it fits and how
-  // near it is (the pixels a pose shares with the rest pin the frame better
-  // than its two sides alone), and where both sides stand on one ground
-  // line, the frame is stood on it too. The frame that gains the most is
-  // moved first, then the others are judged again against it; no frame
-  // moves twice. The first and last frames are judged across the loop when
-  // the animation loops (its last frame fits its first, or the one after,
-  // about as well as frames fit the next), otherwise against the two frames
-  // on their one side.
+  // alone, and a frame is moved only when the evidence that it was
+  // displaced is clear.
   //
-  // Frames are compared by how alike their overlapping opaque pixels are,
-  // not by equal colours alone: real art shades the same part a little
-  // differently from frame to frame. A pair of pixels counts
-  // TOLERANCE - |dR| - |dG| - |dB| when positive, and a frame pair's fit is
-  // that sum over the most it could be for the smaller of the two frames
-  // (1: one lies on the other exactly).
+  // Frames are compared by their shapes: how many of one frame's drawn
+  // pixels lie on the other's. Measured on real animations, the place where
+  // a frame's shape best covers the shapes of the two frames beside it is
+  // its true place more often than any match of colours (real art shades
+  // a part a little differently from frame to frame), than matches against
+  // more frames and than a trend of the motion. That place, the frame's
+  // best move within `range` pixels each way, is the move proposed, and
+  // only when:
+  //   - it is at least LEAST_MOVE pixels (a smaller offset is drawn motion
+  //     as often as not: a bob, a breath);
+  //   - it leaves at most OUT_OF_LINE of the pixels in which the frame and
+  //     its sides differ (drawn in one and not in the other), and neither
+  //     side alone differs more (a frame that gains on one side only is
+  //     moving toward it);
+  //   - the frame's parts do not hold it where it is: each part (a tile of
+  //     PART x PART pixels, compared with the sides by colour and shape)
+  //     prefers its place as it stands, or the move, by how much less it
+  //     differs there (each within a pixel), and the preferences for
+  //     staying are at most STAYING of all. Drawn motion moves some parts
+  //     and leaves others (the feet, a shadow, the body under a swinging
+  //     arm); a displaced frame has moved every part.
+  // Where the two sides stand on one ground line (their lowest drawn row,
+  // as placed) and the move brings the frame's feet within a pixel of it,
+  // the frame is stood on it: feet stay on the ground.
+  //
+  // The frame that gains the most is moved first, then the others are
+  // judged again with it in its new place; no frame moves twice. The sides
+  // of the first and last frames are across the loop when the animation
+  // loops (its last frame covers its first, or the one after, at least
+  // LOOPS as well as frames typically cover the next, each counted against
+  // the larger of the two), otherwise the two frames on their one side.
+  // Such a frame is moved only where those two stand still against each
+  // other (their best match is less than LEAST_MOVE apart: on a path that
+  // goes on past them, a move cannot be told from the motion) and the moves
+  // that best fit it onto either of them agree within AGREE_AT_END pixels.
+  //
+  // A frame's fit (after and before) is how much of it lies on the frames
+  // beside it, 1 when each holds it whole or lies in it whole.
 
-  const TOLERANCE = 32;         // colour distance within which pixels count as alike
-  const SETTLE_TOLERANCE = 1;   // the same when the move is settled: equal colours, which pin it sharpest
-  const SETTLE = 2;             // pixels the move is settled within
-  const LEAST_MOVE = 2;         // a smaller move is the artist's, never a displacement
-  const OUT_OF_LINE = 0.9;      // a frame fits its neighbours worse than this much of their fit: out of line
-  const BACK_IN_LINE = 0.5;     // once moved, it fits them at least this much of their fit
-  const LEAST_GAIN = 0.05;      // and at least this much better than before
-  const AGREE = 6;              // pixels within which its moves onto either side agree
-  const LOOPS = 0.5;            // the last frame fits the first at least this much of a typical pair: a loop
+  const LEAST_MOVE = 3;
+  const OUT_OF_LINE = 0.7;
+  const PART = 4;
+  const COLOUR_SPAN = 96; // colour distance (|dR| + |dG| + |dB|) at which two pixels differ wholly
+  const STAYING = 0.25;
+  const AGREE_AT_END = 3;
+  const LOOPS = 0.8;
 
-  function prepared(frame) {
-    const words = colourWords(frame);
-    const count = words.reduce((n, w) => n + (w !== 0 ? 1 : 0), 0);
-    return { frame, words, rows: opaqueRuns(frame, words), count, opaque: opaqueCounter(frame.width, frame.height, words) };
+  // A frame's drawn pixels as each row's runs, [start, end) pairs.
+  function silhouette(frame) {
+    const { width, height, rgba } = frame;
+    const rows = [];
+    let count = 0;
+    for (let y = 0; y < height; ++y) {
+      const runs = [];
+      let p = y * width * 4 + 3;
+      for (let x = 0; x < width;) {
+        while (x < width && rgba[p] === 0) { ++x; p += 4; }
+        if (x === width) break;
+        const start = x;
+        while (x < width && rgba[p] !== 0) { ++x; p += 4; }
+        runs.push(start, x);
+        count += x - start;
+      }
+      rows.push(Int32Array.from(runs));
+    }
+    return { rows, count };
   }
 
-  // The likeness of two colour words (alpha set in both): TOLERANCE less
-  // their distance, or 0.
-  function alike(a, b, tolerance) {
-    const d = Math.abs((a >>> 24) - (b >>> 24)) + Math.abs(((a >>> 16) & 255) - ((b >>> 16) & 255)) +
-      Math.abs(((a >>> 8) & 255) - ((b >>> 8) & 255));
-    return d < tolerance ? tolerance - d : 0;
-  }
-
-  // The summed likeness when a's pixel (x, y) lies over b's (x + ox, y + oy).
-  function likenessAt(a, b, ox, oy, tolerance) {
-    const aw = a.frame.width, bw = b.frame.width, bh = b.frame.height;
+  // How many drawn pixels of a lie on drawn pixels of b when a's pixel
+  // (x, y) lies over b's (x + ox, y + oy).
+  function overlap(a, b, ox, oy) {
     let sum = 0;
-    for (let y = 0; y < a.rows.length; ++y) {
-      const by = y + oy;
-      if (by < 0 || by >= bh) continue;
-      const xs = a.rows[y];
-      const aRow = y * aw, bRow = by * bw;
-      for (let k = 0; k < xs.length; ++k) {
-        const bx = xs[k] + ox;
-        if (bx < 0 || bx >= bw) continue;
-        const word = b.words[bRow + bx];
-        if (word !== 0) sum += alike(a.words[aRow + xs[k]], word, tolerance);
+    const y0 = Math.max(0, -oy), y1 = Math.min(a.rows.length, b.rows.length - oy);
+    for (let y = y0; y < y1; ++y) {
+      const ra = a.rows[y], rb = b.rows[y + oy];
+      let i = 0, j = 0;
+      while (i < ra.length && j < rb.length) {
+        const s0 = ra[i] + ox, e0 = ra[i + 1] + ox, s1 = rb[j], e1 = rb[j + 1];
+        const lo = s0 > s1 ? s0 : s1, hi = e0 < e1 ? e0 : e1;
+        if (hi > lo) sum += hi - lo;
+        if (e0 < e1) i += 2; else j += 2;
       }
     }
     return sum;
   }
 
-  // How many opaque pixels of each could lie on the other at that overlap.
-  function overlapBound(a, b, ox, oy) {
-    const x0 = Math.max(0, -ox), x1 = Math.min(a.frame.width, b.frame.width - ox);
-    const y0 = Math.max(0, -oy), y1 = Math.min(a.frame.height, b.frame.height - oy);
-    if (x0 >= x1 || y0 >= y1) return 0;
-    return Math.min(a.opaque(x0, y0, x1, y1), b.opaque(x0 + ox, y0 + oy, x1 + ox, y1 + oy));
+  // How much the part of a in [x0, x1) x [y0, y1) differs from b when a's
+  // pixel (x, y) lies over b's (x + ox, y + oy): a pixel drawn in one and
+  // not the other counts 1, two drawn pixels their colour distance over
+  // COLOUR_SPAN, at most 1.
+  function partDifference(a, b, x0, y0, x1, y1, ox, oy) {
+    const ar = a.rgba, br = b.rgba;
+    let sum = 0;
+    for (let y = y0; y < y1; ++y) {
+      const by = y + oy;
+      const rowInside = by >= 0 && by < b.height;
+      for (let x = x0; x < x1; ++x) {
+        const p = (y * a.width + x) * 4;
+        const bx = x + ox;
+        const q = (by * b.width + bx) * 4;
+        const drawnB = rowInside && bx >= 0 && bx < b.width && br[q + 3] !== 0;
+        if ((ar[p + 3] !== 0) !== drawnB) ++sum;
+        else if (drawnB) {
+          const d = Math.abs(ar[p] - br[q]) + Math.abs(ar[p + 1] - br[q + 1]) + Math.abs(ar[p + 2] - br[q + 2]);
+          sum += d < COLOUR_SPAN ? d / COLOUR_SPAN : 1;
+        }
+      }
+    }
+    return sum;
   }
 
   function alignAnimation(frames, range = 16) {
     const n = frames.length;
     const result = frames.map(() => ({ dx: 0, dy: 0, fit: 0, fitBefore: 0 }));
     if (n < 3) return result;
-    const p = frames.map(prepared);
+    const shapes = frames.map(silhouette);
     const axes = frames.map((f) => [f.axisX, f.axisY]);
-    const drawn = (i) => p[i].count > 0;
-    // Where b's pixel lies under a's pixel (0, 0), a's axis moved by (dx, dy).
-    const offset = (a, b, dx, dy) => [axes[b][0] - axes[a][0] - dx, axes[b][1] - axes[a][1] - dy];
-    const fit = (a, b, dx = 0, dy = 0, tolerance = TOLERANCE) => {
-      const [ox, oy] = offset(a, b, dx, dy);
-      return likenessAt(p[a], p[b], ox, oy, tolerance) / (tolerance * Math.max(1, Math.min(p[a].count, p[b].count)));
-    };
+    const drawn = (i) => shapes[i].count > 0;
+    const width = 2 * range + 1;
+    const at = (dx, dy) => (dy + range) * width + dx + range;
+    const moves = movesBySize(range);
+    const size = ([dx, dy]) => Math.max(Math.abs(dx), Math.abs(dy));
+
+    // The overlap of a with b at every move of a's axis within range, kept
+    // until either frame moves (b's with a is the same, each move turned
+    // round).
+    const surfaces = new Map();
+    function surface(a, b) {
+      const ox = axes[b][0] - axes[a][0], oy = axes[b][1] - axes[a][1];
+      const known = surfaces.get(a * n + b);
+      if (known && known.ox === ox && known.oy === oy) return known.values;
+      const turned = surfaces.get(b * n + a);
+      let values;
+      if (turned && turned.ox === -ox && turned.oy === -oy) {
+        values = turned.values.slice().reverse();
+      } else {
+        values = new Int32Array(width * width);
+        for (let dy = -range; dy <= range; ++dy) {
+          for (let dx = -range; dx <= range; ++dx) values[at(dx, dy)] = overlap(shapes[a], shapes[b], ox - dx, oy - dy);
+        }
+      }
+      surfaces.set(a * n + b, { ox, oy, values });
+      return values;
+    }
+    const covered = (a, b, [dx, dy] = [0, 0]) => surface(a, b)[at(dx, dy)];
+    // The move at which a's shape covers the most of the frames listed; of
+    // equal covers the smallest move. `rows` keeps the search to moves by
+    // those dy.
+    function bestMove(a, list, rows = null) {
+      const values = list.map((b) => surface(a, b));
+      let move = [0, 0], value = -1;
+      for (const [dx, dy] of moves) {
+        if (rows && !rows.includes(dy)) continue;
+        const i = at(dx, dy);
+        let v = 0;
+        for (const s of values) v += s[i];
+        if (v > value) { value = v; move = [dx, dy]; }
+      }
+      return { move, value };
+    }
+
+    const pairFit = (a, b) => covered(a, b) / Math.max(1, shapes[a].count, shapes[b].count);
     const pairFits = [];
-    for (let i = 0; i + 1 < n; ++i) if (drawn(i) && drawn(i + 1)) pairFits.push(fit(i, i + 1));
+    for (let i = 0; i + 1 < n; ++i) if (drawn(i) && drawn(i + 1)) pairFits.push(pairFit(i, i + 1));
     pairFits.sort((a, b) => a - b);
     const typical = pairFits.length ? pairFits[pairFits.length >> 1] : 0;
     // Judged across one frame too, so that a displaced first or last frame
     // cannot hide the loop.
     const loops = n >= 4 && [[n - 1, 0], [n - 2, 0], [n - 1, 1]].some(([a, b]) => drawn(a) && drawn(b) &&
-      fit(a, b) >= LOOPS * typical);
+      pairFit(a, b) >= LOOPS * typical);
+    const oneSided = (k) => !loops && (k === 0 || k === n - 1);
     const sides = (k) => {
-      if (k > 0 && k < n - 1) return [k - 1, k + 1];
-      if (loops) return [(k + n - 1) % n, (k + 1) % n];
+      if (!oneSided(k)) return [(k + n - 1) % n, (k + 1) % n];
       return k === 0 ? [1, 2] : [n - 2, n - 3];
     };
-
-    // The move of k that best fits both l and r, within range, with its fit.
-    function bestBetween(k, l, r) {
-      const norms = [l, r].map((j) => 2 * TOLERANCE * Math.max(1, Math.min(p[k].count, p[j].count)));
-      let best = { dx: 0, dy: 0, fit: -1 };
-      for (const [dx, dy] of movesBySize(range)) {
-        const [lx, ly] = offset(k, l, dx, dy), [rx, ry] = offset(k, r, dx, dy);
-        const bound = (TOLERANCE * overlapBound(p[k], p[l], lx, ly)) / norms[0] + (TOLERANCE * overlapBound(p[k], p[r], rx, ry)) / norms[1];
-        if (bound <= best.fit) continue;
-        const value = likenessAt(p[k], p[l], lx, ly, TOLERANCE) / norms[0] + likenessAt(p[k], p[r], rx, ry, TOLERANCE) / norms[1];
-        if (value > best.fit) best = { dx, dy, fit: value };
-      }
-      return best;
-    }
-
-    // The move of a that best fits b.
-    function motion(a, b) {
-      if (!drawn(a) || !drawn(b)) return [0, 0];
-      const norm = TOLERANCE * Math.max(1, Math.min(p[a].count, p[b].count));
-      let best = { dx: 0, dy: 0, fit: -1 };
-      for (const [dx, dy] of movesBySize(range)) {
-        const [ox, oy] = offset(a, b, dx, dy);
-        if ((TOLERANCE * overlapBound(p[a], p[b], ox, oy)) / norm <= best.fit) continue;
-        const value = likenessAt(p[a], p[b], ox, oy, TOLERANCE) / norm;
-        if (value > best.fit) best = { dx, dy, fit: value };
-      }
-      return [best.dx, best.dy];
-    }
-    const size = ([dx, dy]) => Math.max(Math.abs(dx), Math.abs(dy));
-
-    // The frames beyond k's two sides, one further on each.
-    function outerSides(k) {
+    const fitOf = (k) => {
       const [l, r] = sides(k);
-      const beyond = (j, away) => (loops ? (j + away + n) % n : j + away);
-      if (k > 0 && k < n - 1 || loops) return [[beyond(l, -1), l], [r, beyond(r, 1)]];
-      return k === 0 ? [[2, 3]] : [[n - 3, n - 4]];
+      const most = Math.min(shapes[k].count, shapes[l].count) + Math.min(shapes[k].count, shapes[r].count);
+      return (covered(k, l) + covered(k, r)) / Math.max(1, most);
+    };
+    const ground = (i) => frames[i].height - 1 - axes[i][1];
+
+    // The share of k's preferences, part by part, that would keep it where
+    // it is rather than move it.
+    function staying(k, list, move) {
+      const f = frames[k];
+      const near = ([cx, cy]) => {
+        const out = [];
+        for (let y = -1; y <= 1; ++y) for (let x = -1; x <= 1; ++x) out.push([cx + x, cy + y]);
+        return out;
+      };
+      const here = near([0, 0]), there = near(move);
+      let stay = 0, go = 0;
+      for (let y0 = 0; y0 < f.height; y0 += PART) {
+        for (let x0 = 0; x0 < f.width; x0 += PART) {
+          const x1 = Math.min(f.width, x0 + PART), y1 = Math.min(f.height, y0 + PART);
+          let atHere = 0, atThere = 0;
+          for (const j of list) {
+            const ox = axes[j][0] - axes[k][0], oy = axes[j][1] - axes[k][1];
+            const least = (places) => Math.min(...places.map(([dx, dy]) =>
+              partDifference(f, frames[j], x0, y0, x1, y1, ox - dx, oy - dy)));
+            atHere += least(here);
+            atThere += least(there);
+          }
+          if (atHere < atThere) stay += atThere - atHere;
+          else go += atHere - atThere;
+        }
+      }
+      return stay + go > 0 ? stay / (stay + go) : 1;
     }
 
     // The move of k out of line, or null.
     function displacement(k) {
       const [l, r] = sides(k);
       if (!drawn(k) || !drawn(l) || !drawn(r)) return null;
-      const before = (fit(k, l) + fit(k, r)) / 2;
-      const between = fit(l, r);
-      if (before >= OUT_OF_LINE * between) return null;
-      const best = bestBetween(k, l, r);
-      const move = size([best.dx, best.dy]);
-      if (move < LEAST_MOVE) return null;
-      if (best.fit - before < LEAST_GAIN || best.fit < BACK_IN_LINE * between) return null;
-      // Out of line, the frame is off the same way from both sides; one that
-      // lies between them (a step of a lunge) is on the artist's path.
-      const [toL, toR] = [motion(k, l), motion(k, r)];
-      if (size([toL[0] - toR[0], toL[1] - toR[1]]) > AGREE) return null;
-      // So is a frame no further out than the frames beside it move from
-      // the next ones: the top of an arc, a turn.
-      for (const [a, b] of outerSides(k)) {
-        if (a >= 0 && a < n && b >= 0 && b < n && a !== k && b !== k && size(motion(a, b)) >= move) return null;
-      }
-      return { k, dx: best.dx, dy: best.dy, gain: best.fit - before, before };
-    }
-
-    // The row a frame's lowest drawn pixels land on, as placed.
-    const ground = (i) => p[i].frame.height - 1 - axes[i][1];
-
-    // The move settled within SETTLE pixels against every other frame.
-    // Where the frames on both sides stand on one ground line, the frame
-    // is stood on it too when the window allows: feet stay on the ground.
-    function settle(k, dx, dy) {
-      const [l, r] = sides(k);
+      let found = bestMove(k, [l, r]);
       const line = ground(l) === ground(r) ? ground(l) : null;
-      const onLine = line !== null && Math.abs(ground(k) - dy - line) <= SETTLE ? ground(k) - line : null;
-      const weights = [];
-      for (let j = 0; j < n; ++j) {
-        if (j === k || !drawn(j)) continue;
-        let top = 0;
-        const fits = [];
-        for (let sy = -SETTLE; sy <= SETTLE; ++sy) {
-          for (let sx = -SETTLE; sx <= SETTLE; ++sx) {
-            const f = fit(k, j, dx + sx, dy + sy, SETTLE_TOLERANCE);
-            fits.push(f);
-            top = Math.max(top, f);
-          }
-        }
-        const apart = Math.abs(j - k);
-        weights.push({ weight: top ** 4 / (loops ? Math.min(apart, n - apart) : apart), fits });
+      if (line !== null && Math.abs(ground(k) - found.move[1] - line) <= 1 && Math.abs(ground(k) - line) <= range) {
+        found = bestMove(k, [l, r], [ground(k) - line]);
       }
-      let best = null, at = 0;
-      for (let sy = -SETTLE; sy <= SETTLE; ++sy) {
-        for (let sx = -SETTLE; sx <= SETTLE; ++sx, ++at) {
-          if (onLine !== null && dy + sy !== onLine) continue;
-          let value = 0;
-          for (const w of weights) value += w.weight * w.fits[at];
-          const size = sx * sx + sy * sy;
-          if (!best || value > best.value + 1e-12 || (Math.abs(value - best.value) <= 1e-12 && size < best.size)) {
-            best = { value, size, dx: dx + sx, dy: dy + sy };
-          }
-        }
+      const { move, value } = found;
+      if (size(move) < LEAST_MOVE) return null;
+      // The pixels drawn in one of k and a side and not in the other.
+      const apart = (j, d) => shapes[k].count + shapes[j].count - 2 * covered(k, j, d);
+      if (apart(l, move) + apart(r, move) > OUT_OF_LINE * (apart(l) + apart(r))) return null;
+      if (apart(l, move) > apart(l) || apart(r, move) > apart(r)) return null;
+      const placed = covered(k, l) + covered(k, r);
+      if (oneSided(k)) {
+        if (size(bestMove(l, [r]).move) >= LEAST_MOVE) return null;
+        const [toL, toR] = [bestMove(k, [l]).move, bestMove(k, [r]).move];
+        if (size([toL[0] - toR[0], toL[1] - toR[1]]) > AGREE_AT_END) return null;
       }
-      return best;
+      if (staying(k, [l, r], move) > STAYING) return null;
+      return { k, move, gain: (value - placed) / shapes[k].count };
     }
 
     for (let k = 0; k < n; ++k) {
       const [l, r] = sides(k);
-      if (drawn(k) && drawn(l) && drawn(r)) result[k].fit = result[k].fitBefore = (fit(k, l) + fit(k, r)) / 2;
+      if (drawn(k) && drawn(l) && drawn(r)) result[k].fit = result[k].fitBefore = fitOf(k);
     }
     const moved = new Set();
     for (let round = 0; round < n; ++round) {
@@ -356,11 +393,9 @@
         if (found && (!chosen || found.gain > chosen.gain)) chosen = found;
       }
       if (!chosen) break;
-      const { k } = chosen;
-      const settled = settle(k, chosen.dx, chosen.dy);
-      const [l, r] = sides(k);
-      axes[k] = [axes[k][0] + settled.dx, axes[k][1] + settled.dy];
-      result[k] = { dx: settled.dx, dy: settled.dy, fit: (fit(k, l) + fit(k, r)) / 2, fitBefore: chosen.before };
+      const { k, move } = chosen;
+      axes[k] = [axes[k][0] + move[0], axes[k][1] + move[1]];
+      result[k] = { dx: move[0], dy: move[1], fit: fitOf(k), fitBefore: result[k].fitBefore };
       moved.add(k);
     }
     return result;
