@@ -176,9 +176,8 @@
   // LOOPS as well as frames typically cover the next, each counted against
   // the larger of the two), otherwise the two frames on their one side.
   // Such a frame is moved only where those two stand still against each
-  // other (their best match is less than LEAST_MOVE apart: on a path that
-  // goes on past them, a move cannot be told from the motion) and the moves
-  // that best fit it onto either of them agree within AGREE_AT_END pixels.
+  // other (their best match is less than LEAST_MOVE apart): on a path that
+  // goes on past them, a move cannot be told from the motion.
   //
   // A frame's fit (after and before) is how much of it lies on the frames
   // beside it, 1 when each holds it whole or lies in it whole.
@@ -188,7 +187,6 @@
   const PART = 4;
   const COLOUR_SPAN = 96; // colour distance (|dR| + |dG| + |dB|) at which two pixels differ wholly
   const STAYING = 0.25;
-  const AGREE_AT_END = 3;
   const LOOPS = 0.8;
 
   // A frame's drawn pixels as each row's runs, [start, end) pairs.
@@ -371,11 +369,7 @@
       if (apart(l, move) + apart(r, move) > OUT_OF_LINE * (apart(l) + apart(r))) return null;
       if (apart(l, move) > apart(l) || apart(r, move) > apart(r)) return null;
       const placed = covered(k, l) + covered(k, r);
-      if (oneSided(k)) {
-        if (size(bestMove(l, [r]).move) >= LEAST_MOVE) return null;
-        const [toL, toR] = [bestMove(k, [l]).move, bestMove(k, [r]).move];
-        if (size([toL[0] - toR[0], toL[1] - toR[1]]) > AGREE_AT_END) return null;
-      }
+      if (oneSided(k) && size(bestMove(l, [r]).move) >= LEAST_MOVE) return null;
       if (staying(k, [l, r], move) > STAYING) return null;
       return { k, move, gain: (value - placed) / shapes[k].count };
     }

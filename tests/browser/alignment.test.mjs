@@ -1,6 +1,7 @@
 // Table tests of viewer/axis_alignment.js, run by node as the page runs
 // it: known shifts found exactly, noise and a raised arm within a pixel,
-// nothing in common proposing no move.
+// nothing in common proposing no move; drawn animations left as drawn, a
+// displaced frame put back with no other frame moved.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
@@ -139,6 +140,55 @@ function pose({ lift = 0, stride = 0, reach = 0, lean = 0, up = 0 } = {}) {
   return { width, height, rgba };
 }
 
+// A bird on a 64 x 64 canvas over its shadow, which stays on the ground:
+// its body `up` rows higher, its wings (thin, wide) beaten `flap` up or
+// down toward their tips.
+function bird({ up = 0, flap = 0 } = {}) {
+  const width = 64, height = 64;
+  const rgba = new Uint8ClampedArray(width * height * 4);
+  const paint = (x0, y0, w, h, colour) => {
+    for (let y = y0; y < y0 + h; ++y) {
+      for (let x = x0; x < x0 + w; ++x) {
+        const shade = (((x - x0) * 7 + (y - y0) * 13) % 5) * 3;
+        rgba.set([...colour.map((c) => c ^ shade), 255], (y * width + x) * 4);
+      }
+    }
+  };
+  paint(24, 61, 16, 3, [40, 30, 60]);
+  const top = 26 - up;
+  paint(26, top, 12, 14, COLOURS.body);
+  for (let i = 0; i < 18; ++i) {
+    const y = top + 3 - flap * (i >> 2);
+    paint(25 - i, y, 1, 3, COLOURS.head);
+    paint(38 + i, y, 1, 3, COLOURS.head);
+  }
+  return { width, height, rgba };
+}
+
+// A figure rising out of the ground: the pose's top `shown` rows, standing
+// on the bottom row.
+function rising(shown) {
+  const whole = pose();
+  const rgba = new Uint8ClampedArray(whole.rgba.length);
+  const row = whole.width * 4;
+  rgba.set(whole.rgba.subarray(14 * row, (14 + shown) * row), (whole.height - shown) * row);
+  return { ...whole, rgba };
+}
+
+// A flame on a 40 x 48 canvas: four tongues, 6 columns wide, of the
+// heights given, their tips swayed `sway` columns, shaded by height.
+function flame(heights, sway) {
+  const width = 40, height = 48;
+  const rgba = new Uint8ClampedArray(width * height * 4);
+  heights.forEach((tall, i) => {
+    for (let y = height - 1; y >= height - tall; --y) {
+      const left = 8 + i * 6 + Math.round((sway * (height - 1 - y)) / tall);
+      for (let x = Math.max(0, left); x < Math.min(width, left + 6); ++x) rgba.set([255, 100 + (height - y) * 3, 20, 255], (y * width + x) * 4);
+    }
+  });
+  return { width, height, rgba };
+}
+
 // The frame as -c stores it: cut to its drawn pixels, its axis (the
 // canvas's bottom centre) counted from the cut's corner.
 function cropped(canvas) {
@@ -166,6 +216,15 @@ const animations = {
   'a lunge': [0, 0, 4, 8, 12, 12, 8, 4, 0].map((lean, i) => pose({ lean, reach: Math.min(lean, 8), stride: i > 1 && i < 8 ? 2 : 0 })),
   // A jump: the figure leaves the ground and comes back.
   'a jump': [0, 3, 6, 8, 6, 3, 0].map((up) => pose({ up, stride: up ? 1 : 0 })),
+  // A flame flickering: every frame new tongues, no two alike.
+  'a flickering flame': [[[23, 14, 14, 34], -4], [[9, 18, 32, 31], 2], [[22, 33, 18, 31], 0], [[12, 26, 11, 22], 3],
+    [[26, 9, 9, 24], -4], [[27, 25, 21, 37], 1]].map(([heights, sway]) => flame(heights, sway)),
+  // A hop over a shadow that stays: the bird, not its shadow, is 6 rows up.
+  'a bird hopping over its shadow': [0, 1, 6, 1, 0, 0, 0, 0].map((up, i) => bird({ up, flap: [0, 1, 1, 0, -1, -1, 0, 0][i] })),
+  // Not looping, its first frames new poses: the figure comes up out of the ground.
+  'a figure rising out of the ground': [4, 10, 20, 30, 40, 50].map(rising),
+  // Not looping: the figure steps across the canvas, 3 columns a frame.
+  'a figure stepping across the canvas': [0, 3, 6, 9, 12, 15].map((lean, i) => pose({ lean, stride: i % 3 })),
 };
 
 describe('align the animation', () => {
@@ -177,22 +236,26 @@ describe('align the animation', () => {
   }
 
   // A displaced frame: its axis off by (ex, ey), so it is drawn that far
-  // the other way. In the walk it is put back exactly; standing, where the
-  // poses differ by the breath alone, within a pixel, when the move has a
-  // sideways part (these flat figures hide a drop straight down there:
-  // their blocks of one colour still overlap their neighbours' almost as
-  // well); no other frame moves.
-  const displacements = [[3, 0], [0, -3], [-5, 4], [12, -9], [-7, -12]];
+  // the other way. It is put back exactly (in the walk its feet back on
+  // the ground line of the frames beside it, which a match of shapes alone
+  // would leave a row off where the body bobs), and no other frame moves.
+  // The bird's first and last frames are judged across the loop; its hop
+  // itself, like the lunge's and the jump's moving frames, is motion a
+  // displacement cannot be told from, and is not asked for.
+  const displacements = [[3, 0], [0, -3], [0, 4], [-5, 4], [12, -9], [-7, -12]];
   const displaced = (frames, k, [ex, ey]) => frames.map((f, i) => (i === k ? { ...f, axisX: f.axisX + ex, axisY: f.axisY + ey } : f));
-  for (const [name, slack] of [['a walk with a drawn bob', 0], ['standing and breathing', 1]]) {
-    test(`${name}: each frame displaced is put back, no other frame moved`, () => {
+  const putBack = [
+    ['a walk with a drawn bob', [0, 1, 2, 3, 4, 5, 6, 7]],
+    ['standing and breathing', [0, 1, 2, 3, 4, 5]],
+    ['a bird hopping over its shadow', [0, 4, 5, 6, 7]],
+  ];
+  for (const [name, which] of putBack) {
+    test(`${name}: frames ${which.join(', ')} each displaced are put back exactly, no other frame moved`, () => {
       const frames = animations[name].map(cropped);
-      for (let k = 0; k < frames.length; ++k) {
-        for (const [ex, ey] of displacements.filter(([x]) => slack === 0 || x !== 0)) {
-          const moves = alignAnimation(displaced(frames, k, [ex, ey]));
-          const what = `frame ${k} displaced by ${ex}, ${ey}: ${JSON.stringify(moves.map((m) => [m.dx, m.dy]))}`;
-          assert.ok(Math.abs(moves[k].dx + ex) <= slack && Math.abs(moves[k].dy + ey) <= slack, what);
-          assert.ok(moves.every((m, i) => i === k || (m.dx === 0 && m.dy === 0)), what);
+      for (const k of which) {
+        for (const [ex, ey] of displacements) {
+          const moves = alignAnimation(displaced(frames, k, [ex, ey])).map((m) => [m.dx, m.dy]);
+          assert.deepEqual(moves, frames.map((_, i) => (i === k ? [-ex || 0, -ey || 0] : [0, 0])), `frame ${k} displaced by ${ex}, ${ey}`);
         }
       }
     });
