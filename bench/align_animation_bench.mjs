@@ -8,9 +8,12 @@
 // move, how many frames move. Then, for every frame in turn, that frame
 // alone displaced (its axis moved by dx, dy from a fixed sequence, the
 // larger of the two from 3 to 12): whether it is put back exactly, within
-// a pixel, and how many of the other frames move. Printed for every
-// animation, and for the cycles among them (walks, runs, stands, idles,
-// flights: one pose held or repeated, the most common kind).
+// a pixel, and how many of the other frames move; and, of the frames that
+// stood on the ground line of the two beside them, how many stand on it
+// again (put back exactly up and down). Printed for every animation, for
+// each kind (cycles: walks, runs, stands, idles, flights, one pose held or
+// repeated; attacks: lunges, swings, shots, spells; the rest: deaths,
+// hits, spawns, objects and effects) and for each source.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
@@ -22,8 +25,12 @@ const every = Number(everyText || 1);
 const animations = readFileSync(file, 'utf8').trim().split('\n').filter((_, i) => i % every === 0).map((line) => {
   const a = JSON.parse(line);
   a.frames = a.frames.map((f) => ({ ...f, rgba: new Uint8ClampedArray(Buffer.from(f.rgba, 'base64')) }));
-  a.cycle = /\b(walk|walking|run|running|stand|standing|idle|stance|fly|flying|swim|hover|float)/i.test(a.name) &&
-    !/\b(die|dying|death|critdie)/i.test(a.name);
+  // The action's own name: a Wesnoth frame file's stem, a flare section,
+  // a supertux action.
+  const action = a.source === 'wesnoth' ? a.name.split('/').pop() : a.source === 'flare' ? a.name.split(' ')[1] : a.name.split(' ').pop();
+  const dying = /\b(die|dying|death|critdie)/i.test(a.name);
+  a.cycle = /\b(walk|walking|run|running|stand|standing|idle|stance|fly|flying|swim|hover|float)/i.test(a.name) && !dying;
+  a.attack = !a.cycle && !dying && /\b(attack|melee|ranged|swing|sword|bow|crossbow|magic|cast|cast_alt|shoot|throw|kick|fire|breath|spear|staff|mace|axe|blade|bite|claw|sling|lunge|pierce|thrust)\b/i.test(action);
   return a;
 });
 
@@ -50,7 +57,8 @@ function displacement() {
 
 function measure(align, chosen) {
   seed = 12345;
-  const t = { animations: 0, untouched: 0, frames: 0, framesMoved: 0, trials: 0, exact: 0, near: 0, others: 0, othersMoved: 0, ms: 0 };
+  const t = { animations: 0, untouched: 0, frames: 0, framesMoved: 0, trials: 0, exact: 0, near: 0, others: 0, othersMoved: 0, ms: 0,
+    standing: 0, standingAgain: 0 };
   const start = process.hrtime.bigint();
   for (const a of chosen) {
     const moves = align(a.frames);
@@ -66,6 +74,12 @@ function measure(align, chosen) {
       ++t.trials;
       if (m[k].dx === -ex && m[k].dy === -ey) ++t.exact;
       if (Math.abs(m[k].dx + ex) <= 1 && Math.abs(m[k].dy + ey) <= 1) ++t.near;
+      const n = a.frames.length, ground = (f) => f.height - 1 - f.axisY;
+      const [l, r] = [a.frames[(k + n - 1) % n], a.frames[(k + 1) % n]];
+      if (ground(a.frames[k]) === ground(l) && ground(l) === ground(r)) {
+        ++t.standing;
+        if (m[k].dy === -ey) ++t.standingAgain;
+      }
       for (let i = 0; i < m.length; ++i) {
         if (i === k) continue;
         ++t.others;
@@ -80,12 +94,13 @@ function measure(align, chosen) {
 const percent = (a, b) => (b ? ((100 * a) / b).toFixed(1) : '-') + ' %';
 function report(title, chosen) {
   console.log(`\n${title}: ${chosen.length} animations, ${chosen.reduce((n, a) => n + a.frames.length, 0)} frames`);
-  console.log('                         as drawn: untouched   frames moved   displaced: exact    within 1 px   other frames moved   ms a call');
+  console.log('                         as drawn: untouched   frames moved   displaced: exact    within 1 px   other frames moved' +
+    '   on the ground again   ms a call');
   for (const [name, align] of [['alignAnimation', alignAnimation], ['previous-image chain', previousImageChain]]) {
     const t = measure(align, chosen);
     console.log(`${name.padEnd(22)}  ${`${t.untouched} of ${t.animations}`.padStart(19)}  ${`${t.framesMoved} of ${t.frames}`.padStart(13)}` +
       `  ${percent(t.exact, t.trials).padStart(16)}  ${percent(t.near, t.trials).padStart(12)}  ${`${t.othersMoved} of ${t.others}`.padStart(19)}` +
-      `  ${(t.ms / (t.animations + t.trials)).toFixed(1).padStart(10)}`);
+      `  ${percent(t.standingAgain, t.standing).padStart(20)}  ${(t.ms / (t.animations + t.trials)).toFixed(1).padStart(10)}`);
   }
 }
 
@@ -93,4 +108,6 @@ console.log(`node ${process.version}; every ${every === 1 ? '' : every + 'th '}a
   'its axis moved 3 to 12 pixels (the larger of dx, dy), the same moves for both');
 report('every animation', animations);
 report('cycles (walk, run, stand, idle, flight)', animations.filter((a) => a.cycle));
+report('attacks (lunges, swings, shots, spells)', animations.filter((a) => a.attack));
+report('the rest (deaths, hits, spawns, objects, effects)', animations.filter((a) => !a.cycle && !a.attack));
 for (const source of ['supertux', 'wesnoth', 'flare']) report(source, animations.filter((a) => a.source === source));

@@ -4,7 +4,9 @@
 # frame aligned to the one before, as aligned), in one run
 # (bench/align_animation_bench.mjs): how many animations are left as drawn,
 # and, with one frame displaced by 3 to 12 pixels, how often it is put back
-# exactly and within a pixel, and how many other frames move.
+# exactly and within a pixel, how many other frames move, and how often a
+# frame that stood on its neighbours' ground line stands on it again; for
+# every animation, by kind (cycles, attacks, the rest) and by source.
 #
 # The art: the animations of Debian's game data packages, fetched with
 # `apt-get download` into the scratch folder and unpacked there (nothing is
