@@ -4,7 +4,7 @@
 // same run, decoding that pair from PCX to RGBA with archive_reading.js
 // (what the page does anyway before it can draw them); and the time of
 // "align the animation's frames" over eight frames of that size, one of
-// them displaced. Best of ROUNDS.
+// them displaced, and over eight of a million pixels. Best of ROUNDS.
 //
 //   node bench/align_bench.mjs [ROUNDS]
 import { createRequire } from 'node:module';
@@ -71,4 +71,29 @@ for (const [width, height] of [[32, 32], [48, 64], [64, 96], [128, 128], [256, 2
   if (found.dx !== 3 || found.dy !== 3) throw new Error(`${width}x${height}: found ${found.dx}, ${found.dy}, not 3, 3`);
   console.log(`${(width + 'x' + height).padEnd(10)} ${String(opaque).padStart(6)}  ${alignMs.toFixed(2).padStart(13)}  ` +
     `${decodeMs.toFixed(3).padStart(14)}  ${(alignMs / decodeMs).toFixed(0).padStart(11)}x  ${animationMs.toFixed(1).padStart(20)}`);
+}
+
+// "align the animation's frames" at the page's limit, a million pixels a
+// frame: eight frames of 1000 x 1000 holding a drawn shape (the ellipse of
+// bands), then eight of noise, about every other pixel drawn, which breaks
+// every row into the most runs. Best of at most 2 rounds.
+let noiseState = 7;
+const noisy = () => ((noiseState = (noiseState * 1103515245 + 12345) >>> 0) >>> 16) & 1;
+for (const [name, fill] of [['a drawn shape', null], ['noise', noisy]]) {
+  const side = 1000;
+  const shape = indices(side, side, 0);
+  const frames = Array.from({ length: 8 }, (_, i) => {
+    const rgba = new Uint8ClampedArray(side * side * 4);
+    for (let p = 0; p < side * side; ++p) {
+      if (fill ? fill() : shape[p]) rgba.set([palette[3 * (shape[p] || 1)], 90, 200, 255], p * 4);
+    }
+    return { width: side, height: side, rgba, axisX: side / 2 + (i === 4 ? 3 : 0), axisY: side };
+  });
+  let fastest = Infinity;
+  for (let round = 0; round < Math.min(rounds, 2); ++round) {
+    const start = process.hrtime.bigint();
+    alignAnimation(frames);
+    fastest = Math.min(fastest, Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  console.log(`8-frame animation of 1000x1000, ${name}: ${fastest.toFixed(0)} ms`);
 }
