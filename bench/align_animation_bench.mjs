@@ -13,7 +13,11 @@
 // again (put back exactly up and down). Printed for every animation, for
 // each kind (cycles: walks, runs, stands, idles, flights, one pose held or
 // repeated; attacks: lunges, swings, shots, spells; the rest: deaths,
-// hits, spawns, objects and effects) and for each source.
+// hits, spawns, objects and effects) and for each source. Last, what the
+// frames themselves tell: how often, as drawn, the place where a frame's
+// shape best covers the shapes of the two frames beside it (the place
+// alignAnimation proposes) is its true place, exactly and within a pixel,
+// which bounds how often a displaced frame can be put back.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
@@ -58,7 +62,7 @@ function displacement() {
 function measure(align, chosen) {
   seed = 12345;
   const t = { animations: 0, untouched: 0, frames: 0, framesMoved: 0, trials: 0, exact: 0, near: 0, others: 0, othersMoved: 0, ms: 0,
-    standing: 0, standingAgain: 0 };
+    standing: 0, standingAgain: 0, left: 0 };
   const start = process.hrtime.bigint();
   for (const a of chosen) {
     const moves = align(a.frames);
@@ -74,6 +78,7 @@ function measure(align, chosen) {
       ++t.trials;
       if (m[k].dx === -ex && m[k].dy === -ey) ++t.exact;
       if (Math.abs(m[k].dx + ex) <= 1 && Math.abs(m[k].dy + ey) <= 1) ++t.near;
+      if (!m[k].dx && !m[k].dy) ++t.left;
       const n = a.frames.length, ground = (f) => f.height - 1 - f.axisY;
       const [l, r] = [a.frames[(k + n - 1) % n], a.frames[(k + 1) % n]];
       if (ground(a.frames[k]) === ground(l) && ground(l) === ground(r)) {
@@ -94,12 +99,13 @@ function measure(align, chosen) {
 const percent = (a, b) => (b ? ((100 * a) / b).toFixed(1) : '-') + ' %';
 function report(title, chosen) {
   console.log(`\n${title}: ${chosen.length} animations, ${chosen.reduce((n, a) => n + a.frames.length, 0)} frames`);
-  console.log('                         as drawn: untouched   frames moved   displaced: exact    within 1 px   other frames moved' +
-    '   on the ground again   ms a call');
+  console.log('                         as drawn: untouched   frames moved   displaced: exact    within 1 px   not moved' +
+    '   other frames moved   on the ground again   ms a call');
   for (const [name, align] of [['alignAnimation', alignAnimation], ['previous-image chain', previousImageChain]]) {
     const t = measure(align, chosen);
     console.log(`${name.padEnd(22)}  ${`${t.untouched} of ${t.animations}`.padStart(19)}  ${`${t.framesMoved} of ${t.frames}`.padStart(13)}` +
-      `  ${percent(t.exact, t.trials).padStart(16)}  ${percent(t.near, t.trials).padStart(12)}  ${`${t.othersMoved} of ${t.others}`.padStart(19)}` +
+      `  ${percent(t.exact, t.trials).padStart(16)}  ${percent(t.near, t.trials).padStart(12)}  ${percent(t.left, t.trials).padStart(10)}` +
+      `  ${`${t.othersMoved} of ${t.others}`.padStart(19)}` +
       `  ${percent(t.standingAgain, t.standing).padStart(20)}  ${(t.ms / (t.animations + t.trials)).toFixed(1).padStart(10)}`);
   }
 }
@@ -111,3 +117,64 @@ report('cycles (walk, run, stand, idle, flight)', animations.filter((a) => a.cyc
 report('attacks (lunges, swings, shots, spells)', animations.filter((a) => a.attack));
 report('the rest (deaths, hits, spawns, objects, effects)', animations.filter((a) => !a.cycle && !a.attack));
 for (const source of ['supertux', 'wesnoth', 'flare']) report(source, animations.filter((a) => a.source === source));
+
+// Each row's runs of drawn pixels, [start, end) pairs, and the drawn
+// pixels of a lying on b's when a's pixel (x, y) lies over b's (x + ox,
+// y + oy).
+function runs(frame) {
+  const rows = [];
+  for (let y = 0; y < frame.height; ++y) {
+    const row = [];
+    for (let x = 0; x < frame.width; ++x) {
+      if (!frame.rgba[(y * frame.width + x) * 4 + 3]) continue;
+      if (row.length && row[row.length - 1] === x) row[row.length - 1] = x + 1;
+      else row.push(x, x + 1);
+    }
+    rows.push(row);
+  }
+  return rows;
+}
+function overlap(a, b, ox, oy) {
+  let sum = 0;
+  for (let y = Math.max(0, -oy); y < Math.min(a.length, b.length - oy); ++y) {
+    const ra = a[y], rb = b[y + oy];
+    for (let i = 0, j = 0; i < ra.length && j < rb.length;) {
+      sum += Math.max(0, Math.min(ra[i + 1] + ox, rb[j + 1]) - Math.max(ra[i] + ox, rb[j]));
+      if (ra[i + 1] + ox < rb[j + 1]) i += 2; else j += 2;
+    }
+  }
+  return sum;
+}
+// Moves within 16 pixels, smallest first, as alignAnimation tries them.
+const moves = [];
+for (let dy = -16; dy <= 16; ++dy) for (let dx = -16; dx <= 16; ++dx) moves.push([dx, dy]);
+moves.sort(([ax, ay], [bx, by]) => ax * ax + ay * ay - (bx * bx + by * by) || Math.abs(ay) - Math.abs(by) ||
+  Math.abs(ax) - Math.abs(bx) || ay - by || ax - bx);
+function ceiling(title, chosen) {
+  let frames = 0, exact = 0, near = 0;
+  for (const a of chosen) {
+    const shapes = a.frames.map(runs), n = a.frames.length;
+    for (let k = 0; k < n; ++k) {
+      const sides = [(k + n - 1) % n, (k + 1) % n];
+      let best = [0, 0], value = -1;
+      for (const [dx, dy] of moves) {
+        let v = 0;
+        for (const j of sides) {
+          v += overlap(shapes[k], shapes[j], a.frames[j].axisX - a.frames[k].axisX - dx, a.frames[j].axisY - a.frames[k].axisY - dy);
+        }
+        if (v > value) { value = v; best = [dx, dy]; }
+      }
+      ++frames;
+      if (!best[0] && !best[1]) ++exact;
+      if (Math.abs(best[0]) <= 1 && Math.abs(best[1]) <= 1) ++near;
+    }
+  }
+  console.log(`${title.padEnd(50)} ${String(frames).padStart(6)} frames  ${percent(exact, frames).padStart(8)}  ${percent(near, frames).padStart(8)}`);
+}
+console.log('\nas drawn, the best place of a frame\'s shape against the two beside it is its true place:');
+console.log(`${''.padEnd(50)}                exactly  within 1 px`);
+ceiling('every animation', animations);
+ceiling('cycles (walk, run, stand, idle, flight)', animations.filter((a) => a.cycle));
+ceiling('attacks (lunges, swings, shots, spells)', animations.filter((a) => a.attack));
+ceiling('the rest (deaths, hits, spawns, objects, effects)', animations.filter((a) => !a.cycle && !a.attack));
+for (const source of ['supertux', 'wesnoth', 'flare']) ceiling(source, animations.filter((a) => a.source === source));
