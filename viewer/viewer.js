@@ -223,7 +223,8 @@
     }
     if (preview) return true;
     document.body.dataset.ready = 'yes';
-    document.dispatchEvent(new Event('celbind:opened')); // for the editing scripts
+    // For the editing scripts: `continuing`, the same archive made again.
+    document.dispatchEvent(new CustomEvent('celbind:opened', { detail: { continuing } }));
     performance.clearMarks('celbind-archive-ready');
     performance.mark('celbind-archive-ready');
     return true;

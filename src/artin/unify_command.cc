@@ -255,7 +255,31 @@ std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palet
   return "";
 }
 
+bool everyColourIn(const FrameColours& frame, const PaletteLookup& lookup) {
+  uint32_t previous = kTransparent;
+  for (const uint32_t colour : frame.pixels) {
+    if (colour == previous) continue;
+    previous = colour;
+    if (colour != kTransparent && lookup.indexOf(colour) == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+FrameMapping mapFrameOntoPalette(const std::string& path, const std::string& output, const PaletteBytes& palette,
+                                 std::string& fault) {
+  Unification work;
+  FrameColours frame;
+  fault = readFrame(path, work.rule, frame);
+  if (!fault.empty()) return FrameMapping::Refused;
+  const PaletteLookup lookup(palette);
+  if (!everyColourIn(frame, lookup)) return FrameMapping::NewColours;
+  PaletteChoice choice;
+  choice.palette = palette;
+  fault = writeFrame(path, output, false, choice, lookup, work, true);
+  return fault.empty() ? FrameMapping::Written : FrameMapping::Refused;
+}
 
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done) {
   Unification work;

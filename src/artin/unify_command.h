@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "artin/unified_palette.h"
+
 namespace celbind {
 
 struct UnifyRequest {
@@ -24,6 +26,15 @@ struct UnifyRequest {
 // was written; otherwise none, with the line that tells what was written
 // in `done`.
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done);
+
+// One frame brought onto a palette chosen before (the studio, after one
+// frame changed), written as an 8-bit PCX file at `output` (replaced), with
+// the transparency rules unify uses by default. NewColours: the frame shows
+// a colour the palette lacks, and nothing is written (the palette is to be
+// chosen again); Refused: `fault` says why.
+enum class FrameMapping { Written, NewColours, Refused };
+FrameMapping mapFrameOntoPalette(const std::string& path, const std::string& output, const PaletteBytes& palette,
+                                 std::string& fault);
 
 }  // namespace celbind
 

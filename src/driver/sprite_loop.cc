@@ -5,6 +5,7 @@
 #include <array>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -212,7 +213,23 @@ bool cropFile(RunState& run, const std::string& name, const uint8_t* file, size_
     applyPaletteDrop(crop, dropPalette);
     return true;
   }
-  return autoCrop(name, file, length, dropPalette, console, crop);
+  if (run.cropCache == nullptr) return autoCrop(name, file, length, dropPalette, console, crop);
+  std::string lines;
+  if (!run.cropCache->find(name, file, length, crop, lines)) {
+    // Made with the palette kept, as the work ahead makes it, so that the
+    // crop serves a later run whatever the 768-byte rule decides there.
+    std::ostringstream printed;
+    Console capture{printed, console.quietLevel};
+    if (!autoCrop(name, file, length, false, capture, crop)) {
+      console.write(printed.str());
+      return false;
+    }
+    lines = printed.str();
+    run.cropCache->keep(name, file, length, crop, lines);
+  }
+  if (!lines.empty()) console.write(lines);
+  applyPaletteDrop(crop, dropPalette);
+  return true;
 }
 
 StoredData readCropped(RunState& run, const std::string& name, GraphicData& data,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
 
 #include "common/format.h"
@@ -86,11 +88,24 @@ std::string pathInFolder(const std::string& folder, const std::string& fileName)
 }
 
 std::string readFrameFolder(const std::string& folder, FrameFolder& result) {
+  return readFrameFolder(folder, result, FrameFolder(), {});
+}
+
+std::string readFrameFolder(const std::string& folder, FrameFolder& result, const FrameFolder& earlier,
+                            const std::vector<std::string>& unchanged) {
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::string>> others;
   if (!listFiles(folder, names, others)) return format("cannot read the folder %s", folder.c_str());
+  std::map<std::string, const Frame*> kept;
+  for (const Frame& frame : earlier.frames) kept[frame.fileName] = &frame;
+  const std::set<std::string> same(unchanged.begin(), unchanged.end());
   std::string faults;
   for (const std::string& fileName : names) {
+    const auto earlierFrame = kept.find(fileName);
+    if (earlierFrame != kept.end() && same.count(fileName) != 0) {
+      result.frames.push_back(*earlierFrame->second);
+      continue;
+    }
     Frame frame;
     frame.fileName = fileName;
     frame.path = pathInFolder(folder, fileName);

@@ -1,0 +1,81 @@
+// What the page served by celbind-studio does with the studio, without the
+// page: node runs it for the table tests, the page includes it as it is.
+//
+//   tokenFrom(search)        the studio's token in the page's address
+//   parseState(text)         the studio's state, from its event's data
+//   savingRoute(name)        where a file the page saves goes in the studio:
+//                            { method, path } or null (a download, as
+//                            without the studio)
+//   statusText(state)        the line that tells what the studio is doing
+//   problemsOf(state)        the last build's messages: [{ frame, text }]
+'use strict';
+
+(function (exported) {
+  // The names the studio writes into the folder, as it judges them.
+  const SETTINGS = /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,99}$/;
+  const VARIANT = /\.(act|pal|gpl)$/i;
+  const FILES = new Set(['groups.txt', 'timing.csv']);
+
+  function tokenFrom(search) {
+    const match = /(?:^\?|&)token=([0-9a-f]+)(?:&|$)/.exec(search || '');
+    return match ? match[1] : '';
+  }
+
+  function parseState(text) {
+    let state;
+    try {
+      state = JSON.parse(text);
+    } catch (error) {
+      return { error: 'the studio sent what is not its state' };
+    }
+    if (!state || typeof state !== 'object') return { error: 'the studio sent what is not its state' };
+    return {
+      archive: Number(state.archive) || 0,
+      name: String(state.name || 'archive'),
+      building: Boolean(state.building),
+      stage: String(state.stage || ''),
+      ok: state.ok === undefined ? null : Boolean(state.ok),
+      frames: Number(state.frames) || 0,
+      ms: Number(state.ms) || 0,
+      paletteMade: Boolean(state.paletteMade),
+      messages: Array.isArray(state.messages) ? state.messages.map((m) => ({
+        frame: String((m && m.frame) || ''), text: String((m && m.text) || '') })) : [],
+    };
+  }
+
+  // The page saves the axes as NAME-axes.csv: the studio turns them into
+  // the folder's axes.csv. Palette variants and the groups and timing
+  // files go into the folder by their own names. The archive is the
+  // studio's to write: saved from the page it stays a download.
+  function savingRoute(name) {
+    const base = String(name).replace(/^.*[\\/]/, '');
+    if (/-axes\.csv$/i.test(base)) return { method: 'POST', path: '/axes' };
+    if (FILES.has(base.toLowerCase())) return { method: 'PUT', path: '/folder/' + base.toLowerCase() };
+    if (!VARIANT.test(base)) return null;
+    // A variant's name as a plain file name: what the studio takes.
+    const plain = base.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\./, '_').replace(/\.\.+/g, '_');
+    return SETTINGS.test(plain) ? { method: 'PUT', path: '/folder/' + plain } : null;
+  }
+
+  function plural(count, one, many) {
+    return count + ' ' + (count === 1 ? one : many);
+  }
+
+  function statusText(state) {
+    if (state.error) return 'studio: ' + state.error;
+    if (state.building) return 'studio: ' + (state.stage || 'building') + '…';
+    if (state.ok === null) return 'studio: waiting for the first build';
+    if (!state.ok) {
+      return 'studio: the build failed (' + plural(state.messages.length, 'problem', 'problems') +
+        '); the last good archive is shown';
+    }
+    return 'studio: built ' + plural(state.frames, 'frame', 'frames') + ' in ' + Math.round(state.ms) + ' ms' +
+      (state.paletteMade ? ', the palette made again' : '');
+  }
+
+  function problemsOf(state) {
+    return state.ok === false || state.messages ? state.messages || [] : [];
+  }
+
+  Object.assign(exported, { tokenFrom, parseState, savingRoute, statusText, problemsOf });
+})(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindStudio = {}));

@@ -1,0 +1,106 @@
+// The page as celbind-studio serves it: the archive comes from the studio
+// and comes again after every build, told by its event stream; the page
+// keeps what it showed (the sprite, in the address; the zoom, the mode, the
+// palette, the animation playing). What the page saves goes into the
+// folder, through the studio (studio_link.js says where).
+'use strict';
+
+(function () {
+  const L = globalThis.CelbindStudio;
+  const S = globalThis.CelbindSaving;
+  const viewer = globalThis.celbindViewer;
+  const $ = (id) => document.getElementById(id);
+  const token = L.tokenFrom(location.search);
+  let shown = 0; // the archive version on the page
+  let wanted = 0; // the newest the studio has
+  let loading = false;
+  let axesSaving = Promise.resolve();
+
+  const status = document.createElement('span');
+  status.id = 'studio-status';
+  status.setAttribute('role', 'status');
+  $('bar').append(status);
+  const problems = document.createElement('ul');
+  problems.id = 'studio-problems';
+  problems.className = 'problem';
+  $('bar').after(problems);
+
+  function withToken(path) {
+    return path + (path.includes('?') ? '&' : '?') + 'token=' + token;
+  }
+
+  function showState(state) {
+    status.textContent = L.statusText(state);
+    document.body.dataset.studioState = state.building ? 'building' : state.ok === false ? 'failed' : 'built';
+    problems.replaceChildren(...L.problemsOf(state).map((m) => {
+      const item = document.createElement('li');
+      item.textContent = (m.frame && !m.text.includes(m.frame) ? m.frame + ': ' : '') + m.text;
+      item.dataset.frame = m.frame;
+      return item;
+    }));
+  }
+
+  async function load(version, name) {
+    loading = true;
+    try {
+      const answer = await fetch(withToken('/archive'), { cache: 'no-store' });
+      if (!answer.ok) throw new Error(await answer.text());
+      const bytes = new Uint8Array(await answer.arrayBuffer());
+      const playing = Boolean(viewer.state.anim.timer);
+      viewer.openArchive(bytes, name, { continuing: shown > 0 });
+      if (playing && !viewer.state.anim.timer) $('play').click();
+      shown = version;
+      document.body.dataset.studioArchive = String(version);
+      performance.mark('celbind-studio-shown-' + version);
+    } catch (error) {
+      status.textContent = 'studio: the archive could not be read (' + error.message + ')';
+    } finally {
+      loading = false;
+    }
+    if (wanted > shown) load(wanted, name);
+  }
+
+  function onState(event) {
+    const state = L.parseState(event.data);
+    showState(state);
+    if (state.error) return;
+    wanted = state.archive;
+    if (wanted > shown && !loading) load(wanted, state.name);
+  }
+
+  async function send(route, bytes) {
+    const answer = await fetch(withToken(route.path), {
+      method: route.method, body: bytes, headers: { 'X-Celbind-Token': token }, cache: 'no-store' });
+    const text = await answer.text();
+    if (!answer.ok) throw new Error(text.trim());
+    return JSON.parse(text).saved;
+  }
+
+  // The page's one saving path (downloads.js) asks here first.
+  globalThis.celbindSaveHook = (name, bytes) => {
+    const route = L.savingRoute(name);
+    if (!route) return false;
+    send(route, bytes).then((saved) => viewer.say('saved into the folder: ' + saved),
+      (error) => viewer.say('not saved: ' + error.message));
+    return true;
+  };
+
+  // Every axis set in the page goes into the folder at once, one save
+  // after the other in the order they were made.
+  document.addEventListener('celbind:axes-changed', () => {
+    const archive = viewer.state.archive;
+    if (!archive) return;
+    const csv = new TextEncoder().encode(S.axesCsv(archive));
+    axesSaving = axesSaving.then(() => send({ method: 'POST', path: '/axes' }, csv)).then(
+      () => { document.body.dataset.studioAxesSaved = String(Number(document.body.dataset.studioAxesSaved || 0) + 1); },
+      (error) => viewer.say('the axes were not saved: ' + error.message));
+  });
+
+  const events = new EventSource(withToken('/events'));
+  events.addEventListener('state', onState);
+  events.addEventListener('open', () => { document.body.dataset.studio = 'connected'; });
+  events.addEventListener('error', () => {
+    document.body.dataset.studio = 'lost';
+    status.textContent = 'studio: not connected (is celbind-studio still running?)';
+  });
+})();
