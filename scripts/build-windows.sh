@@ -175,6 +175,38 @@ build_giflib() {
   cp "$src/gif_lib.h" "$prefix/include/"
 }
 
+# cpp-httplib: Debian builds it as a library with TLS and compression; the
+# studio needs neither, so its one header is used alone (header-only), with
+# Debian's security patches applied, as giflib's are.
+build_httplib() {
+  local src
+  src=$(fetch_source cpp-httplib)
+  local dsc debian line sum
+  dsc=$(ls -t "$sources"/cpp-httplib_*.dsc | head -n 1)
+  line=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | grep -E '\.debian\.tar\.[a-z0-9]+$' | head -n 1)
+  sum=$(awk '{print $1}' <<<"$line")
+  debian=$sources/$(awk '{print $3}' <<<"$line")
+  [ -n "$sum" ] && [ -f "$debian" ] || { echo "no Debian tarball for cpp-httplib" >&2; exit 1; }
+  echo "$sum  $debian" | sha256sum --quiet -c - || { echo "checksum mismatch: $debian" >&2; exit 1; }
+  rm -rf "$sources/cpp-httplib-debian"
+  mkdir -p "$sources/cpp-httplib-debian"
+  tar xf "$debian" -C "$sources/cpp-httplib-debian"
+  local patch
+  for patch in $(grep -iE '^cve-' "$sources/cpp-httplib-debian/debian/patches/series"); do
+    patch -d "$src" -p1 --quiet <"$sources/cpp-httplib-debian/debian/patches/$patch"
+  done
+  mkdir -p "$prefix/include"
+  cp "$src/httplib.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
+prefix=$prefix
+Name: cpp-httplib
+Description: cpp-httplib, header only, for Windows
+Version: 0.11
+Cflags: -I\${prefix}/include
+Libs: -lws2_32
+EOF
+}
+
 build_googletest() {
   cross_cmake -S /usr/src/googletest -B "$work/deps/googletest" -DBUILD_GMOCK=OFF
   cmake --build "$work/deps/googletest" -j "$jobs"
@@ -214,6 +246,7 @@ build_once libspng "$(source_version libspng)" build_spng
 build_once xxhash "$(source_version xxhash)" build_xxhash
 build_once nlohmann-json3 "$(source_version nlohmann-json3)" build_nlohmann_json
 build_once giflib "$(source_version giflib)" build_giflib
+build_once cpp-httplib "$(source_version cpp-httplib)" build_httplib
 build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
 
 # --- The tool ---------------------------------------------------------------
@@ -231,7 +264,7 @@ rm -rf "$work/stage"
 mkdir -p "$stage/examples" "$root/dist"
 # The zip carries no DLL: each program may import only what every Windows has.
 system_dlls=" msvcrt.dll kernel32.dll user32.dll gdi32.dll ole32.dll winmm.dll ddraw.dll dsound.dll advapi32.dll shell32.dll ws2_32.dll "
-for exe in celbind celbind-inspect celbind-script celbind-mkpcx; do
+for exe in celbind celbind-inspect celbind-script celbind-studio celbind-mkpcx; do
   cp "$work/celbind/bin/$exe.exe" "$stage/"
   $triple-strip "$stage/$exe.exe"
   for dll in $($triple-objdump -p "$stage/$exe.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z'); do
