@@ -26,9 +26,21 @@ function raw(port, text) {
   return new Promise((resolve, reject) => {
     const socket = net.connect(port, '127.0.0.1');
     let answer = '';
-    socket.on('data', (data) => { answer += data; });
-    socket.on('end', () => resolve({ status: Number((/^HTTP\/1\.1 (\d+)/.exec(answer) || [])[1] || 0), answer }));
-    socket.on('error', reject);
+    const done = () => {
+      socket.destroy();
+      resolve({ status: Number((/^HTTP\/1\.1 (\d+)/.exec(answer) || [])[1] || 0), answer });
+    };
+    // The answer is whole when its head and the body its length names
+    // are in (a server may keep the connection open a while after it).
+    socket.on('data', (data) => {
+      answer += data.toString('latin1');
+      const head = answer.indexOf('\r\n\r\n');
+      const length = /\r\ncontent-length: *(\d+)/i.exec(answer.slice(0, head));
+      if (head >= 0 && length && answer.length >= head + 4 + Number(length[1])) done();
+    });
+    socket.on('end', done);
+    // A server may close on a refused request before it has read it all.
+    socket.on('error', (error) => (answer.startsWith('HTTP/1.1 ') ? done() : reject(error)));
     socket.write(text);
   });
 }
