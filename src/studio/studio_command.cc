@@ -53,6 +53,7 @@ struct Places {
   std::string folder;   // as given
   std::string archive;  // beside the folder
   std::string shownName;
+  std::string shownArchive;  // the archive as the console names it
   std::string lock;
   std::string work;
 };
@@ -69,6 +70,14 @@ std::string placesOf(const std::string& given, Places& places) {
   places.folder = given;
   places.shownName = name + ".kpx";
   places.archive = (folder.parent_path() / fs::u8path(places.shownName)).u8string();
+  // Said as the folder was given where it can be: "hero.kpx" for "hero".
+  const fs::path asGiven = fs::u8path(given).lexically_normal();
+  const fs::path last = asGiven.has_filename() ? asGiven : asGiven.parent_path();
+  if (asGiven.is_relative() && last.filename() != "." && asGiven.u8string().find("..") == std::string::npos) {
+    places.shownArchive = (last.parent_path() / fs::u8path(places.shownName)).u8string();
+  } else {
+    places.shownArchive = places.archive;
+  }
   const std::string canonical = folder.u8string();
   const FileDigest digest = digestBytes(reinterpret_cast<const uint8_t*>(canonical.data()), canonical.size());
   const fs::path temporary = fs::temp_directory_path(error);
@@ -153,9 +162,9 @@ class Studio {
         sprites_ = report.sprites;
         board_.publishArchive(report.archive);
         ++archiveVersion_;
-        out_ << format("built %s: %d frames (%.0f ms)\n", places_.archive.c_str(), report.frames, ms);
+        out_ << format("built %s: %d frames (%.0f ms)\n", places_.shownArchive.c_str(), report.frames, ms);
       } else {
-        out_ << format("the build failed; %s kept as it was:\n", places_.archive.c_str());
+        out_ << format("the build failed; %s kept as it was:\n", places_.shownArchive.c_str());
       }
       for (const BuildMessage& message : report.messages) out_ << "  " << message.text << "\n";
       out_ << std::flush;

@@ -33,6 +33,7 @@ class StudioLock {
 
  private:
   intptr_t handle_ = -1;
+  std::string name_;
 };
 
 // Ctrl+C, a termination request and, on Windows, the console closing set

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,20 +38,32 @@ bool systemRandomBytes(uint8_t* into, size_t count) {
 }
 
 StudioLock::~StudioLock() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  if (handle_ < 0) return;
+  // Removed while still held: a studio that opened it meanwhile finds,
+  // once it holds it, that the name no longer leads to it, and starts again.
+  ::unlink(name_.c_str());
+  ::close(static_cast<int>(handle_));
 }
 
 bool StudioLock::take(const std::string& name, bool& held) {
   held = false;
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    held = errno == EWOULDBLOCK;
-    ::close(fd);
-    return false;
+  for (;;) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      held = errno == EWOULDBLOCK;
+      ::close(fd);
+      return false;
+    }
+    struct stat open = {}, named = {};
+    if (::fstat(fd, &open) == 0 && ::stat(name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+        open.st_ino == named.st_ino) {
+      handle_ = fd;
+      name_ = name;
+      return true;
+    }
+    ::close(fd);  // the one who held it removed it as it ended
   }
-  handle_ = fd;
-  return true;
 }
 
 std::string StudioLock::readNote(const std::string& name) {
