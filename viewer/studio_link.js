@@ -8,6 +8,11 @@
 //                            without the studio)
 //   statusText(state)        the line that tells what the studio is doing
 //   problemsOf(state)        the last build's messages: [{ frame, text }]
+//   keptDecodings(read, previous, cache)
+//                            the decoded sprites of `previous` (an archive
+//                            as archive_reading.js reads it) whose drawing
+//                            the new archive `read` keeps: the same stored
+//                            bytes, and the same palette carried for them
 'use strict';
 
 (function (exported) {
@@ -77,5 +82,39 @@
     return state.ok === false || state.messages ? state.messages || [] : [];
   }
 
-  Object.assign(exported, { tokenFrom, parseState, savingRoute, statusText, problemsOf });
+  const PALETTE = 768;
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  function stored(archive, s) {
+    return archive.bytes.subarray(s.dataOffset, s.dataOffset + s.storedLength);
+  }
+
+  // The palette a sprite stored without one is drawn with: its carrier's.
+  function carried(archive, s) {
+    if (s.storedLength >= s.dataLength || s.paletteSource < 0) return null;
+    const carrier = archive.sprites[s.paletteSource];
+    const end = carrier.dataOffset + carrier.storedLength;
+    return archive.bytes.subarray(end - PALETTE, end);
+  }
+
+  // A decoding is kept by the sprite number that holds its data.
+  function keptDecodings(read, previous, cache) {
+    const kept = new Map();
+    for (const [number, image] of cache) {
+      const now = read.sprites[number], before = previous.sprites[number];
+      if (!now || !before || now.problem || before.problem || now.linked || before.linked || image.problem) continue;
+      if (now.dataLength !== before.dataLength || !sameBytes(stored(read, now), stored(previous, before))) continue;
+      const a = carried(read, now), b = carried(previous, before);
+      if ((a === null) !== (b === null) || (a && !sameBytes(a, b))) continue;
+      kept.set(number, image);
+    }
+    return kept;
+  }
+
+  Object.assign(exported, { tokenFrom, parseState, savingRoute, statusText, problemsOf, keptDecodings });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindStudio = {}));

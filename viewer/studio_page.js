@@ -43,15 +43,19 @@
   async function load(version, name) {
     loading = true;
     try {
+      // For the benchmark: each stage of the page's part of a rebuild.
+      performance.mark('celbind-studio-told-' + version);
       const answer = await fetch(withToken('/archive'), { cache: 'no-store' });
       if (!answer.ok) throw new Error(await answer.text());
       const bytes = new Uint8Array(await answer.arrayBuffer());
+      performance.mark('celbind-studio-fetched-' + version);
       const playing = Boolean(viewer.state.anim.timer);
-      viewer.openArchive(bytes, name, { continuing: shown > 0 });
+      viewer.openArchive(bytes, name, { continuing: shown > 0, keepDecoded: L.keptDecodings });
       if (playing && !viewer.state.anim.timer) $('play').click();
       shown = version;
       document.body.dataset.studioArchive = String(version);
       performance.mark('celbind-studio-shown-' + version);
+      requestAnimationFrame(() => setTimeout(() => performance.mark('celbind-studio-painted-' + version), 0));
     } catch (error) {
       status.textContent = 'studio: the archive could not be read (' + error.message + ')';
     } finally {
@@ -90,9 +94,13 @@
   document.addEventListener('celbind:axes-changed', () => {
     const archive = viewer.state.archive;
     if (!archive) return;
+    performance.mark('celbind-studio-axes-changed');
     const csv = new TextEncoder().encode(S.axesCsv(archive));
     axesSaving = axesSaving.then(() => send({ method: 'POST', path: '/axes' }, csv)).then(
-      () => { document.body.dataset.studioAxesSaved = String(Number(document.body.dataset.studioAxesSaved || 0) + 1); },
+      () => {
+        performance.mark('celbind-studio-axes-saved');
+        document.body.dataset.studioAxesSaved = String(Number(document.body.dataset.studioAxesSaved || 0) + 1);
+      },
       (error) => viewer.say('the axes were not saved: ' + error.message));
   });
 

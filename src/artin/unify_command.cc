@@ -1,6 +1,9 @@
 #include "artin/unify_command.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 #include "artin/art_file.h"
 #include "artin/frame_colours.h"
@@ -189,15 +192,47 @@ std::string readFrame(const std::string& path, const TransparencyRule& rule, Fra
   return format("%s cannot be read as a frame (%s)", path.c_str(), fault.c_str());
 }
 
+// Frames read at once: a batch's decoded pixels are held together.
+constexpr size_t kFramesAtOnce = 16;
+
+// Runs work(i) for each i in [from, to) on up to kFramesAtOnce threads;
+// every frame's work is its own, so the order they run in changes nothing.
+template <typename Work>
+void eachInParallel(size_t from, size_t to, Work work) {
+  const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), kFramesAtOnce));
+  std::atomic<size_t> next{from};
+  const auto worker = [&] {
+    for (size_t i = next++; i < to; i = next++) work(i);
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t t = 1; t < threads && t < to - from; ++t) helpers.emplace_back(worker);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those there are do the work.
+  }
+  worker();
+  for (std::thread& helper : helpers) helper.join();
+}
+
 void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
-  for (const std::string& path : work.frames) {
-    FrameColours frame;
-    const std::string fault = readFrame(path, work.rule, frame);
-    if (!fault.empty()) {
-      work.refusals.push_back(fault);
-      continue;
+  // Decoded a batch at a time on the machine's cores; summed up in order,
+  // as the palette's choice goes by the order colours first appear.
+  std::vector<FrameColours> batch(kFramesAtOnce);
+  std::vector<std::string> faults(kFramesAtOnce);
+  for (size_t start = 0; start < work.frames.size(); start += kFramesAtOnce) {
+    const size_t end = std::min(work.frames.size(), start + kFramesAtOnce);
+    eachInParallel(start, end, [&](size_t f) {
+      batch[f - start] = FrameColours();
+      faults[f - start] = readFrame(work.frames[f], work.rule, batch[f - start]);
+    });
+    for (size_t f = start; f < end; ++f) {
+      if (!faults[f - start].empty()) {
+        work.refusals.push_back(faults[f - start]);
+        continue;
+      }
+      summaries.push_back(summariseFrame(work.frames[f], batch[f - start], all));
+      batch[f - start] = FrameColours();
     }
-    summaries.push_back(summariseFrame(path, frame, all));
   }
 }
 
@@ -301,10 +336,13 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   std::string fault = makeOutFolder(request.outFolder);
   if (!fault.empty()) return {fault};
   const PaletteLookup lookup(choice.palette);
-  for (size_t f = 0; f < work.frames.size(); ++f) {
-    fault = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work,
-                       request.force);
-    if (!fault.empty()) return {fault};
+  std::vector<std::string> faults(work.frames.size());
+  eachInParallel(0, work.frames.size(), [&](size_t f) {
+    faults[f] = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work,
+                           request.force);
+  });
+  for (const std::string& frameFault : faults) {
+    if (!frameFault.empty()) return {frameFault};
   }
   fault = writePalettes(request, choice.palette);
   if (!fault.empty()) return {fault};

@@ -32,12 +32,18 @@ constexpr char kUsage[] = "usage: celbind-studio FOLDER [--port N] [--open]\n";
 constexpr int64_t kLargestServedArchive = int64_t{256} << 20;
 // Saves come as a few writes in a row: the build waits until the folder
 // has been quiet this long.
-constexpr int kQuietMilliseconds = 20;
+constexpr int kQuietMilliseconds = 8;
 // How often the loop looks at the stop flag when nothing happens, and, on
 // a system without folder events, at the folder.
 constexpr int kLookMilliseconds = 200;
 
 using Clock = std::chrono::steady_clock;
+
+// The machine's wall clock, as a page's clock reads it (for the benchmark:
+// when a file was written, when a build ended).
+double wallClockMilliseconds() {
+  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 std::string hex(const uint8_t* bytes, size_t count) {
   static const char digits[] = "0123456789abcdef";
@@ -124,6 +130,7 @@ class Studio {
   }
 
   void wrote(const std::string& name) {
+    savedAt_ = wallClockMilliseconds();
     std::lock_guard<std::mutex> lock(stateLock_);
     out_ << "wrote " << pathIn(places_.folder, name) << "\n" << std::flush;
   }
@@ -158,6 +165,7 @@ class Studio {
       std::lock_guard<std::mutex> lock(stateLock_);
       last_ = reportJson(report);
       last_["ms"] = ms;
+      last_["builtAt"] = wallClockMilliseconds();
       if (report.ok) {
         sprites_ = report.sprites;
         board_.publishArchive(report.archive);
@@ -183,6 +191,7 @@ class Studio {
     state["name"] = places_.shownName;
     state["building"] = building_.load();
     state["stage"] = stage_;
+    state["savedAt"] = savedAt_.load();
     board_.publish(state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }
 
@@ -197,6 +206,7 @@ class Studio {
   nlohmann::json last_;
   std::atomic<uint64_t> archiveVersion_{0};
   std::atomic<bool> building_{false};
+  std::atomic<double> savedAt_{0};
   std::string stage_;
 };
 

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { root } from './fixtures.mjs';
+import { markedImage, palette, pcx8, rawArchive, reading, root } from './fixtures.mjs';
 
 const L = createRequire(import.meta.url)(join(root, 'viewer', 'studio_link.js'));
 
@@ -48,4 +48,28 @@ test('the state read and told', () => {
   assert.equal(L.statusText(building), 'studio: building the archive…');
   assert.equal(L.statusText(L.parseState('{')), 'studio: the studio sent what is not its state');
   assert.equal(L.statusText(L.parseState('{}')), 'studio: waiting for the first build');
+});
+
+test('a decoding is kept only where the drawing is the same: its bytes, and the palette carried for it', () => {
+  const own = (mark, seed = 1) => pcx8(4, 3, markedImage(4, 3, 1, 1, 1, mark), palette(seed));
+  // Sprite 2 is stored without its palette: it is drawn with sprite 1's.
+  const bare = (mark) => own(mark).subarray(0, own(mark).length - 768);
+  const archive = (sprites) => reading.readArchive(rawArchive(sprites));
+  const sprites = (first, second, third, seed = 1) => [
+    { stored: own(first), group: 0, image: 0 },
+    { stored: own(second, seed), group: 0, image: 1 },
+    { stored: bare(third), dataLength: own(third).length, group: 0, image: 2, samePalette: 1 },
+    { group: 0, image: 3, linkIndex: 0 },
+  ];
+  const before = archive(sprites(2, 3, 4));
+  const cache = new Map([0, 1, 2].map((n) => [n, reading.decodeSprite(before, n)]));
+  const kept = (after) => [...L.keptDecodings(after, before, cache).keys()];
+  const cases = [
+    ['nothing changed', sprites(2, 3, 4), [0, 1, 2]],
+    ['the first drawn again', sprites(5, 3, 4), [1, 2]],
+    ['the carrier of the third\'s palette has a new palette', sprites(2, 3, 4, 7), [0]],
+    ['the third drawn again', sprites(2, 3, 6), [0, 1]],
+    ['a sprite fewer', sprites(2, 3, 4).slice(0, 2), [0, 1]],
+  ];
+  for (const [what, after, numbers] of cases) assert.deepEqual(kept(archive(after)), numbers, what);
 });
