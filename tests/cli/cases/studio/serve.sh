@@ -7,14 +7,18 @@
 mkdir hero
 celbind-mkpcx hero/walk1.pcx 8x8 --border 1 >/dev/null
 celbind-mkpcx hero/walk2.pcx 8x8 --border 2 >/dev/null
-mkfifo .out
+# Its output goes to a file (under the emulator a pipe would be held back
+# until it ends), followed line by line through a pipe.
 celbind-studio hero >.out 2>.err &
 studio=$!
-exec 3<.out
+mkfifo .lines
+tail -n +1 -f .out >.lines &
+follower=$!
+exec 3<.lines
 # Ctrl+C: under the emulator the program is the wrapper's child.
 stop() { pkill -INT -P "$studio" 2>/dev/null || kill -INT "$studio"; }
 next_line() {
-  read -r -t 60 line <&3 || { echo "no line from the studio"; stop; exit 1; }
+  read -r -t 60 line <&3 || { echo "no line from the studio"; stop; kill "$follower"; exit 1; }
   echo "$line" | sed -E 's/[0-9]+ ms/N ms/; s/:[0-9]+\//:PORT\//; s/token=[0-9a-f]{32}$/token=TOKEN/'
 }
 next_line
@@ -34,6 +38,7 @@ stop
 next_line
 wait "$studio"
 rc=$?
+kill "$follower"
 echo "== status $rc"
 celbind-inspect list hero.kpx | tail -n 3
 exit $rc
