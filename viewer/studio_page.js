@@ -104,6 +104,34 @@
       (error) => viewer.say('the axes were not saved: ' + error.message));
   });
 
+  // Every palette variant goes into the folder as it changes, as NAME.gpl;
+  // while one is being written, only its newest colours wait for the next.
+  const variantsWaiting = new Map();
+  let variantWriting = false;
+  async function writeVariants() {
+    if (variantWriting) return;
+    variantWriting = true;
+    document.body.dataset.studioVariantWriting = 'yes';
+    while (variantsWaiting.size) {
+      const [name, palette] = variantsWaiting.entries().next().value;
+      variantsWaiting.delete(name);
+      const route = L.savingRoute(name + '.gpl');
+      if (!route) continue;
+      try {
+        await send(route, S.paletteFile('gpl', palette, name));
+        document.body.dataset.studioVariantsSaved = String(Number(document.body.dataset.studioVariantsSaved || 0) + 1);
+      } catch (error) {
+        viewer.say('the variant ' + name + ' was not saved: ' + error.message);
+      }
+    }
+    variantWriting = false;
+    delete document.body.dataset.studioVariantWriting;
+  }
+  document.addEventListener('celbind:variant-changed', (event) => {
+    variantsWaiting.set(event.detail.name, event.detail.palette);
+    writeVariants();
+  });
+
   const events = new EventSource(withToken('/events'));
   events.addEventListener('state', onState);
   events.addEventListener('open', () => { document.body.dataset.studio = 'connected'; });

@@ -273,14 +273,37 @@ std::string StudioBuild::readOptions(std::vector<std::string>& options) {
   return "";
 }
 
+std::map<std::string, StudioBuild::Stamp> StudioBuild::settingsStamps() const {
+  std::map<std::string, Stamp> stamps;
+  for (const char* name : {kAxesFileName, kGroupsFileName, kOptionsFileName}) {
+    std::error_code error;
+    const fs::directory_entry entry(fs::u8path(inFolder(name)), error);
+    Stamp& stamp = stamps[name];
+    if (error || !entry.exists(error)) continue;
+    stamp.size = static_cast<int64_t>(entry.file_size(error));
+    stamp.written = static_cast<int64_t>(entry.last_write_time(error).time_since_epoch().count());
+  }
+  return stamps;
+}
+
 BuildReport StudioBuild::rebuild(const std::function<void(const std::string&)>& progress) {
   BuildReport report;
   auto start = Clock::now();
   progress("reading the folder");
   std::map<std::string, Stamp> frames;
-  if (!scan(frames, report)) return report;
+  if (!scan(frames, report)) {
+    lastGood_ = false;
+    return report;
+  }
   report.frames = static_cast<int>(frames.size());
   report.scanMs = millisecondsSince(start);
+  const std::map<std::string, Stamp> settings = settingsStamps();
+  if (lastGood_ && frames == builtFrames_ && settings == builtSettings_) {
+    report.ok = true;
+    report.unchanged = true;
+    return report;
+  }
+  lastGood_ = false;
 
   start = Clock::now();
   std::vector<std::string> rewritten;
@@ -399,6 +422,9 @@ BuildReport StudioBuild::rebuild(const std::function<void(const std::string&)>& 
   }
   report.archive = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
   report.ok = true;
+  lastGood_ = true;
+  builtFrames_ = frames;
+  builtSettings_ = settings;
   return report;
 }
 

@@ -39,6 +39,10 @@ struct BuildMessage {
 
 struct BuildReport {
   bool ok = false;
+  // Neither a frame nor a file the build reads changed since the last good
+  // build (another file of the folder did: a palette variant, a drawing
+  // program's own files): nothing was built again, `archive` is empty.
+  bool unchanged = false;
   std::vector<BuildMessage> messages;  // why it failed, or warnings
   std::shared_ptr<const std::vector<uint8_t>> archive;  // the new archive when ok
   std::vector<BuiltSprite> sprites;
@@ -87,7 +91,12 @@ class StudioBuild {
   BuildMessage messageOf(const std::string& text) const;
 
   std::string folder_, work_, archive_;
+  // The settings files the build reads, as the last good build found them.
+  std::map<std::string, Stamp> settingsStamps() const;
+
   std::map<std::string, Stamp> stamps_;  // the frames as last brought onto the palette
+  std::map<std::string, Stamp> builtFrames_, builtSettings_;  // as the last good build found them
+  bool lastGood_ = false;
   bool haveFrames_ = false;
   PaletteBytes palette_{};
   FrameFolder workFrames_;

@@ -161,6 +161,10 @@ class Studio {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     building_ = false;
     stage_.clear();
+    if (report.unchanged) {
+      publish();
+      return;
+    }
     {
       std::lock_guard<std::mutex> lock(stateLock_);
       last_ = reportJson(report);

@@ -130,6 +130,22 @@ describe('the studio page', () => {
     assert.match(storedAxes(), new RegExp(`^1,2,${x},${y}$`, 'm'));
   });
 
+  test('a palette variant goes into the folder as it changes', async () => {
+    await page.keyboard.press('Escape');
+    const box = await page.locator('#palette-grid').boundingBox();
+    const side = box.width / 16;
+    await page.mouse.click(box.x + 2 * side + side / 2, box.y + side / 2);
+    await waitUntil(page, () => document.getElementById('variant-index').textContent === '2', null, 'index 2 picked');
+    await page.fill('#variant-hex', '#123456');
+    await page.dispatchEvent('#variant-hex', 'change');
+    await waitUntil(page, () => Number(document.body.dataset.studioVariantsSaved || 0) >= 2, null, 'the variant saved twice');
+    await waitUntil(page, () => !document.body.dataset.studioVariantWriting, null, 'no variant being written');
+    const gpl = readFileSync(join(folder, 'variant.gpl'), 'utf8');
+    assert.match(gpl, /^GIMP Palette\nName: variant\n/);
+    assert.match(gpl, /^ 18  52  86\tIndex 2$/m);
+    await page.selectOption('#palette-choice', 'own');
+  });
+
   test('a broken frame shows its message; the last good archive stays on disk and in the page', async () => {
     const good = readFileSync(archivePath);
     const shown = await archiveShown();
