@@ -6,7 +6,7 @@
 // share is of the median total. Times from a file's write are the page's
 // clock against node's (both the machine's wall clock).
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import zlib from 'node:zlib';
 import { launchChromium } from '../tests/browser/browser.mjs';
@@ -129,6 +129,7 @@ for (let r = 0; r < rounds; ++r) {
   }
 }
 await page.waitForSelector('body[data-editing=ready]');
+console.log(`archive: ${(statSync(join(work, 'hero.kpx')).size / 1048576).toFixed(1)} MiB (-c -f -p)`);
 
 // One save, timed from the end of its write to the page's repaint.
 async function save(i, extra) {

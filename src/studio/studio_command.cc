@@ -272,7 +272,6 @@ int serve(const Places& places, int port, bool open, std::ostream& out, std::ost
   StudioSite site;
   site.folder = places.folder;
   site.token = token;
-  site.archiveName = places.shownName;
   site.board = &studio.board();
   site.folderLock = &studio.folderLock();
   site.sprites = [&studio] { return studio.sprites(); };

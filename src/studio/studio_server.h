@@ -28,7 +28,6 @@ struct StudioSite {
   std::string folder;
   std::string token;
   int port = 0;
-  std::string archiveName;  // the name the page shows
   StateBoard* board = nullptr;
   // Held while the folder is built or one of its files written.
   std::mutex* folderLock = nullptr;
