@@ -26,7 +26,7 @@ bench_scratch
 if [ ! -d "$bench_repo/tests/browser/node_modules/playwright-core" ]; then
   (cd "$bench_repo/tests/browser" && npm ci --no-audit --no-fund >&2)
 fi
-echo "machine: $(nproc) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg) (other jobs may share it)"
+echo "machine: $(nproc --all) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg) (other jobs may share it)"
 echo "chromium: $(/usr/bin/chromium --version 2>/dev/null | head -n 1)"
 node "$bench_repo/bench/studio_bench.mjs" "$(dirname "$CELBIND")" "$WORK" "$frames" "$BENCH_REPEAT"
 echo "machine after: load average $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -207,15 +207,17 @@ StoredData storedFrom(const CropResult& crop, bool ownPalette) {
 bool cropFile(RunState& run, const std::string& name, const uint8_t* file, size_t length,
               bool dropPalette, Console& console, CropResult& crop) {
   AheadCrop ahead;
-  if (run.workAhead != nullptr && run.workAhead->take(name, file, length, ahead)) {
+  std::string lines;
+  const bool cached = run.cropCache != nullptr && run.cropCache->find(name, file, length, crop, lines);
+  if (!cached && run.workAhead != nullptr && run.workAhead->take(name, file, length, ahead)) {
     if (!ahead.lines.empty()) console.write(ahead.lines);
     crop = std::move(ahead.result);
+    if (run.cropCache != nullptr) run.cropCache->keep(name, file, length, crop, ahead.lines);
     applyPaletteDrop(crop, dropPalette);
     return true;
   }
   if (run.cropCache == nullptr) return autoCrop(name, file, length, dropPalette, console, crop);
-  std::string lines;
-  if (!run.cropCache->find(name, file, length, crop, lines)) {
+  if (!cached) {
     // Made with the palette kept, as the work ahead makes it, so that the
     // crop serves a later run whatever the 768-byte rule decides there.
     std::ostringstream printed;

@@ -1,10 +1,12 @@
 #include "script/frame_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "common/format.h"
 #include "image/pcx_kind.h"
@@ -16,6 +18,9 @@ namespace celbind {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Frames read at once, each decoded whole: a bound on the memory they hold.
+constexpr size_t kReadersAtOnce = 8;
 
 // Why a name in the folder that is no regular file (links followed) is
 // left out; "" for a subfolder, which is not a file.
@@ -99,18 +104,46 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result, cons
   std::map<std::string, const Frame*> kept;
   for (const Frame& frame : earlier.frames) kept[frame.fileName] = &frame;
   const std::set<std::string> same(unchanged.begin(), unchanged.end());
+  // The files to read are read on the machine's cores, each on its own.
+  std::vector<Frame> read(names.size());
+  std::vector<std::string> readFaults(names.size());
+  std::vector<char> readIsFrame(names.size(), 0);
+  std::vector<size_t> toRead;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto earlierFrame = kept.find(names[i]);
+    if (earlierFrame == kept.end() || same.count(names[i]) == 0) toRead.push_back(i);
+  }
+  std::atomic<size_t> next{0};
+  const auto reader = [&] {
+    for (size_t at = next++; at < toRead.size(); at = next++) {
+      const size_t i = toRead[at];
+      read[i].fileName = names[i];
+      read[i].path = pathInFolder(folder, names[i]);
+      bool isFrame = false;
+      readFaults[i] = readFrame(read[i], isFrame);
+      readIsFrame[i] = isFrame;
+    }
+  };
+  std::vector<std::thread> helpers;
+  const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), kReadersAtOnce);
+  try {
+    for (size_t t = 1; t < threads && t < toRead.size(); ++t) helpers.emplace_back(reader);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those there are read the rest.
+  }
+  reader();
+  for (std::thread& helper : helpers) helper.join();
   std::string faults;
-  for (const std::string& fileName : names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& fileName = names[i];
     const auto earlierFrame = kept.find(fileName);
     if (earlierFrame != kept.end() && same.count(fileName) != 0) {
       result.frames.push_back(*earlierFrame->second);
       continue;
     }
-    Frame frame;
-    frame.fileName = fileName;
-    frame.path = pathInFolder(folder, fileName);
-    bool isFrame = false;
-    const std::string fault = readFrame(frame, isFrame);
+    Frame frame = std::move(read[i]);
+    const bool isFrame = readIsFrame[i] != 0;
+    const std::string& fault = readFaults[i];
     if (!fault.empty()) {
       // Every frame that cannot be read is named, so that one round fixes them all.
       faults += (faults.empty() ? "" : "\n") + fault;

@@ -18,6 +18,7 @@
 #include "image/pcx_check.h"
 #include "image/png_decoder.h"
 #include "palette/palette_file.h"
+#include "reencode/work_ahead.h"
 #include "script/answer_check.h"
 #include "script/axis_rule.h"
 #include "script/frame_settings.h"
@@ -31,6 +32,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Up to this many frames brought onto the palette again, a build takes
+// every other crop from the kept ones on one thread.
+constexpr size_t kFewFrames = 16;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -368,7 +373,10 @@ BuildReport StudioBuild::rebuild(const std::function<void(const std::string&)>& 
   RunHooks hooks;
   hooks.observer = &stored;
   hooks.archiveInMemory = true;
-  hooks.workThreads = WorkThreads::One;
+  // Frames cropped anew are many after the palette was made again: then a
+  // second thread crops ahead (each crop kept for the next build); for a
+  // few, the kept crops are taken on one thread.
+  hooks.workThreads = rewritten.size() > kFewFrames && machineHasCoresToSpare() ? WorkThreads::Two : WorkThreads::One;
   hooks.cropCache = &crops_;
   hooks.builtArchive = &bytes;
   std::istringstream in(answers.str());
