@@ -21,8 +21,8 @@ struct UnifyRequest {
   bool force = false;
 };
 
-// Reads every frame twice (first the colours, then to write it), holding
-// one frame at a time. Returns the refusals, one line each, when nothing
+// Reads every frame twice (first the colours, then to write it), up to
+// 16 frames at a time on the machine's cores. Returns the refusals, one line each, when nothing
 // was written; otherwise none, with the line that tells what was written
 // in `done`.
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done);
