@@ -71,8 +71,8 @@
     if (state.building) return 'studio: ' + (state.stage || 'building') + '…';
     if (state.ok === null) return 'studio: waiting for the first build';
     if (!state.ok) {
-      return 'studio: the build failed (' + plural(state.messages.length, 'problem', 'problems') +
-        '); the last good archive is shown';
+      return 'studio: the build failed (' + plural(state.messages.length, 'problem', 'problems') + '); ' +
+        (state.archive ? 'the last good archive is shown' : 'no archive yet');
     }
     return 'studio: built ' + plural(state.frames, 'frame', 'frames') + ' in ' + Math.round(state.ms) + ' ms' +
       (state.paletteMade ? ', the palette made again' : '');

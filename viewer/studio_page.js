@@ -23,6 +23,8 @@
   const problems = document.createElement('ul');
   problems.id = 'studio-problems';
   problems.className = 'problem';
+  problems.style.textAlign = 'left';
+  problems.style.margin = '4px 12px';
   $('bar').after(problems);
 
   function withToken(path) {

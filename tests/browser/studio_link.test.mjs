@@ -44,6 +44,7 @@ test('the state read and told', () => {
   const failed = L.parseState(JSON.stringify({ archive: 3, ok: false, messages: [{ frame: 'walk3.pcx', text: 'x' }] }));
   assert.equal(L.statusText(failed), 'studio: the build failed (1 problem); the last good archive is shown');
   assert.deepEqual(L.problemsOf(failed), [{ frame: 'walk3.pcx', text: 'x' }]);
+  assert.equal(L.statusText({ ...failed, archive: 0 }), 'studio: the build failed (1 problem); no archive yet');
   const building = L.parseState(JSON.stringify({ building: true, stage: 'building the archive' }));
   assert.equal(L.statusText(building), 'studio: building the archive…');
   assert.equal(L.statusText(L.parseState('{')), 'studio: the studio sent what is not its state');
