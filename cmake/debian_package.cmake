@@ -19,6 +19,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "archives, celbind-script makes answer scripts from a folder of frames and"
        "checks them before a build, and celbind-mkpcx makes PCX test images.")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

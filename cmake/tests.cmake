@@ -53,5 +53,10 @@ function(celbind_add_cli_case name case_file bin_dir)
   else()
     add_test(NAME ${name}
              COMMAND bash ${PROJECT_SOURCE_DIR}/tests/cli/run_case.sh ${bin_dir} ${case_file})
+    # Reasons of failed file calls come in Windows' words there.
+    if(CMAKE_CROSSCOMPILING)
+      set_tests_properties(${name} PROPERTIES
+                           ENVIRONMENT CELBIND_SYSTEM_WORDS=${PROJECT_SOURCE_DIR}/tests/windows/system_words.sed)
+    endif()
   endif()
 endfunction()

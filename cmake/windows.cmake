@@ -17,6 +17,14 @@ function(celbind_windows_manifest)
   endforeach()
 endfunction()
 
+# The programs people type commands to expand wildcards in their arguments
+# (tools/windows/wildcards.cc); the test programs take theirs as given.
+function(celbind_windows_wildcards)
+  foreach(target ${ARGN})
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tools/windows/wildcards.cc)
+  endforeach()
+endfunction()
+
 # The unit tests set up their files with a few POSIX calls and headers that
 # Windows lacks: tests/windows/posix_shims.h and tests/windows/include/.
 function(celbind_windows_test_shims)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows executables (64-bit, statically linked) on Debian
-# and packs them with the README, its docs/ pages and the examples:
+# and packs them with their own README.txt, the pages for users and the
+# examples (scripts/pack-windows.sh):
 #
 #   bash scripts/build-windows.sh          build, leave dist/celbind-VERSION-win64.zip
 #   bash scripts/build-windows.sh --test   the same, then every test under Wine
@@ -207,6 +208,33 @@ Libs: -lws2_32
 EOF
 }
 
+# libimagequant: its C files compiled directly, with the flags Debian's own
+# build gives them (SSE, OpenMP, -O3), so that Windows reduces colours as
+# Linux does. Its OpenMP comes from the compiler's static libgomp.
+build_imagequant() {
+  local src
+  src=$(fetch_source libimagequant)
+  local objects=$work/deps/imagequant
+  rm -rf "$objects"
+  mkdir -p "$objects" "$prefix/include" "$prefix/lib"
+  local file
+  for file in pam mediancut blur mempool kmeans nearest libimagequant; do
+    $triple-gcc-posix -std=c99 -O3 -DNDEBUG -DUSE_SSE=1 -msse -mfpmath=sse -fopenmp -fexcess-precision=fast \
+      -c "$src/$file.c" -o "$objects/$file.o"
+  done
+  rm -f "$prefix/lib/libimagequant.a"
+  $triple-ar rcs "$prefix/lib/libimagequant.a" "$objects"/*.o
+  cp "$src/libimagequant.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/imagequant.pc" <<EOF
+prefix=$prefix
+Name: imagequant
+Description: libimagequant, static, for Windows
+Version: 2.17
+Cflags: -I\${prefix}/include
+Libs: -L\${prefix}/lib -limagequant -fopenmp
+EOF
+}
+
 build_googletest() {
   cross_cmake -S /usr/src/googletest -B "$work/deps/googletest" -DBUILD_GMOCK=OFF
   cmake --build "$work/deps/googletest" -j "$jobs"
@@ -246,6 +274,7 @@ build_once libspng "$(source_version libspng)" build_spng
 build_once xxhash "$(source_version xxhash)" build_xxhash
 build_once nlohmann-json3 "$(source_version nlohmann-json3)" build_nlohmann_json
 build_once giflib "$(source_version giflib)" build_giflib
+build_once libimagequant "$(source_version libimagequant)" build_imagequant
 build_once cpp-httplib "$(source_version cpp-httplib)" build_httplib
 build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
 
@@ -259,34 +288,7 @@ cmake --build "$work/celbind" -j "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/celbind/CMakeCache.txt")
 name=celbind-${version:-0}-win64
 step "packing dist/$name.zip"
-stage=$work/stage/$name
-rm -rf "$work/stage"
-mkdir -p "$stage/examples" "$root/dist"
-# The zip carries no DLL: each program may import only what every Windows has.
-system_dlls=" msvcrt.dll kernel32.dll user32.dll gdi32.dll ole32.dll winmm.dll ddraw.dll dsound.dll advapi32.dll shell32.dll ws2_32.dll "
-for exe in celbind celbind-inspect celbind-script celbind-studio celbind-mkpcx; do
-  cp "$work/celbind/bin/$exe.exe" "$stage/"
-  $triple-strip "$stage/$exe.exe"
-  for dll in $($triple-objdump -p "$stage/$exe.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z'); do
-    case $system_dlls in
-      *" $dll "*) ;;
-      *) echo "build-windows.sh: $exe.exe imports $dll, which Windows does not have and the zip does not carry" >&2
-         exit 1 ;;
-    esac
-  done
-done
-# Windows line ends, so Notepad shows the README's lines, and the pages it
-# links to beside it.
-sed 's/$/\r/' README.md >"$stage/README.txt"
-mkdir -p "$stage/docs"
-for page in docs/*.md; do sed 's/$/\r/' "$page" >"$stage/$page"; done
-cp -r examples/. "$stage/examples/"
-# The viewer page, which opens any archive chosen or dropped on it.
-cp "$work/celbind/viewer/viewer.html" "$stage/"
-rm -f "$stage"/examples/*.kpx
-rm -f "$root/dist/$name.zip"
-(cd "$work/stage" && zip -qr -X "$root/dist/$name.zip" "$name")
-echo "$root/dist/$name.zip"
+bash "$root/scripts/pack-windows.sh" "$work/celbind" "$root/dist/$name.zip" "$sources"
 
 if [ $run_tests -eq 1 ]; then
   if [ ! -x "$root/build/bin/celbind" ]; then

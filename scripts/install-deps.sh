@@ -25,14 +25,14 @@ done
 # decoder that is not the project's own, which the art-in cases judge by;
 # libcpp-httplib-dev is the studio's HTTP server.
 packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgif-dev zlib1g-dev libgtest-dev
-          libxxhash-dev nlohmann-json3-dev libcpp-httplib-dev man-db groff-base dpkg-dev file imagemagick)
+          libxxhash-dev nlohmann-json3-dev libimagequant-dev libcpp-httplib-dev man-db groff-base dpkg-dev file imagemagick)
 # The cross compiler with POSIX threads, MinGW zlib, Wine, GoogleTest's
 # sources (cross-built), zip and patch (giflib's security patches); without
 # their recommends, which for Wine are many.
 windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                   libz-mingw-w64-dev wine64 wine googletest zip patch)
 # Debian source packages the Windows build compiles (apt-get source).
-windows_sources=(allegro4.4 libspng xxhash nlohmann-json3 giflib cpp-httplib)
+windows_sources=(allegro4.4 libspng xxhash nlohmann-json3 giflib libimagequant cpp-httplib)
 
 not_installed() {
   local package

@@ -442,6 +442,7 @@ int runBatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   celbind::useBinaryStandardStreams();
+  celbind::useUtf8Console();
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;

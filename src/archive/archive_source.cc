@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "archive/archive_records.h"
+#include "common/error_words.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
 #include "common/platform_files.h"
@@ -86,7 +87,7 @@ class FileSource : public ArchiveSource {
 
   void readExactly(int64_t offset, uint8_t* into, size_t length) const {
     const int64_t got = readAt(fd_, into, length, offset);
-    if (got < 0) throw FatalError("cannot read " + path_ + ": " + std::strerror(errno));
+    if (got < 0) throw FatalError("cannot read " + path_ + ": " + errorWords(errno));
     if (got < static_cast<int64_t>(length)) {
       throw FatalError("cannot read " + path_ + ": the file became shorter while it was read");
     }
@@ -110,7 +111,7 @@ bool readStream(int fd, const std::string& path, std::vector<uint8_t>& bytes, st
     bytes.resize(before + std::min(kPiece, limit - before));
     const int64_t got = readSome(fd, bytes.data() + before, bytes.size() - before);
     if (got < 0) {
-      *error = "cannot read " + path + ": " + std::strerror(errno);
+      *error = "cannot read " + path + ": " + errorWords(errno);
       return false;
     }
     bytes.resize(before + static_cast<size_t>(got));
@@ -130,12 +131,12 @@ std::shared_ptr<const ArchiveSource> memorySource(std::vector<uint8_t> bytes) {
 std::shared_ptr<const ArchiveSource> openArchiveSource(const std::string& path, std::string* error) {
   const int fd = openForReading(path, {/*noFollow=*/false, /*nonBlocking=*/false});
   if (fd < 0) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
+    *error = "cannot open " + path + ": " + errorWords(errno);
     return nullptr;
   }
   FileInfo info;
   if (!describeOpen(fd, info)) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
+    *error = "cannot open " + path + ": " + errorWords(errno);
     closeFile(fd);
     return nullptr;
   }

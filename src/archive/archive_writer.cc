@@ -73,6 +73,19 @@ void copyThroughMemory(Archive& archive, const InputFile& file, size_t done,
   throw FatalError(format("\nCan't create file: %s (%s)\n", name.c_str(), why));
 }
 
+// Why a file call on the archive's name failed, where that says more than
+// the name alone: another program holds the file, or the name is too long.
+const char* whyNotOpened(int error) {
+  switch (error) {
+    case EBUSY:
+      return "in use by another program";
+    case ENAMETOOLONG:
+      return "a name longer than the system allows";
+    default:
+      return nullptr;
+  }
+}
+
 // The names a file archive would refuse, told without opening or creating
 // anything: an existing name that is no regular file or character device
 // or that this process may not write, a name too long for the system, and
@@ -82,7 +95,10 @@ void copyThroughMemory(Archive& archive, const InputFile& file, size_t done,
 void openInMemory(Archive& archive, const std::string& name) {
   FileInfo info;
   if (!describeName(name, true, info)) {
-    if (errno == ENAMETOOLONG) cannotCreate(name, "a name longer than the system allows");
+    if (whyNotOpened(errno) != nullptr) cannotCreate(name, whyNotOpened(errno));
+    // A name no file can have yet, too long for the system, may still
+    // describe as merely missing.
+    if (!nameFits(name)) cannotCreate(name, whyNotOpened(errno));
     const std::string folder = splitPath(name).folder;
     const std::string folderName = folder.empty() ? "." : folder;
     FileInfo folderInfo;
@@ -95,7 +111,7 @@ void openInMemory(Archive& archive, const std::string& name) {
   if (info.kind != FileKind::Regular && info.kind != FileKind::CharacterDevice) {
     cannotCreate(name, info.kind == FileKind::Folder ? "a folder" : "neither a file nor a device");
   }
-  if (!mayWrite(name)) cannotCreate(name, "a file this user cannot write");
+  if (!mayWrite(name)) cannotCreate(name, errno == EBUSY ? whyNotOpened(errno) : "a file this user cannot write");
   if (info.kind == FileKind::Regular) archive.identity = FileIdentity::of(info);
 }
 
@@ -108,7 +124,13 @@ void createArchive(Archive& archive, const std::string& name) {
   } else {
     FileInfo info;
     archive.fd = openForWriting(name, info);
-    if (archive.fd < 0) throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+    if (archive.fd < 0) {
+      const char* why = whyNotOpened(errno);
+      // Some systems fail a step longer than they take with another error.
+      if (why == nullptr && !nameFits(name)) why = whyNotOpened(errno);
+      if (why != nullptr) cannotCreate(name, why);
+      throw FatalError(format("\nCan't create file: %s\n", name.c_str()));
+    }
     archive.identity = FileIdentity::of(info);
   }
   uint8_t placeholder[kArchiveHeaderSize] = {};

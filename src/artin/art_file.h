@@ -15,8 +15,10 @@ namespace celbind {
 std::string readArtFile(const std::string& name, int64_t limit, std::vector<uint8_t>& bytes);
 
 // The PCX and PNG files directly in `folder`, told by their first bytes,
-// as paths; false when the folder cannot be read.
-bool listArtFrames(const std::string& folder, std::vector<std::string>& paths);
+// and the files named .png or .pcx whatever they hold, as paths. False when
+// the folder cannot be read; every file in it that cannot be opened adds its
+// line to `faults` ("cannot read NAME: REASON").
+bool listArtFrames(const std::string& folder, std::vector<std::string>& paths, std::vector<std::string>& faults);
 
 // Makes the folder frames are written to (and those above it); "" or why not.
 std::string makeOutFolder(const std::string& folder);
@@ -25,7 +27,7 @@ std::string makeOutFolder(const std::string& folder);
 std::string fileNameOf(const std::string& path);
 std::string baseNameOf(const std::string& path);
 
-// A folder and a name in it.
+// A folder and a name in it, with the folder's own separator.
 std::string pathIn(const std::string& folder, const std::string& fileName);
 
 }  // namespace celbind

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "image/content_kind.h"
 #include "image/pcx_check.h"
 #include "image/pcx_image.h"
 #include "image/pcx_planes.h"
@@ -12,7 +13,7 @@ namespace celbind {
 
 namespace {
 
-constexpr char kNeither[] = "neither PCX nor PNG";
+constexpr char kNeither[] = ", neither PCX nor PNG";
 constexpr char kBadData[] = "bad data";
 
 // Decoded pixels before the transparency rules: r, g, b, a each.
@@ -98,16 +99,36 @@ std::string readPng(const std::vector<uint8_t>& bytes, RgbaPixels& pixels) {
   return "";
 }
 
+uint8_t blended(uint8_t colour, uint8_t ground, uint8_t alpha) {
+  return static_cast<uint8_t>((colour * alpha + ground * (255 - alpha) + 127) / 255);
+}
+
+uint32_t blendedOnto(const uint8_t* p, uint32_t matte) {
+  return (uint32_t{blended(p[0], static_cast<uint8_t>(matte >> 16), p[3])} << 16) |
+         (uint32_t{blended(p[1], static_cast<uint8_t>(matte >> 8), p[3])} << 8) |
+         blended(p[2], static_cast<uint8_t>(matte), p[3]);
+}
+
 std::string applyRule(const RgbaPixels& pixels, const TransparencyRule& rule, FrameColours& frame) {
   const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
   frame.pixels.resize(count);
+  // With a matte and no threshold, every pixel of alpha above 0 is drawn.
+  const int threshold = rule.alphaThreshold == 0 && rule.hasMatte ? 1 : rule.alphaThreshold;
+  size_t partly = 0;
   const uint8_t* p = pixels.rgba.data();
   for (size_t i = 0; i < count; ++i, p += 4) {
     const uint8_t alpha = p[3];
-    if (alpha != 0 && alpha != 255 && rule.alphaThreshold == 0) return kPngPartlyTransparent;
-    const bool opaque = alpha == 255 || (alpha != 0 && alpha >= rule.alphaThreshold);
+    const bool soft = alpha != 0 && alpha != 255;
+    partly += soft ? 1 : 0;
+    const bool opaque = alpha == 255 || (alpha != 0 && threshold != 0 && alpha >= threshold);
     const uint32_t colour = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    frame.pixels[i] = opaque && !(rule.hasKey && colour == rule.key) ? colour : kTransparent;
+    const bool keyed = rule.hasKey && colour == rule.key;
+    frame.pixels[i] = !opaque || keyed         ? kTransparent
+                      : soft && rule.hasMatte ? blendedOnto(p, rule.matte)
+                                              : colour;
+  }
+  if (partly != 0 && threshold == 0) {
+    return format("%zu %s%s", partly, kPartlyTransparentWords, partly == 1 ? "" : "s");
   }
   return "";
 }
@@ -124,7 +145,7 @@ std::string readFrameColours(const std::vector<uint8_t>& bytes, const Transparen
   } else if (hasPcxHeader(bytes.data(), bytes.size())) {
     fault = readPcx(bytes, pixels);
   } else {
-    fault = kNeither;
+    fault = contentKindWords(bytes.data(), bytes.size()) + kNeither;
   }
   if (fault.empty()) fault = applyRule(pixels, rule, frame);
   if (!fault.empty()) return fault;

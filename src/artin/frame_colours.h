@@ -17,12 +17,20 @@ inline constexpr uint32_t kTransparent = 0x1000000;
 // An index an indexed frame does not use.
 inline constexpr uint32_t kUnusedIndex = 0x2000000;
 
+inline constexpr char kPartlyTransparentWords[] = "partly transparent pixel";
+
 struct TransparencyRule {
   bool hasKey = false;
   uint32_t key = 0;  // with hasKey: every opaque pixel of this colour is transparent
-  // 0: a pixel neither fully transparent nor opaque refuses the frame;
-  // 1 .. 255: alpha of this or more is opaque, below it transparent.
+  // 0: a pixel neither fully transparent nor opaque refuses the frame
+  // (without a matte); 1 .. 255: alpha of this or more is opaque, below it
+  // transparent.
   int alphaThreshold = 0;
+  // With hasMatte: the pixels made opaque (with no threshold, every pixel
+  // of alpha above 0) show their colour blended onto this one, as drawn
+  // over a ground of it.
+  bool hasMatte = false;
+  uint32_t matte = 0;
 };
 
 struct FrameColours {
@@ -40,7 +48,8 @@ struct FrameColours {
 // Decodes a frame file's bytes. An 8-bit PCX file's index 0 is transparent,
 // as is an indexed PNG's without a tRNS chunk; otherwise alpha decides (tRNS
 // included), then the key. The other PCX kinds have no transparent pixel but
-// the key's. Returns "" or why the frame cannot be read, in a few words.
+// the key's. Returns "" or why the frame cannot be read, in a few words
+// ("N partly transparent pixels": kPartlyTransparentWords after the count).
 std::string readFrameColours(const std::vector<uint8_t>& bytes, const TransparencyRule& rule,
                              FrameColours& frame);
 

@@ -91,6 +91,11 @@ std::vector<FrameAxis> pivotAxes(const SheetData& data) {
       }
     }
   }
+  // A packer's pivot of the frame itself, where no slice gives one.
+  for (size_t f = 0; f < axes.size(); ++f) {
+    const SheetFrame& frame = data.frames[f];
+    if (!axes[f].has && frame.hasPivot) axes[f] = {true, frame.pivotX, frame.pivotY};
+  }
   return axes;
 }
 

@@ -30,7 +30,8 @@ void restoreFrame(const SheetPixels& sheet, const SheetFrame& frame, std::vector
 std::vector<std::string> slicedFrameNames(const SheetData& data);
 
 // The canvas point each frame's axis is at, from the slices' pivots (the
-// first slice with a key for the frame); `has` false where none gives one.
+// first slice with a key for the frame), else from the frame's own pivot;
+// `has` false where none gives one.
 struct FrameAxis {
   bool has = false;
   int32_t x = 0, y = 0;

@@ -54,13 +54,21 @@ bool parseGrid(const std::string& text, int32_t& w, int32_t& h) {
   return true;
 }
 
+// Data that name another sheet were made for another sheet.
+std::string checkSheetName(const SliceRequest& request, const SheetData& data) {
+  if (data.image.empty() || fileNameOf(data.image) == fileNameOf(request.sheet)) return "";
+  return format("%s: meta.image: %s is not the sheet %s", request.dataFile.c_str(), data.image.c_str(),
+                fileNameOf(request.sheet).c_str());
+}
+
 std::string readLayout(const SliceRequest& request, const SheetPixels& sheet, SheetData& data) {
   if (!request.dataFile.empty()) {
     std::vector<uint8_t> bytes;
     std::string fault = readArtFile(request.dataFile, kMaxSheetDataBytes, bytes);
     if (!fault.empty()) return fault;
-    return parseSheetData(request.dataFile, std::string(bytes.begin(), bytes.end()), sheet.width, sheet.height,
-                          data);
+    fault = parseSheetData(request.dataFile, std::string(bytes.begin(), bytes.end()), sheet.width, sheet.height,
+                           data);
+    return fault.empty() ? checkSheetName(request, data) : fault;
   }
   int32_t cellW = 0, cellH = 0;
   if (!parseGrid(request.grid, cellW, cellH)) {

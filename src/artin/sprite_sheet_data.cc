@@ -1,5 +1,7 @@
 #include "artin/sprite_sheet_data.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "common/format.h"
@@ -59,6 +61,17 @@ class FieldReader {
     return static_cast<int32_t>(number);
   }
 
+  // A number that may have a fraction; 0 when it is not a number.
+  double number(const Json& object, const std::string& field, const char* key) {
+    const Json* value = member(object, field, key, true);
+    if (value == nullptr) return 0;
+    if (!value->is_number()) {
+      refuse(join(field, key), "not a number");
+      return 0;
+    }
+    return value->get<double>();
+  }
+
   bool flag(const Json& object, const std::string& field, const char* key) {
     const Json* value = member(object, field, key, false);
     if (value == nullptr) return false;
@@ -100,6 +113,35 @@ class FieldReader {
 
 std::string quotedKey(const std::string& key) { return Json(key).dump(); }
 
+// The axes an answer script takes.
+constexpr int32_t kLeastAxis = -32768;
+constexpr int32_t kMostAxis = 32767;
+
+// A fraction of a canvas side as a point on it, halves rounded up; false
+// when it lies beyond what an axis can be.
+bool pivotPoint(double fraction, int32_t side, int32_t& point) {
+  const double at = std::floor(fraction * side + 0.5);
+  if (!(at >= kLeastAxis && at <= kMostAxis)) return false;
+  point = static_cast<int32_t>(at);
+  return true;
+}
+
+// Packers write a frame's pivot as fractions of its canvas.
+void readPivot(FieldReader& reader, const Json& entry, SheetFrame& frame) {
+  const std::string& at = frame.field;
+  const Json* pivot = reader.member(entry, at, "pivot", false);
+  if (pivot == nullptr) return;
+  const double x = reader.number(*pivot, at + ".pivot", "x");
+  const double y = reader.number(*pivot, at + ".pivot", "y");
+  if (reader.failed()) return;
+  if (!pivotPoint(x, frame.canvasW, frame.pivotX) || !pivotPoint(y, frame.canvasH, frame.pivotY)) {
+    reader.refuse(at + ".pivot", format("%g,%g of the %dx%d canvas is beyond the axes from %d to %d", x, y,
+                                        frame.canvasW, frame.canvasH, kLeastAxis, kMostAxis));
+    return;
+  }
+  frame.hasPivot = true;
+}
+
 void readFrame(FieldReader& reader, const Json& entry, SheetFrame& frame, int32_t sheetW, int32_t sheetH) {
   const std::string& at = frame.field;
   frame.frame = reader.rect(entry, at, "frame", true);
@@ -127,6 +169,8 @@ void readFrame(FieldReader& reader, const Json& entry, SheetFrame& frame, int32_
   if (reader.member(entry, at, "duration", false) != nullptr) {
     frame.duration = reader.whole(entry, at, "duration", 0, INT32_MAX);
   }
+  if (reader.failed()) return;
+  readPivot(reader, entry, frame);
   if (reader.failed()) return;
   if (int64_t{frame.canvasW} * frame.canvasH > kMaxPcxPixels) {
     reader.refuse(at + ".sourceSize", format("%dx%d is over the frame limits", frame.canvasW, frame.canvasH));
@@ -163,6 +207,17 @@ void readFrames(FieldReader& reader, const Json& frames, int32_t sheetW, int32_t
     readFrame(reader, *entry, frame, sheetW, sheetH);
     data.frames.push_back(std::move(frame));
   }
+}
+
+// The data name the sheet they were made for: its size must be this sheet's.
+void readSheetNaming(FieldReader& reader, const Json& meta, int32_t sheetW, int32_t sheetH, SheetData& data) {
+  if (reader.member(meta, "meta", "size", false) != nullptr) {
+    const SheetRect size = reader.rect(meta, "meta", "size", false);
+    if (!reader.failed() && (size.w != sheetW || size.h != sheetH)) {
+      reader.refuse("meta.size", format("%dx%d is not the sheet's size %dx%d", size.w, size.h, sheetW, sheetH));
+    }
+  }
+  if (reader.member(meta, "meta", "image", false) != nullptr) data.image = reader.text(meta, "meta", "image");
 }
 
 void readTags(FieldReader& reader, const Json& meta, SheetData& data) {
@@ -223,8 +278,11 @@ std::string parseSheetData(const std::string& name, const std::string& text, int
   FieldReader reader(name);
   const Json* frames = reader.member(root, "", "frames", true);
   if (frames == nullptr) return reader.fault();
-  readFrames(reader, *frames, sheetW, sheetH, data);
+  // Data made for another sheet are named as such before any frame is
+  // found outside this one.
   const Json* meta = reader.member(root, "", "meta", false);
+  if (meta != nullptr) readSheetNaming(reader, *meta, sheetW, sheetH, data);
+  readFrames(reader, *frames, sheetW, sheetH, data);
   if (meta != nullptr) {
     readTags(reader, *meta, data);
     readSlices(reader, *meta, data);

@@ -25,6 +25,9 @@ struct SheetFrame {
   SheetRect placed;     // spriteSourceSize: its place on the canvas
   int32_t canvasW = 0, canvasH = 0;  // sourceSize
   int32_t duration = -1;             // milliseconds; -1 when not given
+  // A packer's "pivot" (0 to 1 of the canvas each way), as a canvas point.
+  bool hasPivot = false;
+  int32_t pivotX = 0, pivotY = 0;
 };
 
 struct SheetTag {
@@ -39,6 +42,7 @@ struct SheetPivot {
 };
 
 struct SheetData {
+  std::string image;  // meta.image: the sheet's file name as the data give it; "" when not given
   std::vector<SheetFrame> frames;
   std::vector<SheetTag> tags;
   std::vector<std::vector<SheetPivot>> slicePivots;  // each slice's keys with a pivot, in frame order
@@ -54,7 +58,8 @@ inline constexpr size_t kMaxSheetFrames = 65536;
 // or the one line that refuses it, naming the file and the field: JSON that
 // does not parse or nests too deep, a missing field, a number that is not a
 // whole number or out of its range, a frame outside the sheet or off its
-// canvas, a canvas over the frame limits, a tag outside the frames.
+// canvas, a canvas over the frame limits, a tag outside the frames, a
+// meta.size other than the sheet's, a pivot whose axis is out of range.
 std::string parseSheetData(const std::string& name, const std::string& text, int32_t sheetW, int32_t sheetH,
                            SheetData& data);
 

@@ -191,6 +191,40 @@ std::vector<std::string> choosePalette(const std::vector<FrameSummary>& frames, 
   return {tooManyColoursLine(frames, all)};
 }
 
+void keptEntries(const std::vector<FrameSummary>& frames, const GivenPalette* given, int most,
+                 PaletteBytes& palette, std::array<bool, 256>& taken, std::vector<bool>& keeps) {
+  taken.fill(false);
+  keeps.assign(frames.size(), false);
+  if (given != nullptr) {
+    palette = given->colours;
+    const int fixed = std::min(most, given->entries - 1);
+    for (int index = 1; index <= fixed; ++index) taken[static_cast<size_t>(index)] = true;
+    for (size_t f = 0; f < frames.size(); ++f) {
+      keeps[f] = showsGivenPalette(frames[f], given->colours) && fitsIndices(frames[f], taken, palette);
+      // A frame showing entries past the kept ones cannot keep its indices.
+      for (int index = fixed + 1; keeps[f] && index < 256; ++index) {
+        keeps[f] = frames[f].indexColours[static_cast<size_t>(index)] == kUnusedIndex;
+      }
+    }
+    return;
+  }
+  palette = PaletteBytes{};
+  int entries = 0;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    const FrameSummary& frame = frames[f];
+    if (!fitsIndices(frame, taken, palette)) continue;
+    int more = 0;
+    for (int index = 1; index < 256; ++index) {
+      const bool shown = frame.indexColours[static_cast<size_t>(index)] != kUnusedIndex;
+      more += shown && !taken[static_cast<size_t>(index)] ? 1 : 0;
+    }
+    if (entries + more > most) continue;
+    entries += more;
+    claimIndices(frame, taken, palette);
+    keeps[f] = true;
+  }
+}
+
 PaletteLookup::PaletteLookup(const PaletteBytes& palette) {
   for (int index = 1; index < 256; ++index) {
     const uint32_t key = colourAt(palette, index) | kKeyMarker;

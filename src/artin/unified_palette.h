@@ -55,6 +55,7 @@ struct PaletteChoice {
 struct GivenPalette {
   PaletteBytes colours{};
   std::string name;
+  int entries = 256;  // how many the file gives, index 0's among them
 };
 
 // Chooses the palette of `frames` (in natural order), or, with `given`,
@@ -62,6 +63,15 @@ struct GivenPalette {
 // (with `all`), or every colour missing from the given palette.
 std::vector<std::string> choosePalette(const std::vector<FrameSummary>& frames, const ColourCount& all,
                                        const GivenPalette* given, PaletteChoice& choice);
+
+// What a reduction to at most `most` colours keeps as it is: with `given`,
+// the file's entries from 1 to `most` (those it gives) and the frames
+// whose indices show them; otherwise the indexed frames whose indices
+// agree, in natural order, while the entries they take number at most
+// `most`. Sets the entries `taken`, their colours in `palette` and, per
+// frame, whether it keeps its indices.
+void keptEntries(const std::vector<FrameSummary>& frames, const GivenPalette* given, int most,
+                 PaletteBytes& palette, std::array<bool, 256>& taken, std::vector<bool>& keeps);
 
 // The lowest index from 1 that holds each colour of a palette.
 class PaletteLookup {

@@ -4,11 +4,14 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <memory>
 
 #include "artin/art_file.h"
+#include "artin/colour_reduction.h"
 #include "artin/frame_colours.h"
 #include "artin/unified_palette.h"
 #include "common/command_line.h"
+#include "common/error_words.h"
 #include "common/file_identity.h"
 #include "common/format.h"
 #include "common/output_file.h"
@@ -32,6 +35,9 @@ struct Unification {
   TransparencyRule rule;
   GivenPalette given;
   bool hasGiven = false;
+  int reduceTo = 0;  // --colours, 0 without
+  ReductionSettings reductionSettings;
+  std::unique_ptr<ColourReduction> reduction;
   std::vector<std::string> frames;   // paths in natural order
   std::vector<std::string> outputs;  // the file each is written as
   std::string axes;                  // the sources' axes files, renamed; "" when none
@@ -52,10 +58,17 @@ bool parseKey(const std::string& text, uint32_t& key) {
   return true;
 }
 
+std::string notAColourLine(const char* option, const std::string& text) {
+  // cmd keeps single quotes: a colour quoted as for a POSIX shell.
+  const bool singleQuoted = text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
+  return std::string(option) + " takes a colour as #RRGGBB, not " + text +
+         (singleQuoted ? " (in cmd, quote with \"#RRGGBB\", not single quotes)" : "");
+}
+
 void readOptions(const UnifyRequest& request, Unification& work) {
   if (!request.key.empty()) {
     work.rule.hasKey = parseKey(request.key, work.rule.key);
-    if (!work.rule.hasKey) work.refusals.push_back("--key takes a colour as #RRGGBB, not " + request.key);
+    if (!work.rule.hasKey) work.refusals.push_back(notAColourLine("--key", request.key));
   }
   if (!request.alphaThreshold.empty()) {
     int64_t threshold = 0;
@@ -63,6 +76,23 @@ void readOptions(const UnifyRequest& request, Unification& work) {
       work.refusals.push_back("--alpha-threshold takes a number from 1 to 255, not " + request.alphaThreshold);
     }
     work.rule.alphaThreshold = static_cast<int>(threshold);
+  }
+  if (!request.matte.empty()) {
+    work.rule.hasMatte = parseKey(request.matte, work.rule.matte);
+    if (!work.rule.hasMatte) work.refusals.push_back(notAColourLine("--matte", request.matte));
+  }
+  if (!request.colours.empty()) {
+    int64_t colours = 0;
+    if (!parseWholeNumber(request.colours, kMostFrameColours, colours) || colours < 2) {
+      work.refusals.push_back(format("--colours takes a number from 2 to %d, not %s", kMostFrameColours,
+                                     request.colours.c_str()));
+    }
+    work.reduceTo = static_cast<int>(colours);
+    // Reduced art is mostly soft-edged: its edges are cut at half opacity
+    // unless a threshold or a matte says otherwise.
+    if (request.alphaThreshold.empty() && request.matte.empty()) work.rule.alphaThreshold = kReducedAlphaThreshold;
+  } else if (request.dither) {
+    work.refusals.push_back("--dither goes with --colours");
   }
 }
 
@@ -79,7 +109,7 @@ void readGivenPalette(const std::string& name, Unification& work) {
     return;
   }
   std::string problem;
-  if (!parsePaletteFile(kind, bytes.data(), bytes.size(), work.given.colours, problem)) {
+  if (!parsePaletteFile(kind, bytes.data(), bytes.size(), work.given.colours, problem, &work.given.entries)) {
     work.refusals.push_back(notAPaletteFileLine(name, problem));
     return;
   }
@@ -91,13 +121,15 @@ void collectFrames(const std::vector<std::string>& sources, Unification& work) {
   for (const std::string& source : sources) {
     FileInfo info;
     if (!describeName(source, true, info)) {
-      work.refusals.push_back("cannot read " + source + ": no such file or folder");
+      work.refusals.push_back("cannot read " + source + ": " + errorWords(errno));
     } else if (info.kind != FileKind::Folder) {
       work.frames.push_back(source);
     } else {
       std::vector<std::string> found;
-      if (!listArtFrames(source, found)) work.refusals.push_back("cannot read the folder " + source);
-      if (found.empty()) work.refusals.push_back(source + " holds no PCX or PNG frame");
+      const size_t faults = work.refusals.size();
+      if (listArtFrames(source, found, work.refusals) && found.empty() && work.refusals.size() == faults) {
+        work.refusals.push_back(source + " holds no PCX or PNG frame");
+      }
       work.frames.insert(work.frames.end(), found.begin(), found.end());
     }
   }
@@ -214,7 +246,13 @@ void eachInParallel(size_t from, size_t to, Work work) {
   for (std::thread& helper : helpers) helper.join();
 }
 
+// What to do with soft edges, said once after the frames that have them.
+constexpr char kSoftEdgesLine[] =
+    "partly transparent pixels: --alpha-threshold N makes alpha N and above opaque and the rest transparent; "
+    "--matte \"#RRGGBB\" blends them onto that colour";
+
 void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
+  bool soft = false;
   // Decoded a batch at a time on the machine's cores; summed up in order,
   // as the palette's choice goes by the order colours first appear.
   std::vector<FrameColours> batch(kFramesAtOnce);
@@ -226,14 +264,89 @@ void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, Colou
       faults[f - start] = readFrame(work.frames[f], work.rule, batch[f - start]);
     });
     for (size_t f = start; f < end; ++f) {
-      if (!faults[f - start].empty()) {
-        work.refusals.push_back(faults[f - start]);
+      const std::string& fault = faults[f - start];
+      if (!fault.empty()) {
+        soft = soft || fault.find(kPartlyTransparentWords) != std::string::npos;
+        work.refusals.push_back(fault);
         continue;
       }
-      summaries.push_back(summariseFrame(work.frames[f], batch[f - start], all));
-      batch[f - start] = FrameColours();
+      FrameColours& frame = batch[f - start];
+      summaries.push_back(summariseFrame(work.frames[f], frame, all));
+      // With --colours the colours go into the histogram on this same read,
+      // used only if they turn out not to fit.
+      if (work.reduction) work.reduction->addFrame(frame);
+      frame = FrameColours();
     }
   }
+  if (soft) work.refusals.push_back(kSoftEdgesLine);
+}
+
+// How a too-many-colours refusal ends: what brings such frames in.
+std::vector<std::string> withColoursHint(std::vector<std::string> refusals, const ColourCount& all) {
+  if (all.count() > kMostFrameColours) {
+    refusals.push_back(format("--colours %d chooses one palette for them all and maps every frame onto it",
+                              kMostFrameColours));
+  }
+  return refusals;
+}
+
+// The frames the palette serves worst, counted again for the second
+// choice; "" or the fault of a frame that cannot be read again.
+std::string chooseAgain(const std::vector<bool>& keeps, const std::array<bool, 256>& taken,
+                        const PaletteBytes& start, Unification& work, PaletteChoice& choice) {
+  auto second = std::make_unique<ColourReduction>(work.reductionSettings);
+  std::vector<std::pair<double, size_t>> errors;
+  for (size_t f = 0; f < work.frames.size(); ++f) {
+    FrameColours frame;
+    std::string fault = readFrame(work.frames[f], work.rule, frame);
+    if (!fault.empty()) return fault;
+    second->addFrame(frame);
+    if (keeps[f]) continue;
+    std::vector<uint8_t> indices;
+    fault = work.reduction->indicesOf(frame, indices);
+    if (!fault.empty()) return work.frames[f] + " cannot be mapped: " + fault;
+    errors.emplace_back(framePsnr(frame, indices, choice.palette), f);
+  }
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const size_t worst = std::max<size_t>(1, static_cast<size_t>(kWorstShare * static_cast<double>(errors.size())));
+  for (size_t k = 0; k < worst && k < errors.size(); ++k) {
+    FrameColours frame;
+    const std::string fault = readFrame(work.frames[errors[k].second], work.rule, frame);
+    if (!fault.empty()) return fault;
+    second->addFrame(frame);
+  }
+  choice.palette = start;
+  work.reduction = std::move(second);
+  return work.reduction->choose(taken, choice.palette, choice.colours);
+}
+
+// The palette of at most --colours, chosen when the frames' own do not fit.
+std::vector<std::string> reducePalette(const std::vector<FrameSummary>& summaries, Unification& work,
+                                       PaletteChoice& choice) {
+  std::array<bool, 256> taken{};
+  keptEntries(summaries, work.hasGiven ? &work.given : nullptr, work.reduceTo, choice.palette, taken,
+              choice.keepsIndices);
+  const PaletteBytes start = choice.palette;
+  std::string fault = work.reduction->choose(taken, choice.palette, choice.colours);
+  if (fault.empty()) fault = chooseAgain(choice.keepsIndices, taken, start, work, choice);
+  if (!fault.empty()) return {fault};
+  return {};
+}
+
+// Exact when the frames' colours fit (with --colours: no more of them
+// than it allows); otherwise, with --colours, reduced.
+std::vector<std::string> choosePaletteFor(const std::vector<FrameSummary>& summaries, const ColourCount& all,
+                                          Unification& work, PaletteChoice& choice, bool& reduced) {
+  reduced = false;
+  std::vector<std::string> refusals =
+      choosePalette(summaries, all, work.hasGiven ? &work.given : nullptr, choice);
+  const bool fits = refusals.empty() && (work.reduceTo == 0 || all.count() <= work.reduceTo);
+  if (fits) return {};
+  if (work.reduceTo == 0) return withColoursHint(refusals, all);
+  reduced = true;
+  choice = PaletteChoice{};
+  return reducePalette(summaries, work, choice);
 }
 
 // The frame's indices on the chosen palette; "" or why it cannot be written.
@@ -258,14 +371,22 @@ std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const
   return "";
 }
 
+// One frame written; with a reduction, its distance from its own colours
+// in `psnr`.
 std::string writeFrame(const std::string& path, const std::string& output, bool keepsIndices,
-                       const PaletteChoice& choice, const PaletteLookup& lookup, const Unification& work,
-                       bool force) {
+                       const PaletteChoice& choice, const PaletteLookup& lookup, Unification& work,
+                       bool reduced, bool force, double& psnr) {
   FrameColours frame;
   std::string fault = readFrame(path, work.rule, frame);
   if (!fault.empty()) return fault;
   std::vector<uint8_t> indices;
-  fault = indicesOnPalette(frame, keepsIndices, lookup, indices);
+  if (reduced && !keepsIndices) {
+    fault = work.reduction->indicesOf(frame, indices);
+    psnr = fault.empty() ? framePsnr(frame, indices, choice.palette) : 0;
+  } else {
+    fault = indicesOnPalette(frame, keepsIndices, lookup, indices);
+    psnr = kExactFrame;
+  }
   if (!fault.empty()) return path + " cannot be written: " + fault;
   std::vector<const uint8_t*> rows(static_cast<size_t>(frame.height));
   for (int32_t y = 0; y < frame.height; ++y) {
@@ -300,11 +421,34 @@ bool everyColourIn(const FrameColours& frame, const PaletteLookup& lookup) {
   return true;
 }
 
+struct FrameError {
+  std::string path;
+  double psnr = kExactFrame;
+};
+
+// What a reduction did: the colours before and after, and how far each
+// frame is from its own colours, the worst first.
+std::string reductionReport(const ColourCount& all, const PaletteChoice& choice, bool dither,
+                            std::vector<FrameError> errors) {
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const FrameError& a, const FrameError& b) { return a.psnr < b.psnr; });
+  std::string report = format("%lld colours in all, %d on the palette (reduced, %s)\n",
+                              static_cast<long long>(all.count()), choice.colours,
+                              dither ? "dithered" : "no dithering");
+  report += "each frame's error, worst first (PSNR of its opaque pixels):\n";
+  for (const FrameError& error : errors) {
+    report += error.psnr >= kExactFrame ? "  exact    " : format("  %4.1f dB  ", error.psnr);
+    report += error.path + "\n";
+  }
+  return report;
+}
+
 }  // namespace
 
 FrameMapping mapFrameOntoPalette(const std::string& path, const std::string& output, const PaletteBytes& palette,
                                  std::string& fault) {
   Unification work;
+  work.rule.alphaThreshold = kReducedAlphaThreshold;
   FrameColours frame;
   fault = readFrame(path, work.rule, frame);
   if (!fault.empty()) return FrameMapping::Refused;
@@ -312,7 +456,8 @@ FrameMapping mapFrameOntoPalette(const std::string& path, const std::string& out
   if (!everyColourIn(frame, lookup)) return FrameMapping::NewColours;
   PaletteChoice choice;
   choice.palette = palette;
-  fault = writeFrame(path, output, false, choice, lookup, work, true);
+  double psnr = 0;
+  fault = writeFrame(path, output, false, choice, lookup, work, false, true, psnr);
   return fault.empty() ? FrameMapping::Written : FrameMapping::Refused;
 }
 
@@ -324,23 +469,41 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   work.outputs = outputNames(request, work.frames);
   carryAxes(request.sources, work);
   planOutputs(request, work);
+  if (work.reduceTo != 0 && work.refusals.empty()) {
+    work.reductionSettings = ReductionSettings{work.reduceTo, request.dither};
+    // The first palette only tells which frames it serves worst: the
+    // quantizer's quickest setting finds them as well as its best.
+    ReductionSettings first = work.reductionSettings;
+    first.speed = kFirstChoiceSpeed;
+    work.reduction = std::make_unique<ColourReduction>(first);
+  }
   std::vector<FrameSummary> summaries;
   ColourCount all;
   surveyFrames(work, summaries, all);
   if (!work.refusals.empty()) return work.refusals;
   PaletteChoice choice;
-  work.refusals = choosePalette(summaries, all, work.hasGiven ? &work.given : nullptr, choice);
+  bool reduced = false;
+  work.refusals = choosePaletteFor(summaries, all, work, choice, reduced);
   if (!work.refusals.empty()) return work.refusals;
   summaries.clear();
 
   std::string fault = makeOutFolder(request.outFolder);
   if (!fault.empty()) return {fault};
   const PaletteLookup lookup(choice.palette);
+  std::vector<FrameError> errors(work.frames.size());
+  for (size_t f = 0; f < work.frames.size(); ++f) errors[f].path = work.frames[f];
   std::vector<std::string> faults(work.frames.size());
-  eachInParallel(0, work.frames.size(), [&](size_t f) {
-    faults[f] = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work,
-                           request.force);
-  });
+  const auto writeOne = [&](size_t f) {
+    faults[f] = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work, reduced,
+                           request.force, errors[f].psnr);
+  };
+  // Frames mapped by their exact colours are written on the machine's
+  // cores; a reduction's mapping goes one frame after the other.
+  if (reduced) {
+    for (size_t f = 0; f < work.frames.size() && (f == 0 || faults[f - 1].empty()); ++f) writeOne(f);
+  } else {
+    eachInParallel(0, work.frames.size(), writeOne);
+  }
   for (const std::string& frameFault : faults) {
     if (!frameFault.empty()) return {frameFault};
   }
@@ -353,7 +516,8 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   }
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();
-  done = format("%zu frame%s on one palette of %d colour%s in %s (%zu kept %s indices)", frames,
+  done = reduced ? reductionReport(all, choice, request.dither, errors) : "";
+  done += format("%zu frame%s on one palette of %d colour%s in %s (%zu kept %s indices)", frames,
                 frames == 1 ? "" : "s", choice.colours, choice.colours == 1 ? "" : "s", request.outFolder.c_str(),
                 kept, kept == 1 ? "its" : "their");
   return {};

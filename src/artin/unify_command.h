@@ -18,18 +18,29 @@ struct UnifyRequest {
   std::string paletteFile;  // "" when the palette is chosen from the frames
   std::string key;          // "" or "#RRGGBB"
   std::string alphaThreshold;  // "" or a number 1 .. 255
+  // "" or a number 2 .. 255: when the frames' colours do not fit, one
+  // palette of at most that many is chosen and every frame mapped onto it.
+  std::string colours;
+  bool dither = false;  // with colours: error diffusion when mapping
+  std::string matte;    // "" or "#RRGGBB": soft edges blended onto it
   bool force = false;
 };
 
-// Reads every frame twice (first the colours, then to write it), up to
-// 16 frames at a time on the machine's cores. Returns the refusals, one line each, when nothing
-// was written; otherwise none, with the line that tells what was written
-// in `done`.
+// The alpha from which a pixel is opaque when --colours is given without
+// --alpha-threshold or --matte.
+inline constexpr int kReducedAlphaThreshold = 128;
+
+// Reads every frame twice (first the colours, then to write it), up to 16
+// frames at a time on the machine's cores. Returns the refusals, one line
+// each, when nothing was written; otherwise none, with the lines that tell
+// what was written in `done` (a reduction's report, then the line that sums
+// it up).
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done);
 
 // One frame brought onto a palette chosen before (the studio, after one
 // frame changed), written as an 8-bit PCX file at `output` (replaced), with
-// the transparency rules unify uses by default. NewColours: the frame shows
+// the transparency rules of unify --colours by default (alpha from
+// kReducedAlphaThreshold opaque). NewColours: the frame shows
 // a colour the palette lacks, and nothing is written (the palette is to be
 // chosen again); Refused: `fault` says why.
 enum class FrameMapping { Written, NewColours, Refused };

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/error_words.h"
+
 namespace celbind {
 
 namespace {
@@ -69,14 +71,14 @@ bool createOutput(NewFile& file, const std::string& name, bool force, std::strin
     case NewFile::Created:
       break;
     case NewFile::CannotReplace:
-      error = "cannot replace " + name + ": " + std::strerror(errno);
+      error = "cannot replace " + name + ": " + errorWords(errno);
       return false;
     case NewFile::CannotCreate:
-      error = "cannot create " + name + ": " + std::strerror(errno);
+      error = "cannot create " + name + ": " + errorWords(errno);
       return false;
   }
   if (file.stream() != nullptr) return true;
-  error = "cannot create " + name + ": " + std::strerror(errno);
+  error = "cannot create " + name + ": " + errorWords(errno);
   return false;
 }
 
@@ -87,7 +89,7 @@ bool writeOutput(const std::string& name, const std::vector<uint8_t>& bytes, boo
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
                        std::fflush(stream) == 0 && !std::ferror(stream) && file.finish();
   if (written) return true;
-  error = "cannot write " + name + ": " + std::strerror(errno);
+  error = "cannot write " + name + ": " + errorWords(errno);
   file.discard();
   return false;
 }

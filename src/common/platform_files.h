@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace celbind {
 
@@ -55,9 +56,17 @@ bool describeOpen(int fd, FileInfo& info);
 bool describeName(const std::string& name, bool followLinks, FileInfo& info);
 
 // Whether this process may write an existing file, or create files in an
-// existing folder, as the system's own access check tells: nothing is
-// opened or created. False with errno set when it may not.
+// existing folder, as the system's own check tells: nothing is created or
+// changed. False with errno set when it may not (on Windows EBUSY for a
+// file another program holds open without letting others write it).
 bool mayWrite(const std::string& name);
+
+// Whether the system can hold a file under `name`, told without opening
+// anything: each step no longer than the system takes, and the whole path
+// too where the system limits it (Windows without long paths). False with
+// errno ENAMETOOLONG when it cannot. (POSIX systems tell it when the name
+// is described.)
+bool nameFits(const std::string& name);
 
 // A path taken apart the system's way: `folder` is everything up to and
 // including the last folder separator ('/'; on Windows also '\\', and the
@@ -68,6 +77,20 @@ struct PathParts {
   std::string last;
 };
 PathParts splitPath(const std::string& path);
+
+// Whether the system takes `c` for a folder separator: '/', and on Windows
+// also the backslash.
+bool isFolderSeparator(char c);
+// How long a path's root is, the part before its first step: "/" on POSIX
+// systems; on Windows a drive (C: or C:\), a lone separator, a share
+// (\\server\share\) or a device path (\\?\C:\). 0 for a path relative to
+// the current folder.
+size_t pathRootLength(const std::string& path);
+
+// The names in a folder ("." and ".." left out), in the system's order.
+// False with errno set when the folder cannot be read: a folder too deep
+// for the system to list is a failure, never an empty folder.
+bool listFolder(const std::string& folder, std::vector<std::string>& names);
 
 // Reads or writes at `offset` without moving the descriptor's position.
 // Both return the count moved, short only at the end of the file, or -1 on

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -104,6 +105,30 @@ PathParts splitPath(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
   return {path.substr(0, start), path.substr(start)};
+}
+
+// stat() and open() fail with ENAMETOOLONG on their own.
+bool nameFits(const std::string&) { return true; }
+
+bool isFolderSeparator(char c) { return c == '/'; }
+
+size_t pathRootLength(const std::string& path) { return !path.empty() && path[0] == '/' ? 1 : 0; }
+
+bool listFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return false;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int error = errno;
+  ::closedir(listing);
+  errno = error;
+  return error == 0;
 }
 
 int64_t readAt(int fd, void* into, size_t length, int64_t offset) {

@@ -24,11 +24,15 @@ int errnoOf(DWORD error) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_PATHNAME:
     case ERROR_INVALID_NAME:
-    case ERROR_DIRECTORY:
       return ENOENT;
-    case ERROR_ACCESS_DENIED:
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    // Another program holds the file open and lets no one else at it:
+    // told apart from access rights, as Windows tells them apart.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+      return EBUSY;
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
       return EACCES;
     case ERROR_FILE_EXISTS:
@@ -253,10 +257,18 @@ bool mayWrite(const std::string& name) {
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return failWith(GetLastError());
   // A folder's read-only attribute does not keep files from being made in it.
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     errno = EACCES;
     return false;
   }
+  // Opened as the archive is, with its access and sharing, and closed at
+  // once: a file another program holds open fails here as it would there.
+  // Opening changes neither the bytes nor the times.
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return failWith(GetLastError());
+  CloseHandle(handle);
   return true;
 }
 
@@ -268,6 +280,99 @@ PathParts splitPath(const std::string& path) {
                      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   if (drive && start < 2) start = 2;
   return {path.substr(0, start), path.substr(start)};
+}
+
+bool isFolderSeparator(char c) { return c == '/' || c == '\\'; }
+
+size_t pathRootLength(const std::string& path) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 2 && letter(path[0]) && path[1] == ':') {
+    return path.size() >= 3 && isFolderSeparator(path[2]) ? 3 : 2;
+  }
+  if (path.empty() || !isFolderSeparator(path[0])) return 0;
+  if (path.size() < 2 || !isFolderSeparator(path[1])) return 1;
+  // \\server\share\ and \\?\C:\: the root ends after the fourth separator.
+  size_t separators = 0;
+  for (size_t at = 0; at < path.size(); ++at) {
+    if (isFolderSeparator(path[at]) && ++separators == 4) return at + 1;
+  }
+  return path.size();
+}
+
+namespace {
+
+// The longest step every Windows file system takes, in UTF-16 units.
+constexpr size_t kLongestStep = 255;
+
+// Whether paths may pass MAX_PATH here: the system's LongPathsEnabled
+// setting, which the manifest's long-path awareness needs, as the system
+// tells it. A system without the call (Wine has none, and no such limit)
+// is taken at its word that it sets none.
+bool longPathsAllowed() {
+  using Query = BOOLEAN(WINAPI*)();
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const auto query = ntdll == nullptr ? nullptr
+                                      : reinterpret_cast<Query>(
+                                            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlAreLongPathsEnabled")));
+  return query == nullptr || query() != FALSE;
+}
+
+}  // namespace
+
+bool nameFits(const std::string& name) {
+  std::wstring wide;
+  if (!wideName(name, wide)) return errno != ENAMETOOLONG;
+  size_t step = 0;
+  for (size_t at = 0; at <= wide.size(); ++at) {
+    if (at < wide.size() && wide[at] != L'/' && wide[at] != L'\\') {
+      ++step;
+      continue;
+    }
+    if (step > kLongestStep) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    step = 0;
+  }
+  if (longPathsAllowed()) return true;
+  const DWORD full = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  // The count includes the terminating zero: MAX_PATH holds 259 characters.
+  if (full == 0 || full <= MAX_PATH) return true;
+  errno = ENAMETOOLONG;
+  return false;
+}
+
+bool listFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  std::wstring wide;
+  if (!wideName(folder, wide)) return false;
+  if (!isFolderSeparator(folder.back()) && folder.back() != ':') wide += L'\\';
+  wide += L'*';
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // A drive's root lists no "." or "..": nothing found there is an empty
+    // folder, anywhere else the folder is missing.
+    FileInfo info;
+    if (error == ERROR_FILE_NOT_FOUND && describeName(folder, true, info) && info.kind == FileKind::Folder) {
+      return true;
+    }
+    // A path past the system's limit is not found: said as too long.
+    return nameFits(folder + "\\*") && failWith(error);
+  }
+  DWORD error = NO_ERROR;
+  while (error == NO_ERROR) {
+    const int wideLength = static_cast<int>(wcslen(found.cFileName));
+    const int length = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, wideLength, nullptr, 0, nullptr, nullptr);
+    std::string name(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) WideCharToMultiByte(CP_UTF8, 0, found.cFileName, wideLength, &name[0], length, nullptr, nullptr);
+    if (name != "." && name != "..") names.push_back(name);
+    if (!FindNextFileW(search, &found)) error = GetLastError();
+  }
+  FindClose(search);
+  return error == ERROR_NO_MORE_FILES || failWith(error);
 }
 
 int64_t readAt(int fd, void* into, size_t length, int64_t offset) {

@@ -9,6 +9,15 @@ namespace celbind {
 // Every program calls it first thing.
 void useBinaryStandardStreams();
 
+// Has a console the program runs in show its output as UTF-8 and pass
+// typed answers on as UTF-8, the encoding of every name and message, so
+// that "café" or "日本" show as they are, whatever the console's own code
+// page; its code pages are given back when the program ends. Does nothing
+// where no console is attached (output to a file or a pipe) and on systems
+// whose terminals take the bytes as they are. Every program calls it first
+// thing.
+void useUtf8Console();
+
 // Makes a write to a pipe that nobody reads any more fail with an error the
 // program reports, instead of ending the program at once by a signal (on
 // systems that have one): a run whose standard output is gone still

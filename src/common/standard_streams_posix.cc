@@ -9,6 +9,9 @@ namespace celbind {
 // POSIX streams carry bytes as they are.
 void useBinaryStandardStreams() {}
 
+// A terminal shows the bytes it is sent in its own encoding.
+void useUtf8Console() {}
+
 void reportBrokenPipesAsWriteErrors() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
 #include "archive/archive_fixture.h"
 #include "archive/archive_reader.h"
+#include "common/error_words.h"
 #include "common/format.h"
 #include "compare/diff_picture.h"
 #include "inspect/inspect_command.h"
@@ -272,7 +274,7 @@ TEST_F(DiffCommandTest, TroubleNamesTheArchiveAndItsFaultAsVerifyDoes) {
            ": not sound: unfinished archive (no signature: the header is still the placeholder of a run that did not "
            "finish)\n"},
       {{"diff", good, other}, "celbind-inspect: not an archive: " + other + "\n"},
-      {{"diff", good, dir_ + "/missing.kpx"}, "celbind-inspect: cannot open " + dir_ + "/missing.kpx: No such file or directory\n"},
+      {{"diff", good, dir_ + "/missing.kpx"}, "celbind-inspect: cannot open " + dir_ + "/missing.kpx: " + errorWords(ENOENT) + "\n"},
       {{"diff", good}, "usage: celbind-inspect diff [--brief] [--by-numbers] [--picture OUT.png] [--force] OLD NEW\n"},
       {{"diff", "--picture", good, good, good}, "celbind-inspect: " + good + " is the archive itself\n"},
       {{"diff", good, good, "--picture"},

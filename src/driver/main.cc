@@ -26,6 +26,7 @@ celbind::WorkThreads workThreadsAsked() {
 
 int main(int argc, char** argv) {
   celbind::useBinaryStandardStreams();
+  celbind::useUtf8Console();
   celbind::reportBrokenPipesAsWriteErrors();
   celbind::keepFreedMemoryForReuse();
   std::ios::sync_with_stdio(false);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/console.h"
+#include "common/error_words.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
 #include "common/standard_streams.h"
@@ -169,7 +170,7 @@ int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostr
   console.flush();
   // Nothing on standard output may have been seen: say so where it can be.
   if (console.outputFailed) {
-    err << "celbind: standard output: " << std::strerror(console.outputError) << "\n";
+    err << "celbind: standard output: " << errorWords(console.outputError) << "\n";
     err.flush();
     status = 1;
   }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "common/error_words.h"
 #include "driver/run_fixture.h"
 
 namespace celbind {
@@ -120,7 +121,7 @@ TEST_F(StandardStreamRun, AFailedWriteOfStandardOutputIsReportedAfterTheArchiveI
     std::ostream out(&output);
     std::ostringstream err;
     EXPECT_EQ(runCelBind(c.args, in, out, err), 1);
-    EXPECT_EQ(err.str(), "celbind: standard output: No space left on device\n");
+    EXPECT_EQ(err.str(), "celbind: standard output: " + errorWords(ENOSPC) + "\n");
     ASSERT_EQ(std::filesystem::exists("out.kpx"), c.finished);
     if (c.finished) {
       std::string bytes = archiveBytes();

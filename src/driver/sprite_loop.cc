@@ -14,6 +14,7 @@
 #include "common/coding.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
+#include "common/utf8_check.h"
 #include "driver/answers_ahead.h"
 #include "image/png_decoder.h"
 #include "reencode/auto_crop.h"
@@ -483,7 +484,7 @@ bool runOneSprite(RunState& run, AnswerReader& answers, Console& console, FilesA
     const std::string missing = format("\nNo such file: %s\n", name.c_str());
     if (run.observer == nullptr || !run.archive.inMemory ||
         !run.observer->goesPastMissingFile(missing)) {
-      throw FatalError(missing);
+      throw FatalError(missing + notUtf8Note(name));
     }
     return runAbsentSprite(run, answers, console, choices, name);
   }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/error_words.h"
+
 namespace celbind {
 
 namespace {
@@ -74,7 +76,7 @@ bool GifAnimationWriter::failed(int code, std::string* error) {
 
 bool GifAnimationWriter::flush(std::string* error) {
   if (!pending_.empty() && std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) {
-    *error = std::strerror(errno);
+    *error = errorWords(errno);
     return false;
   }
   pending_.clear();

@@ -268,8 +268,10 @@ std::string convertColours(spng_ctx* context, const spng_ihdr& header, IndexedPn
   return {};
 }
 
-// Opens the file for decoding with the bounds every PNG reading shares.
-Context openPng(const uint8_t* file, size_t length, spng_ihdr& header, std::string& refusal) {
+// Opens the file for decoding with the bounds every PNG reading shares;
+// 16 bits a channel is refused unless `sixteenBits`.
+Context openPng(const uint8_t* file, size_t length, spng_ihdr& header, std::string& refusal,
+                bool sixteenBits = false) {
   Context context(spng_ctx_new(0));
   if (!context) throw std::bad_alloc();
   spng_ctx* ctx = context.get();
@@ -281,7 +283,7 @@ Context openPng(const uint8_t* file, size_t length, spng_ihdr& header, std::stri
     refusal = reasonFor(code);
   } else if (int64_t{header.width} * header.height > kMaxPcxPixels) {
     refusal = kPngTooLarge;
-  } else if (header.bit_depth == 16) {
+  } else if (header.bit_depth == 16 && !sixteenBits) {
     refusal = kPngSixteenBits;
   }
   return context;
@@ -335,18 +337,34 @@ int decodingFormat(const spng_ihdr& header) {
   return samples ? SPNG_FMT_PNG : SPNG_FMT_RGBA8;
 }
 
+// 16 bits a channel: decoded as they are (tRNS matched at full depth),
+// then each sample rounded to the nearest of 8 bits.
+int decodeSixteenBits(spng_ctx* context, std::vector<uint8_t>& rgba) {
+  std::vector<uint8_t> wide;
+  const int code = decodeAll(context, SPNG_FMT_RGBA16, SPNG_DECODE_TRNS, wide);
+  if (code != 0) return code;
+  rgba.resize(wide.size() / 2);
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    uint16_t sample;
+    std::memcpy(&sample, &wide[2 * i], 2);  // the library gives the host's byte order
+    rgba[i] = static_cast<uint8_t>((uint32_t{sample} * 255 + 32767) / 65535);
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string decodePngColours(const uint8_t* file, size_t length, PngColours& png) {
   png = PngColours{};
   spng_ihdr header;
   std::string refusal;
-  Context context = openPng(file, length, header, refusal);
+  Context context = openPng(file, length, header, refusal, true);
   if (!refusal.empty()) return refusal;
   png.width = static_cast<int32_t>(header.width);
   png.height = static_cast<int32_t>(header.height);
   if (header.color_type == SPNG_COLOR_TYPE_INDEXED) return indexedColours(context.get(), header, png);
-  const int code = decodeAll(context.get(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS, png.rgba);
+  const int code = header.bit_depth == 16 ? decodeSixteenBits(context.get(), png.rgba)
+                                          : decodeAll(context.get(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS, png.rgba);
   return code == 0 ? std::string() : reasonFor(code);
 }
 

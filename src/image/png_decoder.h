@@ -62,9 +62,10 @@ inline constexpr char kPngDamagedPrefix[] = "damaged: ";
 // runs out.
 std::string convertPng(const uint8_t* file, size_t length, IndexedPng& png);
 
-// A PNG's pixels exactly as the file gives them, for art brought in from
+// A PNG's pixels as the file gives them, for art brought in from
 // elsewhere: every kind at 8 bits a channel (grey and low bit depths widened
-// as the library does), tRNS applied as alpha. An indexed file also keeps
+// as the library does, 16 bits a channel rounded to the nearest 8-bit
+// value), tRNS applied as alpha. An indexed file also keeps
 // its samples, one byte a pixel, and its PLTE entries.
 struct PngColours {
   int32_t width = 0;
@@ -77,8 +78,8 @@ struct PngColours {
 };
 
 // Decodes the PNG file held in `file` as PngColours, with the bounds of
-// convertPng. Returns "" or the reason for refusing (kPngSixteenBits,
-// kPngTooLarge or kPngDamagedPrefix and the library's text).
+// convertPng. Returns "" or the reason for refusing (kPngTooLarge or
+// kPngDamagedPrefix and the library's text).
 std::string decodePngColours(const uint8_t* file, size_t length, PngColours& png);
 
 // The most memory convertPng holds at once for this file, as its header

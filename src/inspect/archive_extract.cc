@@ -6,6 +6,8 @@
 
 #include "archive/archive_verifier.h"
 #include "archive/restored_sprite.h"
+#include "common/error_words.h"
+#include "common/folder_paths.h"
 #include "inspect/rebuild_script.h"
 #include "pictures/sprite_png.h"
 #include "common/file_identity.h"
@@ -39,7 +41,7 @@ bool ensureFolder(const std::string& dir, std::string& error) {
     error = "not a folder: " + dir;
     return false;
   }
-  error = "cannot create folder " + dir + ": " + std::strerror(errno);
+  error = "cannot create folder " + dir + ": " + errorWords(errno);
   return false;
 }
 
@@ -73,13 +75,15 @@ bool namesUsable(const ArchiveContents& archive, const std::string& dir, const E
   SpriteEntry sprite;
   while (walk.next(sprite)) {
     if (sprite.isLinked()) continue;
-    if (!nameUsable(dir + "/" + spriteFileName(sprite.number), archiveFile, options.force, error)) return false;
+    if (!nameUsable(joinPath(dir, spriteFileName(sprite.number)), archiveFile, options.force, error)) {
+      return false;
+    }
     if (options.png &&
-        !nameUsable(dir + "/" + spritePngName(sprite.number), archiveFile, options.force, error)) {
+        !nameUsable(joinPath(dir, spritePngName(sprite.number)), archiveFile, options.force, error)) {
       return false;
     }
   }
-  return nameUsable(dir + "/" + kRebuildScriptName, archiveFile, options.force, error);
+  return nameUsable(joinPath(dir, kRebuildScriptName), archiveFile, options.force, error);
 }
 
 // A file created anew inside the folder (NewFile): a hard or symbolic link
@@ -93,12 +97,12 @@ class OutputFile {
       case NewFile::Created:
         return true;
       case NewFile::CannotReplace:
-        error = "cannot replace " + path + ": " + std::strerror(errno);
+        error = "cannot replace " + path + ": " + errorWords(errno);
         return false;
       case NewFile::CannotCreate:
         break;
     }
-    error = "cannot create " + path + ": " + std::strerror(errno);
+    error = "cannot create " + path + ": " + errorWords(errno);
     return false;
   }
 
@@ -107,7 +111,7 @@ class OutputFile {
     while (done < length) {
       const int64_t n = writeSome(file_.fd(), bytes + done, length - done);
       if (n <= 0) {
-        error = "cannot write " + path_ + ": " + std::strerror(errno);
+        error = "cannot write " + path_ + ": " + errorWords(errno);
         return false;
       }
       done += static_cast<size_t>(n);
@@ -121,7 +125,7 @@ class OutputFile {
 
   bool close(std::string& error) {
     if (!file_.finish()) {
-      error = "cannot write " + path_ + ": " + std::strerror(errno);
+      error = "cannot write " + path_ + ": " + errorWords(errno);
       return false;
     }
     return true;
@@ -170,14 +174,14 @@ bool writeSpriteFiles(const ArchiveContents& archive, const std::string& dir, co
   return forEachStoredSprite(archive, [&](const SpriteEntry& sprite, const SpriteEntry* carrier) {
     bool png = false;
     if (options.png) {
-      if (!writePngFile(archive, sprite, carrier, dir + "/" + spritePngName(sprite.number), options.force, png,
+      if (!writePngFile(archive, sprite, carrier, joinPath(dir, spritePngName(sprite.number)), options.force, png,
                         error)) {
         return false;
       }
       if (!png) addNote(report, format("sprite %d: not an 8-bit image that decodes, written as PCX", sprite.number));
     }
-    if (!png &&
-        !writeSpriteFile(archive, sprite, carrier, dir + "/" + spriteFileName(sprite.number), options.force, error)) {
+    if (!png && !writeSpriteFile(archive, sprite, carrier, joinPath(dir, spriteFileName(sprite.number)),
+                                 options.force, error)) {
       return false;
     }
     if (png) {
@@ -193,7 +197,7 @@ bool writeScript(const ArchiveContents& archive, const std::string& dir, bool fo
                  const std::vector<bool>& writtenAsPng, ExtractReport& report, std::string& error) {
   constexpr size_t kFlushAt = 65536;
   OutputFile file;
-  if (!file.create(dir + "/" + kRebuildScriptName, force, error)) return false;
+  if (!file.create(joinPath(dir, kRebuildScriptName), force, error)) return false;
   std::string text = rebuildScriptHead(archive);
   SpriteWalk walk(archive);
   SpriteEntry sprite;

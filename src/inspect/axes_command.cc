@@ -10,6 +10,7 @@
 
 #include "archive/archive_loading.h"
 #include "archive/archive_reader.h"
+#include "common/error_words.h"
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/output_file.h"
@@ -55,7 +56,7 @@ bool readAxesFile(const std::string& name, std::string& text, std::string& error
   }
   InputFile file;
   if (!file.open(name)) {
-    error = "cannot open " + name + ": " + std::strerror(errno);
+    error = "cannot open " + name + ": " + errorWords(errno);
     return false;
   }
   if (file.size() > kMaxAxesFileBytes) {
@@ -64,7 +65,7 @@ bool readAxesFile(const std::string& name, std::string& text, std::string& error
   }
   text.resize(static_cast<size_t>(file.size()));
   if (file.readFromStart(reinterpret_cast<uint8_t*>(text.data()), text.size()) != text.size()) {
-    error = "cannot read " + name + ": " + std::strerror(errno);
+    error = "cannot read " + name + ": " + errorWords(errno);
     return false;
   }
   return true;
@@ -146,7 +147,7 @@ bool writePatchedCopy(const ArchiveContents& archive, const std::vector<AxisPatc
   });
   written = written && std::fflush(stream) == 0 && !std::ferror(stream) && file.finish();
   if (written) return true;
-  error = "cannot write " + name + ": " + std::strerror(errno);
+  error = "cannot write " + name + ": " + errorWords(errno);
   file.discard();
   return false;
 }

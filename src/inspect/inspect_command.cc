@@ -7,6 +7,7 @@
 
 #include "archive/archive_reader.h"
 #include "common/descriptor_output.h"
+#include "common/error_words.h"
 #include "common/fatal_error.h"
 #include "common/version.h"
 #include "inspect/archive_extract.h"
@@ -126,7 +127,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   if (asked(args, {"--version"})) {
-    out << "celbind-inspect " CELBIND_VERSION "\n";
+    out << "celbind-inspect " CELBIND_VERSION "\n" CELBIND_LICENCE_LINE;
     return kDone;
   }
   if (args.empty()) return usage(err);
@@ -148,7 +149,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 int checkOutput(int status, std::ostream& out, std::ostream& err) {
   if (out) out.flush();
   if (out) return status;
-  err << "celbind-inspect: standard output: " << std::strerror(outputFailureReason(out)) << "\n";
+  err << "celbind-inspect: standard output: " << errorWords(outputFailureReason(out)) << "\n";
   return kTrouble;
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "archive/archive_fixture.h"
+#include "common/error_words.h"
 #include "common/version.h"
 #include "testing/pcx_codec.h"
 
@@ -157,7 +158,7 @@ TEST_F(InspectCommandTest, OutputThatCannotBeWrittenIsTrouble) {
     std::ostream out(&disk);
     std::ostringstream err;
     EXPECT_EQ(runInspect(args, out, err), 2);
-    EXPECT_EQ(err.str(), "celbind-inspect: standard output: No space left on device\n");
+    EXPECT_EQ(err.str(), "celbind-inspect: standard output: " + errorWords(ENOSPC) + "\n");
   }
 }
 

@@ -48,9 +48,6 @@ class FolderEvents {
   bool wait(int milliseconds);
   // The next queued event; false when none is waiting.
   bool next(FolderEvent& event);
-  // Whether the watch can follow a name's steps split at '/' (on Windows a
-  // name with '\\' or a drive has steps the split does not see).
-  static bool followsSteps(const std::string& name);
 
  private:
   int watchFor(const std::string& folder, bool contents);

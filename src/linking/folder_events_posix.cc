@@ -74,8 +74,6 @@ bool FolderEvents::wait(int milliseconds) {
   return ready > 0;
 }
 
-bool FolderEvents::followsSteps(const std::string&) { return true; }
-
 bool FolderEvents::next(FolderEvent& event) {
   if (!state_) return false;
   State& s = *state_;

@@ -71,10 +71,6 @@ bool FolderEvents::start() {
 
 void FolderEvents::stop() { state_.reset(); }
 
-bool FolderEvents::followsSteps(const std::string& name) {
-  return name.find('\\') == std::string::npos && name.find(':') == std::string::npos;
-}
-
 int FolderEvents::watch(const std::string& folder) { return watchFor(folder, false); }
 
 int FolderEvents::watchContents(const std::string& folder) { return watchFor(folder, true); }

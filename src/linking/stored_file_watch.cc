@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/platform_files.h"
+
 namespace celbind {
 
 namespace {
@@ -72,8 +74,9 @@ uint32_t StoredFileWatch::opened(const std::string& name, uint32_t mark, bool na
 }
 
 uint32_t StoredFileWatch::watchSteps(const std::string& name, bool newestRow) {
-  if (name.empty() || !FolderEvents::followsSteps(name) || !start()) return kNever;
-  if (name.find('/') == std::string::npos) {
+  if (name.empty() || !start()) return kNever;
+  const size_t root = pathRootLength(name);
+  if (root == 0 && std::none_of(name.begin(), name.end(), isFolderSeparator)) {
     // The common case, a name in the current folder: no strings built.
     if (name == "." || name == "..") return kNever;
     bool created = false;
@@ -85,14 +88,16 @@ uint32_t StoredFileWatch::watchSteps(const std::string& name, bool newestRow) {
     remember(hash);
     return created || recent ? 0 : epoch_;
   }
-  bool absolute = name[0] == '/';
-  std::string folder = absolute ? "/" : ".";
-  std::string path = absolute ? "/" : "";
+  // Each folder on the path is watched under its name as the answer spells
+  // it (its root, then each step with the separators given), so a name
+  // with backslashes or a drive is watched like any other.
+  std::string folder = root == 0 ? "." : name.substr(0, root);
   bool created = false;
   bool recent = newestRow && recentOverflow_;
   std::vector<uint64_t> steps;
-  for (size_t at = absolute ? 1 : 0; at <= name.size();) {
-    size_t end = std::min(name.find('/', at), name.size());
+  for (size_t at = root; at <= name.size();) {
+    size_t end = at;
+    while (end < name.size() && !isFolderSeparator(name[end])) ++end;
     size_t length = end - at;
     if (length == 0 || (length == 1 && name[at] == '.') ||
         (length == 2 && name[at] == '.' && name[at + 1] == '.')) {
@@ -105,9 +110,7 @@ uint32_t StoredFileWatch::watchSteps(const std::string& name, bool newestRow) {
       recent = true;
     }
     steps.push_back(hash);
-    path.append(name, at, length);
-    folder = path;
-    path += '/';
+    folder.assign(name, 0, end);
     at = end + 1;
   }
   for (uint64_t hash : steps) remember(hash);

@@ -21,8 +21,9 @@ namespace celbind {
 // overflow), every watch is given up and made anew as rows are opened.
 // Rows that cannot be watched (a name that is a symbolic link, "." or ".."
 // or an empty step in the path, a folder that cannot be watched, no
-// folder events on this system) are never verified: they are opened every time, as without the
-// watch.
+// folder events on this system) are never verified: they are opened every
+// time, as without the watch. A path's steps are split where the system
+// splits them (on Windows at backslashes too, after a drive or a share).
 class StoredFileWatch {
  public:
   StoredFileWatch() = default;

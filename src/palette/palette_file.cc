@@ -92,15 +92,16 @@ bool failWith(std::string& problem, const std::string& text) {
   return false;
 }
 
-bool parseAct(const uint8_t* data, size_t length, PaletteColours& colours, std::string& problem) {
+bool parseAct(const uint8_t* data, size_t length, PaletteColours& colours, int& entries, std::string& problem) {
   if (length != kActBytes && length != kActWithTrailerBytes) {
     return failWith(problem, format("772 or 768 bytes expected, %zu found", length));
   }
   std::copy(data, data + kActBytes, colours.begin());
+  entries = kMaxColours;
   return true;
 }
 
-bool parseJascPal(const uint8_t* data, size_t length, PaletteColours& colours, std::string& problem) {
+bool parseJascPal(const uint8_t* data, size_t length, PaletteColours& colours, int& entries, std::string& problem) {
   const std::vector<std::string> lines = trimmedLines(data, length);
   if (lines.empty() || lines[0] != "JASC-PAL") return failWith(problem, "line 1: JASC-PAL expected");
   if (lines.size() < 2 || lines[1] != "0100") return failWith(problem, "line 2: 0100 expected");
@@ -122,12 +123,13 @@ bool parseJascPal(const uint8_t* data, size_t length, PaletteColours& colours, s
       return failWith(problem, format("line %zu: more than the %d colours declared", number + 1, count));
     }
   }
+  entries = count;
   return true;
 }
 
 bool startsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
-bool parseGimp(const uint8_t* data, size_t length, PaletteColours& colours, std::string& problem) {
+bool parseGimp(const uint8_t* data, size_t length, PaletteColours& colours, int& entries, std::string& problem) {
   const std::vector<std::string> lines = trimmedLines(data, length);
   if (lines.empty() || lines[0] != "GIMP Palette") return failWith(problem, "line 1: GIMP Palette expected");
   colours.fill(0);
@@ -155,6 +157,7 @@ bool parseGimp(const uint8_t* data, size_t length, PaletteColours& colours, std:
     ++count;
   }
   if (count == 0) return failWith(problem, "no colours");
+  entries = count;
   return true;
 }
 
@@ -181,16 +184,22 @@ std::string unknownPaletteKindLine(const std::string& name) {
 }
 
 bool parsePaletteFile(PaletteFileKind kind, const uint8_t* data, size_t length, PaletteColours& colours,
-                      std::string& problem) {
+                      std::string& problem, int* entries) {
+  int given = 0;
+  bool parsed = false;
   switch (kind) {
     case PaletteFileKind::Act:
-      return parseAct(data, length, colours, problem);
+      parsed = parseAct(data, length, colours, given, problem);
+      break;
     case PaletteFileKind::JascPal:
-      return parseJascPal(data, length, colours, problem);
+      parsed = parseJascPal(data, length, colours, given, problem);
+      break;
     case PaletteFileKind::Gimp:
-      return parseGimp(data, length, colours, problem);
+      parsed = parseGimp(data, length, colours, given, problem);
+      break;
   }
-  return false;
+  if (entries != nullptr) *entries = given;
+  return parsed;
 }
 
 std::string notAPaletteFileLine(const std::string& name, const std::string& problem) {

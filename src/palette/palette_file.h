@@ -39,9 +39,11 @@ std::string unknownPaletteKindLine(const std::string& name);
 
 // Reads a palette file's bytes. False, with `problem` saying what is wrong
 // in a few words ("772 or 768 bytes expected, 500 found"), when they break
-// the format's rules; `colours` is then unspecified.
+// the format's rules; `colours` is then unspecified. `entries`, when given,
+// is set to how many entries the file gives (.act: all 256; a text file:
+// its colour lines).
 bool parsePaletteFile(PaletteFileKind kind, const uint8_t* data, size_t length, PaletteColours& colours,
-                      std::string& problem);
+                      std::string& problem, int* entries = nullptr);
 
 // The one line that refuses a file: "NAME: not a palette file (PROBLEM)".
 std::string notAPaletteFileLine(const std::string& name, const std::string& problem);

@@ -9,6 +9,7 @@
 
 #include "archive/archive_loading.h"
 #include "common/command_line.h"
+#include "common/error_words.h"
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/output_file.h"
@@ -98,11 +99,11 @@ bool readPaletteFile(const std::string& name, PaletteColours& colours, std::stri
     return failWith(error, name + ": not a regular file");
   }
   InputFile file;
-  if (!file.open(name)) return failWith(error, "cannot open " + name + ": " + std::strerror(errno));
+  if (!file.open(name)) return failWith(error, "cannot open " + name + ": " + errorWords(errno));
   if (file.size() > kMaxPaletteFileBytes) return failWith(error, notAPaletteFileLine(name, "larger than 1 MiB"));
   std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
   if (file.readFromStart(bytes.data(), bytes.size()) != bytes.size()) {
-    return failWith(error, "cannot read " + name + ": " + std::strerror(errno));
+    return failWith(error, "cannot read " + name + ": " + errorWords(errno));
   }
   std::string problem;
   if (!parsePaletteFile(kind, bytes.data(), bytes.size(), colours, problem)) {
@@ -250,7 +251,7 @@ class AnimWriter {
     if (!gif_.finish(&error)) return failWith(error, options_.out + ": " + error);
     std::FILE* stream = file_.stream();
     if (std::fflush(stream) != 0 || std::ferror(stream) || !file_.finish()) {
-      return failWith(error, "cannot write " + options_.out + ": " + std::strerror(errno));
+      return failWith(error, "cannot write " + options_.out + ": " + errorWords(errno));
     }
     return true;
   }

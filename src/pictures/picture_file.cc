@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/error_words.h"
+
 namespace celbind {
 
 bool PictureFile::open(bool force, int32_t width, int32_t height, std::string& error) {
@@ -29,7 +31,7 @@ bool PictureFile::close(std::string& error) {
   if (!png_.finish(&error)) return failWith(name_ + ": " + error, error);
   std::FILE* stream = file_.stream();
   if (std::fflush(stream) != 0 || std::ferror(stream) || !file_.finish()) {
-    return failWith("cannot write " + name_ + ": " + std::strerror(errno), error);
+    return failWith("cannot write " + name_ + ": " + errorWords(errno), error);
   }
   return true;
 }

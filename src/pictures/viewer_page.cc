@@ -9,6 +9,7 @@
 #include "common/command_line.h"
 #include "common/base64.h"
 #include "common/deflate_stream.h"
+#include "common/error_words.h"
 #include "common/format.h"
 #include "common/platform_files.h"
 #include "common/output_file.h"
@@ -107,7 +108,7 @@ int runView(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   std::FILE* stream = file.stream();
   if (stream == nullptr || !writeViewerPage(archive, splitPath(archivePath).last, stream) || std::fflush(stream) != 0 ||
       std::ferror(stream) || !file.finish()) {
-    err << "celbind-inspect: cannot write " << pagePath << ": " << std::strerror(errno) << "\n";
+    err << "celbind-inspect: cannot write " << pagePath << ": " << errorWords(errno) << "\n";
     file.discard();
     return kTrouble;
   }

@@ -12,6 +12,7 @@
 #include "common/console.h"
 #include "common/format.h"
 #include "common/platform_files.h"
+#include "common/utf8_check.h"
 #include "driver/run_frame.h"
 #include "driver/run_observer.h"
 #include "image/pcx_kind.h"
@@ -182,6 +183,10 @@ class AnswerCheck : public RunObserver {
     } else if (!blank.empty()) {
       // A file of that name without the blanks is most likely the one meant.
       line += " (" + blank + ")";
+    } else if (!isUtf8(lastText_)) {
+      // An editor saved the script in a legacy code page (Notepad's ANSI):
+      // its names reach no file whose name holds the same letters.
+      line += " (the name is not UTF-8: save the answer script as UTF-8)";
     }
     add(blockLine_, line);
     absent_ = true;

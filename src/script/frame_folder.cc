@@ -2,62 +2,66 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <cerrno>
 #include <map>
 #include <set>
 #include <system_error>
 #include <thread>
 
+#include "common/error_words.h"
+#include "common/folder_paths.h"
 #include "common/format.h"
+#include "common/platform_files.h"
+#include "image/content_kind.h"
 #include "image/pcx_kind.h"
 #include "script/frame_picture.h"
 #include "common/natural_order.h"
 
 namespace celbind {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // Frames read at once, each decoded whole: a bound on the memory they hold.
 constexpr size_t kReadersAtOnce = 8;
 
-// Why a name in the folder that is no regular file (links followed) is
-// left out; "" for a subfolder, which is not a file.
-std::string whyLeftOut(const fs::directory_entry& entry) {
-  std::error_code error;
-  const bool link = entry.is_symlink(error);
-  const fs::file_status target = fs::status(entry.path(), error);
-  if (link && error) {
-    return error == std::errc::too_many_symbolic_link_levels ? "a loop of links" : "a link to nothing";
+// What a name in the folder is, links followed: Regular for a frame's
+// file; otherwise why it is left out, "" for a subfolder, which is not a
+// file.
+FileKind kindOf(const std::string& path, std::string& whyLeftOut) {
+  FileInfo named, target;
+  const bool link = describeName(path, false, named) && named.kind == FileKind::Link;
+  if (!describeName(path, true, target)) {
+    whyLeftOut = !link ? "not a regular file" : errno == ELOOP ? "a loop of links" : "a link to nothing";
+    return FileKind::Other;
   }
-  if (error) return "not a regular file";
-  switch (target.type()) {
-    case fs::file_type::directory:
-      return "";
-    case fs::file_type::fifo:
-      return "a named pipe";
+  switch (target.kind) {
+    case FileKind::Regular:
+    case FileKind::Folder:
+      whyLeftOut = "";
+      break;
+    case FileKind::Pipe:
+      whyLeftOut = "a named pipe";
+      break;
     default:
-      return "not a regular file";
+      whyLeftOut = "not a regular file";
   }
+  return target.kind;
 }
 
 // The names of the regular files in the folder (links followed), and every
 // other file left out with why.
 bool listFiles(const std::string& folder, std::vector<std::string>& names,
                std::vector<std::pair<std::string, std::string>>& others) {
-  std::error_code error;
-  fs::directory_iterator entries(fs::u8path(folder), error);
-  if (error) return false;
-  for (const fs::directory_entry& entry : entries) {
-    std::error_code kindError;
-    const std::string name = entry.path().filename().u8string();
-    if (entry.is_regular_file(kindError)) {
+  std::vector<std::string> entries;
+  if (!listFolder(folder, entries)) return false;
+  for (const std::string& name : entries) {
+    std::string why;
+    const FileKind kind = kindOf(pathInFolder(folder, name), why);
+    if (kind == FileKind::Regular) {
       names.push_back(name);
-      continue;
+    } else if (!why.empty()) {
+      others.emplace_back(name, why);
     }
-    const std::string why = whyLeftOut(entry);
-    if (!why.empty()) others.emplace_back(name, why);
   }
   std::sort(names.begin(), names.end(), naturalLess);
   return true;
@@ -68,11 +72,16 @@ bool listFiles(const std::string& folder, std::vector<std::string>& names,
 std::string readFrame(Frame& frame, bool& isFrame) {
   std::vector<uint8_t> bytes;
   isFrame = false;
-  if (!readWholeFile(frame.path, bytes, kFrameHeadBytes)) return "cannot read " + frame.path;
-  if (frameFormatOf(bytes) == FrameFormat::Neither) return "";
+  if (!readWholeFile(frame.path, bytes, kFrameHeadBytes)) return "cannot read " + frame.path + ": " + errorWords(errno);
+  if (frameFormatOf(bytes) == FrameFormat::Neither) {
+    // Named as a frame, holding something else: refused with what it holds.
+    if (!nameSaysFrame(frame.fileName)) return "";
+    return format("%s cannot be read as a frame (%s, neither PCX nor PNG)", frame.path.c_str(),
+                  contentKindWords(bytes.data(), bytes.size()).c_str());
+  }
   isFrame = true;
   frame.unshownKind = pcxKindReadersCannotShow(bytes.data(), bytes.size());
-  if (!readWholeFile(frame.path, bytes)) return "cannot read " + frame.path;
+  if (!readWholeFile(frame.path, bytes)) return "cannot read " + frame.path + ": " + errorWords(errno);
   FramePicture picture;
   const std::string fault = decodeFrame(bytes, picture);
   if (!fault.empty()) return format("%s cannot be read as a frame (%s)", frame.path.c_str(), fault.c_str());
@@ -88,8 +97,7 @@ std::string readFrame(Frame& frame, bool& isFrame) {
 }  // namespace
 
 std::string pathInFolder(const std::string& folder, const std::string& fileName) {
-  const bool separated = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-  return separated ? folder + fileName : folder + "/" + fileName;
+  return joinPath(folder, fileName);
 }
 
 std::string readFrameFolder(const std::string& folder, FrameFolder& result) {
@@ -100,18 +108,23 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result, cons
                             const std::vector<std::string>& unchanged) {
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::string>> others;
-  if (!listFiles(folder, names, others)) return format("cannot read the folder %s", folder.c_str());
+  if (!listFiles(folder, names, others)) {
+    return format("cannot read the folder %s: %s", folder.c_str(), errorWords(errno).c_str());
+  }
   std::map<std::string, const Frame*> kept;
   for (const Frame& frame : earlier.frames) kept[frame.fileName] = &frame;
   const std::set<std::string> same(unchanged.begin(), unchanged.end());
+  const auto keptFrame = [&](const std::string& name) -> const Frame* {
+    const auto found = kept.find(name);
+    return found != kept.end() && same.count(name) != 0 ? found->second : nullptr;
+  };
   // The files to read are read on the machine's cores, each on its own.
   std::vector<Frame> read(names.size());
   std::vector<std::string> readFaults(names.size());
   std::vector<char> readIsFrame(names.size(), 0);
   std::vector<size_t> toRead;
   for (size_t i = 0; i < names.size(); ++i) {
-    const auto earlierFrame = kept.find(names[i]);
-    if (earlierFrame == kept.end() || same.count(names[i]) == 0) toRead.push_back(i);
+    if (keptFrame(names[i]) == nullptr) toRead.push_back(i);
   }
   std::atomic<size_t> next{0};
   const auto reader = [&] {
@@ -136,9 +149,8 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result, cons
   std::string faults;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& fileName = names[i];
-    const auto earlierFrame = kept.find(fileName);
-    if (earlierFrame != kept.end() && same.count(fileName) != 0) {
-      result.frames.push_back(*earlierFrame->second);
+    if (const Frame* earlierFrame = keptFrame(fileName)) {
+      result.frames.push_back(*earlierFrame);
       continue;
     }
     Frame frame = std::move(read[i]);

@@ -29,8 +29,9 @@ struct FrameFolder {
 
 // Reads the PCX and PNG files directly in `folder` (not its subfolders),
 // told by their content, whatever their names. Returns "" or why the folder
-// is refused: it cannot be read, or frames cannot be decoded (every one of
-// them named, one line each).
+// is refused: it cannot be read, or frames cannot be decoded, a file named
+// .png or .pcx that holds something else among them (every one of them
+// named, one line each).
 std::string readFrameFolder(const std::string& folder, FrameFolder& result);
 // The same, taking as they are the frames of `earlier` whose file names
 // `unchanged` holds (a program that reads the folder again after some of

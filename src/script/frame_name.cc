@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <regex>
 
 namespace celbind {
 
@@ -20,6 +21,24 @@ FrameName parseFrameName(const std::string& fileName) {
   while (end > 0 && std::strchr("_-. ", stem[end - 1]) != nullptr) --end;
   name.action = stem.substr(0, end);
   return name;
+}
+
+std::string copiedFrom(const std::string& fileName) {
+  const size_t dot = fileName.rfind('.');
+  const bool extended = dot != 0 && dot != std::string::npos;
+  const std::string stem = extended ? fileName.substr(0, dot) : fileName;
+  const std::string extension = extended ? fileName.substr(dot) : "";
+  // The marks the file managers of the common systems and the browsers add.
+  static const std::regex kMarkAfter(
+      R"((.*?[^ ])(?: - copy(?: \(\d+\))?| copy(?: \d+)?| ?\(\d+\)|)"
+      R"( \((?:copy|another copy|\d+(?:st|nd|rd|th) copy|copy \d+)\)))",
+      std::regex::icase);
+  static const std::regex kMarkBefore(R"(copy(?: \(\d+\))? of (.+))", std::regex::icase);
+  std::smatch match;
+  if (std::regex_match(stem, match, kMarkAfter) || std::regex_match(stem, match, kMarkBefore)) {
+    return match[1].str() + extension;
+  }
+  return "";
 }
 
 }  // namespace celbind

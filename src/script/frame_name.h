@@ -18,6 +18,13 @@ struct FrameName {
 // separators ('_', '-', '.', blanks) at its end, the action.
 FrameName parseFrameName(const std::string& fileName);
 
+// The name a file manager's copy was made from ("walk-3.png" for
+// "walk-3 (1).png", "walk-5 copy.png", "walk-5 copy 2.png", "walk-5 -
+// Copy.png", "walk-5 - Copy (2).png", "walk-5 (copy).png", "walk-5
+// (another copy).png", "walk-5 (3rd copy).png", "Copy of walk-5.png"), or
+// "" for a name that does not look like one.
+std::string copiedFrom(const std::string& fileName);
+
 }  // namespace celbind
 
 #endif  // CELBIND_SCRIPT_FRAME_NAME_H_

@@ -1,9 +1,11 @@
 #include "script/frame_settings.h"
 
+#include <cerrno>
 #include <functional>
 #include <sstream>
 #include <vector>
 
+#include "common/error_words.h"
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/platform_files.h"
@@ -98,13 +100,13 @@ std::string readSettingsFile(const std::string& fileName, std::string& text) {
   if (describeName(fileName, true, info) && info.kind != FileKind::Regular) {
     return format("%s: not a regular file", fileName.c_str());
   }
-  if (!file.open(fileName)) return format("cannot read %s", fileName.c_str());
+  if (!file.open(fileName)) return format("cannot read %s: %s", fileName.c_str(), errorWords(errno).c_str());
   if (file.size() > kMaxSettingsFileBytes) {
     return format("%s: larger than 1 MiB, which no settings file is", fileName.c_str());
   }
   text.resize(static_cast<size_t>(file.size()));
   if (file.readFromStart(reinterpret_cast<uint8_t*>(&text[0]), text.size()) != text.size()) {
-    return format("cannot read %s", fileName.c_str());
+    return format("cannot read %s: %s", fileName.c_str(), errorWords(errno).c_str());
   }
   return "";
 }

@@ -192,6 +192,20 @@ std::vector<std::string> unshownFrames(const std::vector<Frame>& frames) {
   return lines;
 }
 
+// A copy a file manager made beside a frame becomes an action of its own
+// (or a repeat of an image number): said, so that it is not built unseen.
+std::vector<std::string> copiedFrames(const std::vector<Frame>& frames) {
+  std::vector<std::string> lines;
+  for (const Frame& frame : frames) {
+    const std::string original = copiedFrom(frame.fileName);
+    if (original.empty()) continue;
+    lines.push_back(format("%s looks like a file manager's copy of %s; it is taken as image %lld of the action \"%s\"",
+                           frame.path.c_str(), original.c_str(), static_cast<long long>(frame.name.image),
+                           frame.name.action.c_str()));
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script,
@@ -231,6 +245,8 @@ std::string makeAnswerScript(const NewScriptRequest& request, const FrameFolder&
   addNotes(request, folder, numbering, script);
   keepCaseTwinsApart(folder.frames, script);
   warnings = unshownFrames(folder.frames);
+  const std::vector<std::string> copies = copiedFrames(folder.frames);
+  warnings.insert(warnings.end(), copies.begin(), copies.end());
   for (const std::string& warning : warnings) script.notes.push_back(warning);
   return "";
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
 #include "archive/archive_reader.h"
+#include "common/error_words.h"
 #include "driver/run_fixture.h"
 #include "script/frame_name.h"
 #include "common/natural_order.h"
@@ -135,12 +137,12 @@ struct RefusalCase {
   const char* what;
   std::vector<std::pair<std::string, std::string>> files;  // name, content ("" for a frame)
   std::vector<std::string> args;
-  const char* complaint;
+  std::string complaint;
 };
 
 TEST_F(NewScriptTest, RefusalsPrintOneLineAndNoScript) {
   const RefusalCase cases[] = {
-      {"no such folder", {}, {"new", "nowhere"}, "cannot read the folder nowhere"},
+      {"no such folder", {}, {"new", "nowhere"}, "cannot read the folder nowhere: " + errorWords(ENOENT)},
       {"no frames", {{"f/readme", "text"}}, {"new", "f"}, "no PCX or PNG frames in f"},
       {"the same group and image", {{"f/walk1.pcx", ""}, {"f/walk01.pcx", ""}},
        {"new", "f"}, "f/walk01.pcx and f/walk1.pcx have the same group 0 and image 1"},
@@ -162,7 +164,7 @@ TEST_F(NewScriptTest, RefusalsPrintOneLineAndNoScript) {
       {"an axis for no frame", {{"f/walk1.pcx", ""}, {"a.csv", "\nwalk9.pcx,4,5\n"}},
        {"new", "--axes", "a.csv", "f"}, "a.csv:2: no frame walk9.pcx in f"},
       {"a settings file missing", {{"f/walk1.pcx", ""}}, {"new", "--axes", "none.csv", "f"},
-       "cannot read none.csv"},
+       "cannot read none.csv: " + errorWords(ENOENT)},
   };
   for (const RefusalCase& refusal : cases) {
     SCOPED_TRACE(refusal.what);

@@ -1,6 +1,7 @@
 #include "script/script_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "artin/unify_command.h"
 #include "common/command_line.h"
 #include "common/descriptor_output.h"
+#include "common/error_words.h"
 #include "common/platform_files.h"
 #include "common/version.h"
 #include "script/answer_check.h"
@@ -23,8 +25,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: celbind-script new [--shared] [--groups FILE] [--axes FILE] [--archive NAME] FOLDER\n"
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
-    "       celbind-script unify [--palette FILE] [--key '#RRGGBB'] [--alpha-threshold N] [--force]\n"
-    "                            FOLDER|FRAME... OUTDIR\n"
+    "       celbind-script unify [--colours N [--dither]] [--palette FILE] [--key \"#RRGGBB\"]\n"
+    "                            [--alpha-threshold N] [--matte \"#RRGGBB\"] [--force] FOLDER|FRAME... OUTDIR\n"
     "       celbind-script slice SHEET.png (--data SHEET.json | --grid WxH [--count N]) [--force] OUTDIR\n"
     "       celbind-script --help | --version\n";
 
@@ -55,12 +57,12 @@ int newScript(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
 int check(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   const std::string& name = parsed.operands[0];
   FileInfo info;
+  if (!describeName(name, true, info)) return refuse(err, "cannot read " + name + ": " + errorWords(errno));
   // A folder opens as a stream on some systems and then fails at its first read.
-  if (describeName(name, true, info) && info.kind == FileKind::Folder) {
-    return refuse(err, "cannot read " + name + ": a folder");
-  }
+  if (info.kind == FileKind::Folder) return refuse(err, "cannot read " + name + ": a folder");
+  errno = 0;
   std::ifstream answers(std::filesystem::u8path(name), std::ios::binary);
-  if (!answers) return refuse(err, "cannot read " + name);
+  if (!answers) return refuse(err, "cannot read " + name + (errno != 0 ? ": " + errorWords(errno) : ""));
   std::vector<std::string> runArgs;
   for (const char* option : {"-c", "-f", "-p"}) {
     if (parsed.has(option)) runArgs.push_back(option);
@@ -80,6 +82,9 @@ int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   request.paletteFile = parsed.value("--palette");
   request.key = parsed.value("--key");
   request.alphaThreshold = parsed.value("--alpha-threshold");
+  request.colours = parsed.value("--colours");
+  request.dither = parsed.has("--dither");
+  request.matte = parsed.value("--matte");
   request.force = parsed.has("--force");
   std::string done;
   const std::vector<std::string> refusals = unifyFrames(request, done);
@@ -112,7 +117,11 @@ const Command kCommands[] = {
     {{"new", {{"--shared"}, {"--groups", true}, {"--axes", true}, {"--archive", true}}, 1},
      newScript},
     {{"check", {{"-c"}, {"-f"}, {"-p"}}, 1}, check},
-    {{"unify", {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--force"}}, 2, kAnyNumberMore},
+    {{"unify",
+      {{"--palette", true}, {"--key", true}, {"--alpha-threshold", true}, {"--colours", true}, {"--dither"},
+       {"--matte", true}, {"--force"}},
+      2,
+      kAnyNumberMore},
      unify},
     {{"slice", {{"--data", true}, {"--grid", true}, {"--count", true}, {"--force"}}, 2}, slice},
 };
@@ -132,7 +141,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kDone;
   }
   if (askedFor(args, "--version")) {
-    out << "celbind-script " CELBIND_VERSION "\n";
+    out << "celbind-script " CELBIND_VERSION "\n" CELBIND_LICENCE_LINE;
     return kDone;
   }
   for (const Command& command : kCommands) {
@@ -161,7 +170,7 @@ int runScriptCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
   if (out) out.flush();
   if (out) return status;
-  return refuse(err, std::string("standard output: ") + std::strerror(outputFailureReason(out)));
+  return refuse(err, std::string("standard output: ") + errorWords(outputFailureReason(out)));
 }
 
 }  // namespace celbind

@@ -320,7 +320,7 @@ int runStudio(const std::vector<std::string>& args, std::ostream& out, std::ostr
       return kDone;
     }
     if (args[i] == "--version") {
-      out << "celbind-studio " CELBIND_VERSION "\n";
+      out << "celbind-studio " CELBIND_VERSION "\n" CELBIND_LICENCE_LINE;
       return kDone;
     }
   }

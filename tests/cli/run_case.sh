@@ -37,17 +37,31 @@ trap 'rm -rf "$actual"' EXIT
 run_case_into "$bin_dir" "$case_file" "$actual"
 
 
+# The programs give the reason of a failed file call in their system's
+# words: where CELBIND_SYSTEM_WORDS names a sed script (the Windows build's
+# tests/windows/system_words.sed), it turns the recorded words into those.
+stdout_exp=$case_file.stdout.exp
+stderr_exp=$case_file.stderr.exp
+if [ -n "${CELBIND_SYSTEM_WORDS:-}" ]; then
+  for stream in stdout stderr; do
+    if [ -f "$case_file.$stream.exp" ]; then
+      sed -f "$CELBIND_SYSTEM_WORDS" "$case_file.$stream.exp" >"$actual/$stream.exp"
+      printf -v "${stream}_exp" '%s' "$actual/$stream.exp"
+    fi
+  done
+fi
+
 fail=0
 if [ ! -f "$case_file.stdout.exp" ] || [ ! -f "$case_file.exit.exp" ]; then
   echo "missing expectations for $case_file (record them with update_all.sh)"
   fail=1
 else
-  if ! output_matches "$case_file.stdout.exp" "$actual/stdout"; then
-    show_output_diff stdout "$case_file.stdout.exp" "$actual/stdout"
+  if ! output_matches "$stdout_exp" "$actual/stdout"; then
+    show_output_diff stdout "$stdout_exp" "$actual/stdout"
     fail=1
   fi
-  if ! output_matches "$case_file.stderr.exp" "$actual/stderr"; then
-    show_output_diff stderr "$case_file.stderr.exp" "$actual/stderr"
+  if ! output_matches "$stderr_exp" "$actual/stderr"; then
+    show_output_diff stderr "$stderr_exp" "$actual/stderr"
     fail=1
   fi
   if [ "$(cat "$case_file.exit.exp")" != "$(cat "$actual/status")" ]; then

@@ -6,6 +6,7 @@
 # links; links to other sites are not followed.
 #
 #   bash tests/docs/check_links.sh [ROOT]
+#   CELBIND_LINK_PAGES='docs/*.md' bash tests/docs/check_links.sh ROOT
 set -u
 root=$(cd "${1:-$(dirname "$0")/../..}" && pwd) || exit 2
 cd "$root" || exit 2
@@ -35,7 +36,8 @@ declare -A headings   # a page's anchors, read once
 faults=0
 fault() { echo "$1"; faults=$((faults + 1)); }
 
-for page in README.md CONTRIBUTING.md docs/*.md; do
+# CELBIND_LINK_PAGES: other pages to check (the Windows zip's).
+for page in ${CELBIND_LINK_PAGES:-README.md CONTRIBUTING.md docs/*.md}; do
   [ -f "$page" ] || { fault "$page: missing"; continue; }
   dir=$(dirname "$page")
   while IFS=$'\t' read -r line text; do
@@ -78,4 +80,4 @@ if [ $faults -gt 0 ]; then
   echo "$faults faults"
   exit 1
 fi
-echo "links checked: README.md, CONTRIBUTING.md, docs/*.md"
+echo "links checked: ${CELBIND_LINK_PAGES:-README.md, CONTRIBUTING.md, docs/*.md}"

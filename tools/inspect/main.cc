@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv) {
   celbind::useBinaryStandardStreams();
+  celbind::useUtf8Console();
   celbind::keepFreedMemoryForReuse();
   const std::vector<std::string> args(argv + 1, argv + argc);
   celbind::DescriptorBuffer standardOutput(STDOUT_FILENO);

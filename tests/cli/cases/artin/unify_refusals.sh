@@ -42,6 +42,8 @@ written out-few
 echo "== option values"
 celbind-script unify --key red --alpha-threshold 0 few out-few 2>&1
 echo "status $?"
+celbind-script unify --key "'#FF00FF'" few out-few 2>&1
+echo "status $?"
 celbind-script unify --alpha-threshold 256 few out-few 2>&1
 rc=$?
 echo "status $rc"

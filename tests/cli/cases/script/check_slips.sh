@@ -44,6 +44,13 @@ echo "== a last block cut short"
 printf 'out.kpx\nstand.pcx\n0\n0\n4\n7\nwalk1.pcx\n0\n1\n4' > cut.txt
 celbind-script check cut.txt | tail -n 1
 celbind-script check cut.txt | head -n 1
+echo "== answers that are not there"
+celbind-script check missing.txt 2>&1
+echo "== status $?"
+echo "== a name from a script saved as ANSI (Windows-1252), then the run on it"
+printf 'ansi.kpx\nvol \351 1.pcx\n0\n0\n4\n7\n' > ansi.txt
+celbind-script check ansi.txt | cat -v
+celbind -q < ansi.txt | cat -v
 echo "== a clean script"
 printf 'out.kpx\nstand.pcx\n0\n0\n4\n7\n; done\n\n' > good.txt
 celbind-script check good.txt
