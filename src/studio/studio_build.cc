@@ -36,6 +36,8 @@ using Clock = std::chrono::steady_clock;
 // Up to this many frames brought onto the palette again, a build takes
 // every other crop from the kept ones on one thread.
 constexpr size_t kFewFrames = 16;
+// A reduction's report in the page: its colours and its worst frames.
+constexpr size_t kReductionLinesShown = 5;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -147,11 +149,19 @@ bool StudioBuild::unifyAll(const std::map<std::string, Stamp>& frames, BuildRepo
   UnifyRequest request;
   request.sources = {folder_};
   request.outFolder = work_;
+  // Frames whose colours do not fit one palette are reduced onto one.
+  request.colours = std::to_string(kMostFrameColours);
   request.force = true;
   std::string done;
   const std::vector<std::string> refusals = unifyFrames(request, done);
   for (const std::string& refusal : refusals) report.messages.push_back(messageOf(refusal));
   if (!refusals.empty()) return false;
+  // A reduction tells what it did before its last line: the colours, and
+  // each frame's error, the worst first.
+  const std::vector<std::string> told = lines(done);
+  for (size_t i = 0; i + 1 < told.size() && i < kReductionLinesShown; ++i) {
+    report.messages.push_back(messageOf("note: " + told[i]));
+  }
   std::vector<uint8_t> bytes;
   std::string problem = readArtFile(inWork("palette.act"), kMaxPaletteFileBytes, bytes);
   if (problem.empty() && !parsePaletteFile(PaletteFileKind::Act, bytes.data(), bytes.size(), palette_, problem)) {
