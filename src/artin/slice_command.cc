@@ -4,6 +4,7 @@
 
 #include "artin/art_file.h"
 #include "artin/sheet_slicing.h"
+#include "artin/sliced_settings.h"
 #include "artin/sprite_sheet_data.h"
 #include "common/command_line.h"
 #include "common/file_identity.h"
@@ -20,6 +21,9 @@ namespace {
 // A PNG within the frame limits never needs more.
 constexpr int64_t kMaxSheetFileBytes = int64_t{1} << 30;
 constexpr char kAxesFile[] = "axes.csv";
+// The names and times a sheet's data give, beside its frames.
+constexpr char kGroupsFile[] = "groups.txt";
+constexpr char kTimingFile[] = "timing.csv";
 
 std::string readSheet(const std::string& name, SheetPixels& sheet) {
   std::vector<uint8_t> bytes;
@@ -95,6 +99,10 @@ std::vector<std::string> refusedOutputs(const SliceRequest& request, const std::
   }
   std::vector<std::string> checked = outputs;
   checked.push_back(pathIn(request.outFolder, kAxesFile));
+  if (!request.dataFile.empty()) {
+    checked.push_back(pathIn(request.outFolder, kGroupsFile));
+    checked.push_back(pathIn(request.outFolder, kTimingFile));
+  }
   const std::vector<FileIdentity> read = {identityOfName(request.sheet), identityOfName(request.dataFile)};
   for (const std::string& name : checked) {
     FileInfo info;
@@ -117,6 +125,37 @@ std::string axesText(const std::vector<std::string>& names, const std::vector<Fr
     if (axes[f].has) text += format("%s.png,%d,%d\n", names[f].c_str(), axes[f].x, axes[f].y);
   }
   return text;
+}
+
+bool writeText(const std::string& name, const std::string& text, bool force, std::string& error) {
+  return writeOutput(name, std::vector<uint8_t>(text.begin(), text.end()), force, error);
+}
+
+// The groups and timing files of a sheet with data; what was written, for
+// the line that tells it, in `done`.
+std::string writeSettings(const SliceRequest& request, const SheetData& data, const std::vector<std::string>& names,
+                          std::string& done) {
+  std::vector<std::string> written;
+  for (const std::string& name : names) written.push_back(name + ".png");
+  GroupNames groups;
+  const std::string unnamed = slicedGroups(written, groups);
+  std::string error;
+  const std::string groupsName = pathIn(request.outFolder, kGroupsFile);
+  if (!unnamed.empty()) {
+    done += "; no groups file (" + unnamed + ")";
+  } else if (!writeText(groupsName, groupNamesText(groups), request.force, error)) {
+    return error;
+  } else {
+    const size_t count = groups.entries.size();
+    done += format("; %zu group%s in %s", count, count == 1 ? "" : "s", groupsName.c_str());
+  }
+  const FrameTiming timing = slicedTiming(data, written);
+  if (timing.rows.empty()) return "";
+  const std::string timingName = pathIn(request.outFolder, kTimingFile);
+  if (!writeText(timingName, frameTimingText(timing), request.force, error)) return error;
+  const size_t count = timing.rows.size();
+  done += format("; %zu row%s in %s", count, count == 1 ? "" : "s", timingName.c_str());
+  return "";
 }
 
 }  // namespace
@@ -151,12 +190,15 @@ std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& do
   const size_t frames = data.frames.size();
   done = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
                 request.outFolder.c_str());
-  if (withAxis == 0) return {};
-  const std::string axesName = pathIn(request.outFolder, kAxesFile);
-  const std::string text = axesText(names, axes);
-  std::string error;
-  if (!writeOutput(axesName, std::vector<uint8_t>(text.begin(), text.end()), request.force, error)) return {error};
-  done += format("; %zu axes in %s", withAxis, axesName.c_str());
+  if (withAxis > 0) {
+    const std::string axesName = pathIn(request.outFolder, kAxesFile);
+    std::string error;
+    if (!writeText(axesName, axesText(names, axes), request.force, error)) return {error};
+    done += format("; %zu axes in %s", withAxis, axesName.c_str());
+  }
+  if (request.dataFile.empty()) return {};
+  fault = writeSettings(request, data, names, done);
+  if (!fault.empty()) return {fault};
   return {};
 }
 

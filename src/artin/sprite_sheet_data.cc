@@ -167,7 +167,7 @@ void readFrame(FieldReader& reader, const Json& entry, SheetFrame& frame, int32_
     frame.canvasH = frame.frame.h;
   }
   if (reader.member(entry, at, "duration", false) != nullptr) {
-    frame.duration = reader.whole(entry, at, "duration", 0, INT32_MAX);
+    frame.duration = reader.whole(entry, at, "duration", 0, kMaxFrameMs);
   }
   if (reader.failed()) return;
   readPivot(reader, entry, frame);
@@ -231,6 +231,13 @@ void readTags(FieldReader& reader, const Json& meta, SheetData& data) {
     tag.name = reader.text((*tags)[i], at, "name");
     tag.from = reader.whole((*tags)[i], at, "from", 0, last);
     tag.to = reader.whole((*tags)[i], at, "to", tag.from, last);
+    if (reader.member((*tags)[i], at, "direction", false) != nullptr) {
+      const std::string direction = reader.text((*tags)[i], at, "direction");
+      if (!reader.failed() && !readPlayDirection(direction, tag.direction)) {
+        reader.refuse(at + ".direction",
+                      Json(direction).dump() + " is not forward, reverse, pingpong or pingpong_reverse");
+      }
+    }
     data.tags.push_back(tag);
   }
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/frame_timing.h"
+
 namespace celbind {
 
 struct SheetRect {
@@ -24,7 +26,7 @@ struct SheetFrame {
   bool rotated = false; // stored turned a quarter clockwise: w x h drawn, h x w in the sheet
   SheetRect placed;     // spriteSourceSize: its place on the canvas
   int32_t canvasW = 0, canvasH = 0;  // sourceSize
-  int32_t duration = -1;             // milliseconds; -1 when not given
+  int32_t duration = -1;             // milliseconds, at most kMaxFrameMs; -1 when not given
   // A packer's "pivot" (0 to 1 of the canvas each way), as a canvas point.
   bool hasPivot = false;
   int32_t pivotX = 0, pivotY = 0;
@@ -33,6 +35,7 @@ struct SheetFrame {
 struct SheetTag {
   std::string name;
   int32_t from = 0, to = 0;  // frame numbers, both included
+  PlayDirection direction = PlayDirection::Forward;
 };
 
 // A pivot from a slice key: from frame `from` on, until the next key.

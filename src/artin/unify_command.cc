@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "artin/art_file.h"
+#include "artin/carried_settings.h"
 #include "artin/colour_reduction.h"
 #include "artin/frame_colours.h"
 #include "artin/unified_palette.h"
@@ -41,6 +42,7 @@ struct Unification {
   std::vector<std::string> frames;   // paths in natural order
   std::vector<std::string> outputs;  // the file each is written as
   std::string axes;                  // the sources' axes files, renamed; "" when none
+  CarriedSettings settings;          // their groups and timing files
 };
 
 bool parseKey(const std::string& text, uint32_t& key) {
@@ -198,6 +200,8 @@ void planOutputs(const UnifyRequest& request, Unification& work) {
   names.push_back(pathIn(request.outFolder, "palette.act"));
   names.push_back(pathIn(request.outFolder, "palette.gpl"));
   if (!work.axes.empty()) names.push_back(pathIn(request.outFolder, kAxesFile));
+  if (!work.settings.groups.empty()) names.push_back(pathIn(request.outFolder, kCarriedGroupsFile));
+  if (!work.settings.timing.empty()) names.push_back(pathIn(request.outFolder, kCarriedTimingFile));
   for (const std::string& name : names) {
     const FileIdentity identity = identityOfName(name);
     FileInfo info;
@@ -468,6 +472,7 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   collectFrames(request.sources, work);
   work.outputs = outputNames(request, work.frames);
   carryAxes(request.sources, work);
+  carrySettings(request.sources, work.frames, work.outputs, work.settings, work.refusals);
   planOutputs(request, work);
   if (work.reduceTo != 0 && work.refusals.empty()) {
     work.reductionSettings = ReductionSettings{work.reduceTo, request.dither};
@@ -513,6 +518,13 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
       !writeOutput(pathIn(request.outFolder, kAxesFile), std::vector<uint8_t>(work.axes.begin(), work.axes.end()),
                    request.force, fault)) {
     return {fault};
+  }
+  for (const auto& [name, text] : {std::pair{kCarriedGroupsFile, &work.settings.groups},
+                                   std::pair{kCarriedTimingFile, &work.settings.timing}}) {
+    if (!text->empty() && !writeOutput(pathIn(request.outFolder, name), std::vector<uint8_t>(text->begin(), text->end()),
+                                       request.force, fault)) {
+      return {fault};
+    }
   }
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();

@@ -10,6 +10,7 @@
 
 #include "archive/archive_loading.h"
 #include "archive/archive_reader.h"
+#include "archive/stored_image_size.h"
 #include "common/error_words.h"
 #include "common/format.h"
 #include "common/input_file.h"
@@ -33,16 +34,45 @@ int refuse(std::ostream& err, const std::string& line) {
   return kTrouble;
 }
 
+// The size of the image each sprite shows, by sprite number, filled in
+// chain order: a link shows its target's, an earlier sprite that holds
+// data (a link to a link shows nothing, as in the viewer page).
+class ShownSizes {
+ public:
+  StoredImageSize add(const ArchiveContents& archive, const SpriteEntry& sprite) {
+    StoredImageSize size;
+    const int32_t target = sprite.subheader.linkIndex;
+    if (!sprite.isLinked()) {
+      size = storedImageSize(archive, sprite);
+    } else if (target >= 0 && target < sprite.number && !linked_[static_cast<size_t>(target)]) {
+      size = sizes_[static_cast<size_t>(target)];
+    }
+    if (size.width < 1 || size.width > 65535 || size.height < 1 || size.height > 65535) size = StoredImageSize{};
+    sizes_.push_back(size);
+    linked_.push_back(sprite.isLinked());
+    return size;
+  }
+
+ private:
+  std::vector<StoredImageSize> sizes_;
+  std::vector<bool> linked_;
+};
+
 int printAxes(const ArchiveContents& archive, std::ostream& out) {
   out << kAxesHeading << "\n";
   SpriteWalk walk(archive);
   SpriteEntry sprite;
+  ShownSizes sizes;
   while (walk.next(sprite)) {
     AxisRow row;
     row.group = sprite.subheader.group;
     row.image = sprite.subheader.image;
     row.x = sprite.subheader.axisX;
     row.y = sprite.subheader.axisY;
+    const StoredImageSize size = sizes.add(archive, sprite);
+    row.sized = size.known;
+    row.width = size.width;
+    row.height = size.height;
     writeAxisRow(out, row);
   }
   return kDone;
@@ -77,15 +107,26 @@ struct AxisPatch {
   uint8_t bytes[kAxisFieldSize] = {};
 };
 
+struct NumberedSprite {
+  SpriteEntry entry;
+  StoredImageSize size;  // of the image it shows
+};
+
 // Each row's sprite, found by group and image. A pair no sprite has, or
 // one two sprites share, is refused with the row's line; so is a sprite
-// named by two rows.
+// named by two rows, and a row whose size is not that of the sprite's
+// image: its axis is counted from another corner (a table from an archive
+// built with other options, or from the frames).
 bool patchesFor(const ArchiveContents& archive, const std::string& table, const std::vector<AxisRow>& rows,
                 std::vector<AxisPatch>& patches, int64_t& changed, std::string& error) {
-  std::map<std::pair<int16_t, int16_t>, std::vector<SpriteEntry>> byPair;
+  std::map<std::pair<int16_t, int16_t>, std::vector<NumberedSprite>> byPair;
   SpriteWalk walk(archive);
   SpriteEntry sprite;
-  while (walk.next(sprite)) byPair[{sprite.subheader.group, sprite.subheader.image}].push_back(sprite);
+  ShownSizes sizes;
+  while (walk.next(sprite)) {
+    const StoredImageSize size = sizes.add(archive, sprite);
+    byPair[{sprite.subheader.group, sprite.subheader.image}].push_back({sprite, size});
+  }
   std::map<std::pair<int16_t, int16_t>, int64_t> namedOn;
   changed = 0;
   for (const AxisRow& row : rows) {
@@ -98,7 +139,7 @@ bool patchesFor(const ArchiveContents& archive, const std::string& table, const 
     }
     if (found->second.size() > 1) {
       error = format("%s is shared by sprites %d and %d; an axis cannot be given to one of them by its numbers",
-                     where.c_str(), found->second[0].number, found->second[1].number);
+                     where.c_str(), found->second[0].entry.number, found->second[1].entry.number);
       return false;
     }
     const auto [earlier, first] = namedOn.emplace(found->first, row.line);
@@ -106,7 +147,15 @@ bool patchesFor(const ArchiveContents& archive, const std::string& table, const 
       error = format("%s was named already on line %lld", where.c_str(), static_cast<long long>(earlier->second));
       return false;
     }
-    const SpriteEntry& target = found->second[0];
+    const SpriteEntry& target = found->second[0].entry;
+    const StoredImageSize& size = found->second[0].size;
+    if (row.sized && (!size.known || size.width != row.width || size.height != row.height)) {
+      error = format("%s: the axis is counted in an image of %d x %d, but sprite %d's is %s: the table "
+                     "belongs to an archive built with other options (-c crops), or to the frames",
+                     where.c_str(), row.width, row.height, target.number,
+                     size.known ? format("%d x %d", size.width, size.height).c_str() : "unreadable");
+      return false;
+    }
     if (target.subheader.axisX != row.x || target.subheader.axisY != row.y) ++changed;
     AxisPatch patch;
     patch.offset = target.offset + kAxisFieldOffset;

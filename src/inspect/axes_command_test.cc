@@ -52,7 +52,8 @@ class AxesCommandTest : public ::testing::Test {
 
 TEST_F(AxesCommandTest, PrintsEverySpriteInChainOrder) {
   ASSERT_EQ(inspect({"axes", archive_}), 0) << err_;
-  EXPECT_EQ(out_, "group,image,x,y\n1,0,0,0\n1,1,-7,300\n2,0,0,0\n3,0,0,0\n3,0,0,0\n");
+  EXPECT_EQ(out_, "group,image,x,y,width,height\n1,0,0,0,4,3\n1,1,-7,300,4,3\n2,0,0,0,4,3\n3,0,0,0,4,3\n"
+                  "3,0,0,0,4,3\n");
 }
 
 TEST_F(AxesCommandTest, SetChangesOnlyTheAxisFieldsOfTheRowsSprites) {

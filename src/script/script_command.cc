@@ -23,7 +23,8 @@ namespace celbind {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: celbind-script new [--shared] [--groups FILE] [--axes FILE] [--archive NAME] FOLDER\n"
+    "usage: celbind-script new [--shared] [--groups FILE] [--write-groups FILE] [--axes FILE] [--archive NAME]\n"
+    "                          FOLDER\n"
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
     "       celbind-script unify [--colours N [--dither]] [--palette FILE] [--key \"#RRGGBB\"]\n"
     "                            [--alpha-threshold N] [--matte \"#RRGGBB\"] [--force] FOLDER|FRAME... OUTDIR\n"
@@ -45,6 +46,7 @@ int newScript(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
   request.groupsFile = parsed.value("--groups");
   request.axesFile = parsed.value("--axes");
   request.archiveName = parsed.value("--archive");
+  request.writeGroupsFile = parsed.value("--write-groups");
   AnswerScript script;
   std::vector<std::string> warnings;
   const std::string fault = makeAnswerScript(request, script, warnings);
@@ -114,7 +116,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {{"new", {{"--shared"}, {"--groups", true}, {"--axes", true}, {"--archive", true}}, 1},
+    {{"new", {{"--shared"}, {"--groups", true}, {"--write-groups", true}, {"--axes", true}, {"--archive", true}}, 1},
      newScript},
     {{"check", {{"-c"}, {"-f"}, {"-p"}}, 1}, check},
     {{"unify",

@@ -76,6 +76,8 @@ async function axisBecomes(text) {
 }
 async function setZoom(z) {
   await page.fill('#zoom', String(z));
+  // The slider keeps the focus, and with it the arrow keys: let go of it.
+  await page.evaluate(() => document.activeElement.blur());
   await page.waitForFunction((v) => document.getElementById('zoom-value').textContent === v + 'x', z);
   await page.waitForFunction((v) => document.getElementById('axis-canvas').dataset.zoom === String(v), z);
 }
@@ -185,11 +187,30 @@ describe('align to reference', () => {
     await axisBecomes('23, 48');
   });
 
-  test("the animation's frames: every known shift, image 3 already in place", async () => {
+  test("the animation's frames: the one out of line is proposed, played and drawn where it lands, then taken", async () => {
     await page.click('#align-range');
-    await page.waitForFunction(() => /^proposed: 1 of 3 frames move/.test(document.getElementById('align-text').textContent));
-    assert.equal(await page.textContent('#align-text'), 'proposed: 1 of 3 frames move: 2: 20,50 -> 17,52');
+    await page.waitForFunction(() => /^proposed: 1 of 4 frames move/.test(document.getElementById('align-text').textContent));
+    assert.match(await page.textContent('#align-text'),
+      /^proposed: 1 of 4 frames move, out of line with the frames beside them: 2: 20,50 -> 17,52 \(fits \d+ %, \d+ % before\)$/);
+    // The animation plays the proposed axes: image 2's red mark (its feet)
+    // lands on the animation's axis spot, as it does once taken.
+    await page.waitForFunction(() => !document.getElementById('frame-proposal').hidden &&
+      document.getElementById('anim-stage').classList.contains('proposed'));
+    await page.waitForFunction(() => {
+      const canvas = document.getElementById('anim-canvas');
+      const data = canvas.getContext('2d').getImageData(Number(canvas.dataset.anchorX), Number(canvas.dataset.anchorY), 1, 1).data;
+      return canvas.dataset.frame === '2' && Array.from(data).join(',') === '255,0,0,255';
+    });
+    // Image 2 drawn where it would land in the axis view; image 1 stays.
+    assert.equal(await page.getAttribute('#axis-canvas', 'data-landing'), '');
+    await page.keyboard.press(']');
+    await page.waitForFunction(() => document.getElementById('axis-canvas').dataset.landing !== '');
+    await page.keyboard.press('[');
+    await page.waitForFunction(() => document.getElementById('axis-canvas').dataset.landing === '');
+    assert.equal(await axisText(), '23, 48', 'nothing is taken yet');
     await page.click('#align-take');
+    await page.waitForFunction(() => document.getElementById('frame-proposal').hidden &&
+      document.getElementById('play').textContent === 'play');
     await page.waitForFunction(() => document.getElementById('axis-changes').children.length === 2);
     assert.deepEqual(await page.evaluate(() => globalThis.celbindViewer.state.archive.sprites.map((s) => [s.axisX, s.axisY])),
       [[20, 50], [23, 48], [17, 52], [20, 50]]);

@@ -1,5 +1,6 @@
 # Sheet data that cannot be trusted is refused with one line naming the
-# file and the field, and nothing is written.
+# file and the field, and nothing is written: a duration a GIF cannot hold
+# and a tag's direction no player knows among them.
 convert -size 32x16 xc:'#ff0000' -define png:color-type=6 sheet.png
 frame='"frame": {"x":0,"y":0,"w":8,"h":8}'
 canvas='"spriteSourceSize": {"x":0,"y":0,"w":8,"h":8}, "sourceSize": {"w":8,"h":8}'
@@ -22,6 +23,9 @@ try '{"frames": {"a": {'"$frame"', "rotated": 1}}}'
 try '{"frames": {"a": {'"$frame"', "trimmed": true, "spriteSourceSize": {"x":4,"y":0,"w":8,"h":8}, "sourceSize": {"w":8,"h":8}}}}'
 try '{"frames": {"a": {'"$frame"', '"$canvas"', "duration": 1e3}}}'
 try '{"frames": {"a": {'"$frame"'}}, "meta": {"frameTags": [{"name": "walk", "from": 0, "to": 1}]}}'
+try '{"frames": {"a": {'"$frame"', '"$canvas"', "duration": 655351}}}'
+try '{"frames": {"a": {'"$frame"'}}, "meta": {"frameTags": [{"name": "walk", "from": 0, "to": 0, "direction": "sideways"}]}}'
+try '{"frames": {"a": {'"$frame"'}}, "meta": {"frameTags": [{"name": "walk", "from": 0, "to": 0, "direction": 2}]}}'
 try '{"frames": {"a": {'"$frame"'}}, "meta": {"slices": [{"name": "s", "keys": [{"frame": 0, "bounds": {"x":0,"y":0,"w":4,"h":4}, "pivot": {"x":5,"y":0}}]}]}}'
 try '{"frames": {"a": {'"$frame"'}, "b": {'"$frame"'}, "a ": {'"$frame"'}}}'
 try '{"frames": {"a/b": {'"$frame"'}, "a_b": {'"$frame"'}}}'
