@@ -42,6 +42,7 @@
       ok: state.ok === undefined ? null : Boolean(state.ok),
       frames: Number(state.frames) || 0,
       ms: Number(state.ms) || 0,
+      settings: Array.isArray(state.settings) ? state.settings.map(String) : [],
       paletteMade: Boolean(state.paletteMade),
       messages: Array.isArray(state.messages) ? state.messages.map((m) => ({
         frame: String((m && m.frame) || ''), text: String((m && m.text) || '') })) : [],

@@ -14,6 +14,7 @@
   let shown = 0; // the archive version on the page
   let wanted = 0; // the newest the studio has
   let loading = false;
+  let present = []; // the settings files the folder holds, as the studio says
   let axesSaving = Promise.resolve();
 
   const status = document.createElement('span');
@@ -54,6 +55,7 @@
       const playing = Boolean(viewer.state.anim.timer);
       viewer.openArchive(bytes, name, { continuing: shown > 0, keepDecoded: L.keptDecodings });
       if (playing && !viewer.state.anim.timer) $('play').click();
+      if (shown === 0) await loadSettings();
       shown = version;
       document.body.dataset.studioArchive = String(version);
       performance.mark('celbind-studio-shown-' + version);
@@ -71,6 +73,7 @@
     showState(state);
     if (state.error) return;
     wanted = state.archive;
+    present = state.settings;
     if (wanted > shown && !loading) load(wanted, state.name);
   }
 
@@ -82,11 +85,54 @@
     return JSON.parse(text).saved;
   }
 
+  // The folder's groups and timing files, read when the first archive
+  // comes: the page shows the names and plays the times.
+  async function loadSettings() {
+    for (const [name, use] of [['groups.txt', viewer.useGroupNames], ['timing.csv', viewer.useTiming]]) {
+      if (!present.includes(name)) continue;
+      const answer = await fetch(withToken('/folder/' + name), { cache: 'no-store' });
+      if (answer.ok) use(name, new Uint8Array(await answer.arrayBuffer()));
+    }
+    for (const [name, text] of settingsTexts()) written.set(name, text);
+  }
+
+  // The groups and timing files as the page would write them now.
+  const G = globalThis.CelbindGroupNames;
+  const T = globalThis.CelbindTiming;
+  function settingsTexts() {
+    const state = viewer.state;
+    const files = [];
+    if (state.groupNames) {
+      files.push(['groups.txt', G.groupNamesText(state.groupNames.entries, state.groupNames.original)]);
+    }
+    if (state.timing) files.push(['timing.csv', T.frameTimingText(state.timing.rows, state.timing.original)]);
+    return files;
+  }
+
+  // A name or a time edited in the page goes into the folder at once: the
+  // file it changed, and only that one (the groups file is read by the
+  // build, which a file written again would set off).
+  const written = new Map();
+  let settingsSaving = Promise.resolve();
+  document.addEventListener('celbind:settings-edited', () => {
+    for (const [name, text] of settingsTexts()) {
+      if (written.get(name) === text) continue;
+      written.set(name, text);
+      const bytes = new TextEncoder().encode(text);
+      settingsSaving = settingsSaving.then(() => send(L.savingRoute(name), bytes)).then(
+        () => {
+          viewer.say('saved into the folder: ' + name, 'note');
+          document.body.dataset.studioSettingsSaved = String(Number(document.body.dataset.studioSettingsSaved || 0) + 1);
+        },
+        (error) => viewer.say(name + ' was not saved: ' + error.message));
+    }
+  });
+
   // The page's one saving path (downloads.js) asks here first.
   globalThis.celbindSaveHook = (name, bytes) => {
     const route = L.savingRoute(name);
     if (!route) return false;
-    send(route, bytes).then((saved) => viewer.say('saved into the folder: ' + saved),
+    send(route, bytes).then((saved) => viewer.say('saved into the folder: ' + saved, 'note'),
       (error) => viewer.say('not saved: ' + error.message));
     return true;
   };

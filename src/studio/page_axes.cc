@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "common/format.h"
 
@@ -10,20 +11,32 @@ namespace celbind {
 
 namespace {
 
-bool parseRow(const std::string& line, long values[4]) {
-  std::istringstream fields(line);
-  std::string field;
-  for (int i = 0; i < 4; ++i) {
-    if (!std::getline(fields, field, ',') || field.empty()) return false;
-    size_t used = 0;
-    try {
-      values[i] = std::stol(field, &used);
-    } catch (const std::exception&) {
-      return false;
-    }
-    if (used != field.size()) return false;
+bool parseNumber(const std::string& field, long& value) {
+  if (field.empty()) return false;
+  size_t used = 0;
+  try {
+    value = std::stol(field, &used);
+  } catch (const std::exception&) {
+    return false;
   }
-  return !std::getline(fields, field, ',');
+  return used == field.size();
+}
+
+// "group,image,x,y", or with the stored image's width and height after
+// them (both given or both empty), as the page saves them.
+bool parseRow(const std::string& line, long values[4]) {
+  std::vector<std::string> fields;
+  std::istringstream each(line);
+  std::string field;
+  while (std::getline(each, field, ',')) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.push_back("");
+  if (fields.size() != 4 && fields.size() != 6) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!parseNumber(fields[static_cast<size_t>(i)], values[i])) return false;
+  }
+  if (fields.size() == 4 || (fields[4].empty() && fields[5].empty())) return true;
+  long size = 0;
+  return parseNumber(fields[4], size) && parseNumber(fields[5], size);
 }
 
 }  // namespace
@@ -40,7 +53,9 @@ std::string folderAxesFromPage(const std::string& pageCsv, const std::vector<Bui
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || (number == 1 && line == "group,image,x,y")) continue;
+    if (line.empty() || (number == 1 && (line == "group,image,x,y" || line == "group,image,x,y,width,height"))) {
+      continue;
+    }
     long row[4];
     if (!parseRow(line, row) || row[2] < -32768 || row[2] > 32767 || row[3] < -32768 || row[3] > 32767) {
       return format("line %ld: not group,image,x,y: %s", number, line.c_str());

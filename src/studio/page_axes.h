@@ -8,7 +8,8 @@
 
 namespace celbind {
 
-// The axes the page sends (its CSV, "group,image,x,y", as the archive
+// The axes the page sends (its CSV, "group,image,x,y" and the stored
+// image's width and height, as the archive
 // stores them: moved by a crop) as the folder's axes.csv: "name,x,y" rows
 // in the frames' own coordinates, which any build option keeps, one for
 // each frame whose axis is not the one the axis rule gives it. A sprite the

@@ -33,6 +33,8 @@ TEST(PageAxesTest, TheArchivesAxesBecomeTheFramesOwnForEveryFrameOffTheRule) {
       {"group,image,x,y\n0,1,6,35\n", "name,x,y\nwalk1.png,9,40\nwalk2.png,14,41\n"},
       // walk2 back on the rule: its line goes.
       {"group,image,x,y\r\n0,2,12,40\r\n", "name,x,y\n"},
+      // As the page saves them, with the stored image's size (or none).
+      {"group,image,x,y,width,height\n0,1,8,35,20,30\n0,2,14,41,,\n", "name,x,y\nwalk1.png,11,40\nwalk2.png,14,41\n"},
   };
   for (const auto& c : cases) {
     std::string file;
@@ -51,6 +53,7 @@ TEST(PageAxesTest, RowsThatCannotBeAppliedAreRefusedWithTheirLine) {
       {"0,1,1,x\n", "line 1: not group,image,x,y: 0,1,1,x"},
       {"0,1,40000,1\n", "line 1: not group,image,x,y: 0,1,40000,1"},
       {"0,1,1,1,1\n", "line 1: not group,image,x,y: 0,1,1,1,1"},
+      {"0,1,1,1,20,\n", "line 1: not group,image,x,y: 0,1,1,1,20,"},
   };
   for (const auto& c : cases) {
     std::string file;

@@ -21,7 +21,7 @@
 #include "reencode/work_ahead.h"
 #include "script/answer_check.h"
 #include "script/axis_rule.h"
-#include "script/frame_settings.h"
+#include "settings/settings_lines.h"
 #include "script/new_script.h"
 #include "script/script_writer.h"
 

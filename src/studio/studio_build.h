@@ -57,6 +57,8 @@ struct BuildReport {
 inline constexpr char kAxesFileName[] = "axes.csv";
 inline constexpr char kGroupsFileName[] = "groups.txt";
 inline constexpr char kOptionsFileName[] = "options.txt";
+// Read by the page alone: the frames' times.
+inline constexpr char kTimingFileName[] = "timing.csv";
 inline constexpr char kDefaultOptions[] = "-c -f -p";
 
 class StudioBuild {

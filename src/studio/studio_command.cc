@@ -195,6 +195,15 @@ class Studio {
     state["name"] = places_.shownName;
     state["building"] = building_.load();
     state["stage"] = stage_;
+    // The settings files the page reads (names, times) that are there.
+    nlohmann::json settings = nlohmann::json::array();
+    for (const char* name : {kGroupsFileName, kTimingFileName}) {
+      FileInfo info;
+      if (describeName(pathIn(places_.folder, name), false, info) && info.kind == FileKind::Regular) {
+        settings.push_back(name);
+      }
+    }
+    state["settings"] = settings;
     state["savedAt"] = savedAt_.load();
     board_.publish(state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }

@@ -7,7 +7,7 @@
 #include "image/pcx_check.h"
 #include "image/png_decoder.h"
 #include "script/frame_folder.h"
-#include "script/frame_settings.h"
+#include "settings/settings_lines.h"
 #include "studio/page_axes.h"
 #include "studio/request_checks.h"
 #include "studio/studio_page.h"

@@ -51,6 +51,7 @@ before(async () => {
   mkdirSync(folder);
   writeFileSync(join(folder, 'stand.pcx'), figure(14, 20));
   [[14, 20], [15, 21], [13, 20]].forEach(([x, y], i) => writeFileSync(join(folder, `walk${i + 1}.pcx`), figure(x, y)));
+  writeFileSync(join(folder, 'groups.txt'), 'stand 0\nwalk 1\n');
   studio = await startStudio(folder).ready();
   await studio.line(/^built /);
   browser = await launchChromium();
@@ -80,10 +81,11 @@ describe('the studio page', () => {
     await page.keyboard.press('a');
     await page.click('#play');
     const shown = await archiveShown();
+    const address = await viewer(() => location.hash);
     writeFileSync(join(folder, 'walk4.pcx'), figure(14, 22));
     await archiveAfter(shown, 'the archive with the new frame');
     assert.equal(await viewer(() => globalThis.celbindViewer.state.archive.sprites.length), 5);
-    assert.equal(await viewer(() => location.hash), '#g=1&i=2');
+    assert.equal(await viewer(() => location.hash), address);
     assert.equal(await page.inputValue('#zoom'), '6');
     assert.match(await page.textContent('#key-mode'), /^keys: axis mode/);
     assert.equal(await page.textContent('#play'), 'stop');
@@ -117,7 +119,7 @@ describe('the studio page', () => {
       () => document.getElementById('message').textContent + ' / ' + document.getElementById('axis-summary').textContent);
     await archiveAfter(shown, 'the archive built with the new axis');
     assert.equal(await axisText(), `${x - 3}, ${y + 2}`);
-    assert.match(storedAxes(), new RegExp(`^1,2,${x - 3},${y + 2}$`, 'm'));
+    assert.match(storedAxes(), new RegExp(`^1,2,${x - 3},${y + 2},`, 'm'));
     // In the frame's own coordinates: the crop took 15 columns and 10 rows.
     assert.equal(readFileSync(join(folder, 'axes.csv'), 'utf8'), `name,x,y\nwalk2.pcx,${x - 3 + 15},${y + 2 + 10}\n`);
 
@@ -127,7 +129,7 @@ describe('the studio page', () => {
     await archiveAfter(undone, 'the archive built after the undo');
     assert.equal(await axisText(), `${x}, ${y}`);
     assert.equal(readFileSync(join(folder, 'axes.csv'), 'utf8'), 'name,x,y\n');
-    assert.match(storedAxes(), new RegExp(`^1,2,${x},${y}$`, 'm'));
+    assert.match(storedAxes(), new RegExp(`^1,2,${x},${y},`, 'm'));
   });
 
   test('a palette variant goes into the folder as it changes', async () => {
@@ -144,6 +146,18 @@ describe('the studio page', () => {
     assert.match(gpl, /^GIMP Palette\nName: variant\n/);
     assert.match(gpl, /^ 18  52  86\tIndex 2$/m);
     await page.selectOption('#palette-choice', 'own');
+  });
+
+  test('the folder\'s names are shown; a frame\'s time set in the page goes into timing.csv', async () => {
+    assert.match(await page.textContent('#groups button[data-group="1"]'), /^walk/);
+    await page.fill('#frame-time', '120');
+    await page.dispatchEvent('#frame-time', 'change');
+    await waitUntil(page, () => Number(document.body.dataset.studioSettingsSaved || 0) >= 1, null,
+      'the timing file saved', () => document.getElementById('message').textContent);
+    assert.match(readFileSync(join(folder, 'timing.csv'), 'utf8'), /,120\b/);
+    // The groups file, which the time did not change, is not written again.
+    assert.equal(await viewer(() => document.body.dataset.studioSettingsSaved), '1');
+    assert.equal(readFileSync(join(folder, 'groups.txt'), 'utf8'), 'stand 0\nwalk 1\n');
   });
 
   test('a broken frame shows its message; the last good archive stays on disk and in the page', async () => {
