@@ -24,6 +24,9 @@
 
   const edit = {
     on: false,
+    // Axis mode asked for while the start of the archive was shown: it
+    // opens with the whole archive, as edits made on the start would be lost.
+    asked: false,
     undo: [], // each entry: [{ number, from: [x, y], to: [x, y] }]
     redo: [],
     proposal: null, // [{ number, axisX, axisY, and matched, matchedBefore (one frame) or fit, fitBefore }]
@@ -397,6 +400,13 @@
     if (next !== undefined) viewer.select(next);
   }
 
+  // Axis mode waits for the whole archive: the start shown while the rest
+  // is read is replaced by it, and an edit made on it would go unseen.
+  function askWhileReading() {
+    edit.asked = true;
+    viewer.say('axis mode opens once the whole archive is read');
+  }
+
   // Before the page's own keys: in axis mode the arrows move the sprite,
   // unless a slider or field has the focus: its keys are its own.
   function onKey(event) {
@@ -405,7 +415,9 @@
     if (where === 'text' || (where === 'control' && event.key.startsWith('Arrow'))) return;
     const key = event.key;
     let action = null;
-    if ((key === 'a' || key === 'A') && !event.ctrlKey && !event.metaKey && !event.altKey) action = () => setMode(!edit.on);
+    const modeKey = (key === 'a' || key === 'A') && !event.ctrlKey && !event.metaKey && !event.altKey;
+    if (modeKey && viewer.state.reading) action = askWhileReading;
+    else if (modeKey) action = () => setMode(!edit.on);
     else if (edit.on) {
       const by = event.shiftKey ? 10 : 1;
       // The sprite moves; its axis, measured from its corner, the other way.
@@ -476,6 +488,8 @@
     edit.drag = null;
     $('axis-editing').hidden = !archive() || archive().sprites.length === 0;
     listChanges();
+    if (edit.asked && archive().sprites.length) setMode(true);
+    edit.asked = false;
     if (edit.on && archive().sprites.length) drawAxisView();
   }
 

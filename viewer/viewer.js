@@ -33,6 +33,8 @@
   const state = {
     archive: null,
     name: '',
+    reading: false, // the start of the archive carried in the page is shown while the rest is inflated
+    chosen: false, // an archive was opened from a file: the one carried in the page gives way to it
     current: -1,
     order: [], // sprite numbers in group, then chain order
     positionInOrder: new Map(),
@@ -207,6 +209,7 @@
     const kept = keepDecoded && previous ? keepDecoded(read, previous, state.cache) : new Map();
     state.archive = read;
     state.name = name;
+    state.reading = preview;
     forgetDecoded();
     for (const [key, image] of kept) {
       state.cache.set(key, image);
@@ -303,15 +306,21 @@
         const length = Number(block.dataset.length) || 0;
         // A large archive shows its first sprites while the rest is inflated.
         const onStart = length > 2 * PREVIEW_BYTES ? (start) => {
-          previewed = openArchive(start, name, { preview: true });
+          if (!state.chosen) previewed = openArchive(start, name, { preview: true });
         } : null;
         bytes = await inflated(bytes, length, onStart);
       }
     } catch (error) {
+      if (state.chosen) return true;
       say(typeof DecompressionStream === 'undefined'
         ? 'this browser cannot inflate the archive carried in this page; open the archive itself in the viewer page'
         : 'the archive carried in this page is damaged (' + error.message + ')');
       return false;
+    }
+    // An archive opened meanwhile stays, with whatever was edited in it.
+    if (state.chosen) {
+      document.body.dataset.carried = 'given way';
+      return true;
     }
     openArchive(bytes, name, { continuing: previewed });
     return true;
@@ -323,6 +332,7 @@
 
   async function openArchiveFile(file) {
     performance.mark('celbind-file-chosen');
+    state.chosen = true;
     openArchive(await fileBytes(file), file.name);
   }
 
@@ -338,7 +348,10 @@
     if (R.isPaletteFile(file.name, bytes)) usePaletteFile(file.name, bytes);
     else if (!R.startsWithSignature(bytes) && /\.csv$/i.test(file.name)) useTiming(file.name, bytes);
     else if (!R.startsWithSignature(bytes) && /\.txt$/i.test(file.name)) useGroupNames(file.name, bytes);
-    else openArchive(bytes, file.name);
+    else {
+      state.chosen = true;
+      openArchive(bytes, file.name);
+    }
   }
 
   async function openSettingsFile(file) {

@@ -56,12 +56,17 @@ inline constexpr int64_t kMaxSheetDataBytes = int64_t{16} << 20;
 // Objects and lists within each other: the forms above need five.
 inline constexpr int kMaxSheetDataDepth = 16;
 inline constexpr size_t kMaxSheetFrames = 65536;
+// The frames' canvases together: what slice writes, pixel by pixel. 65,536
+// frames of 128 x 128 fit; more is refused before a pixel is written, as
+// it would take hours.
+inline constexpr int64_t kMaxSheetCanvasPixels = int64_t{1} << 30;
 
 // Parses `text` (the file `name`) for a sheet of sheetW x sheetH. Returns ""
 // or the one line that refuses it, naming the file and the field: JSON that
-// does not parse or nests too deep, a missing field, a number that is not a
-// whole number or out of its range, a frame outside the sheet or off its
-// canvas, a canvas over the frame limits, a tag outside the frames, a
+// does not parse or nests too deep, a key given twice in one object, a
+// missing field, a number that is not a whole number or out of its range, a
+// frame outside the sheet or off its canvas, a canvas over the frame limits,
+// canvases over kMaxSheetCanvasPixels in all, a tag outside the frames, a
 // meta.size other than the sheet's, a pivot whose axis is out of range.
 std::string parseSheetData(const std::string& name, const std::string& text, int32_t sheetW, int32_t sheetH,
                            SheetData& data);

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <system_error>
 #include <thread>
-#include <memory>
 
 #include "artin/art_file.h"
 #include "artin/carried_settings.h"
 #include "artin/colour_reduction.h"
 #include "artin/frame_colours.h"
+#include "artin/staged_output.h"
 #include "artin/unified_palette.h"
 #include "common/command_line.h"
 #include "common/error_words.h"
@@ -63,36 +64,37 @@ bool parseKey(const std::string& text, uint32_t& key) {
 std::string notAColourLine(const char* option, const std::string& text) {
   // cmd keeps single quotes: a colour quoted as for a POSIX shell.
   const bool singleQuoted = text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
-  return std::string(option) + " takes a colour as #RRGGBB, not " + text +
+  return std::string(option) + " takes a colour as #RRGGBB, not " + shownValue(text) +
          (singleQuoted ? " (in cmd, quote with \"#RRGGBB\", not single quotes)" : "");
 }
 
 void readOptions(const UnifyRequest& request, Unification& work) {
-  if (!request.key.empty()) {
-    work.rule.hasKey = parseKey(request.key, work.rule.key);
-    if (!work.rule.hasKey) work.refusals.push_back(notAColourLine("--key", request.key));
+  if (request.key) {
+    work.rule.hasKey = parseKey(*request.key, work.rule.key);
+    if (!work.rule.hasKey) work.refusals.push_back(notAColourLine("--key", *request.key));
   }
-  if (!request.alphaThreshold.empty()) {
+  if (request.alphaThreshold) {
     int64_t threshold = 0;
-    if (!parseWholeNumber(request.alphaThreshold, 255, threshold) || threshold == 0) {
-      work.refusals.push_back("--alpha-threshold takes a number from 1 to 255, not " + request.alphaThreshold);
+    if (!parseWholeNumber(*request.alphaThreshold, 255, threshold) || threshold == 0) {
+      work.refusals.push_back("--alpha-threshold takes a number from 1 to 255, not " +
+                              shownValue(*request.alphaThreshold));
     }
     work.rule.alphaThreshold = static_cast<int>(threshold);
   }
-  if (!request.matte.empty()) {
-    work.rule.hasMatte = parseKey(request.matte, work.rule.matte);
-    if (!work.rule.hasMatte) work.refusals.push_back(notAColourLine("--matte", request.matte));
+  if (request.matte) {
+    work.rule.hasMatte = parseKey(*request.matte, work.rule.matte);
+    if (!work.rule.hasMatte) work.refusals.push_back(notAColourLine("--matte", *request.matte));
   }
-  if (!request.colours.empty()) {
+  if (request.colours) {
     int64_t colours = 0;
-    if (!parseWholeNumber(request.colours, kMostFrameColours, colours) || colours < 2) {
+    if (!parseWholeNumber(*request.colours, kMostFrameColours, colours) || colours < 2) {
       work.refusals.push_back(format("--colours takes a number from 2 to %d, not %s", kMostFrameColours,
-                                     request.colours.c_str()));
+                                     shownValue(*request.colours).c_str()));
     }
     work.reduceTo = static_cast<int>(colours);
     // Reduced art is mostly soft-edged: its edges are cut at half opacity
     // unless a threshold or a matte says otherwise.
-    if (request.alphaThreshold.empty() && request.matte.empty()) work.rule.alphaThreshold = kReducedAlphaThreshold;
+    if (!request.alphaThreshold && !request.matte) work.rule.alphaThreshold = kReducedAlphaThreshold;
   } else if (request.dither) {
     work.refusals.push_back("--dither goes with --colours");
   }
@@ -101,7 +103,7 @@ void readOptions(const UnifyRequest& request, Unification& work) {
 void readGivenPalette(const std::string& name, Unification& work) {
   PaletteFileKind kind;
   if (!paletteFileKindOf(name, kind)) {
-    work.refusals.push_back(unknownPaletteKindLine(name));
+    work.refusals.push_back(unknownPaletteKindLine(shownValue(name)));
     return;
   }
   std::vector<uint8_t> bytes;
@@ -208,12 +210,16 @@ void planOutputs(const UnifyRequest& request, Unification& work) {
     if (!describeName(name, false, info)) continue;
     const bool beingRead = std::any_of(read.begin(), read.end(),
                                        [&](const FileIdentity& frame) { return frame.sameFileAs(identity); });
+    // What --force never replaces is said as such, with it or without.
+    const ExistingName existing = existingName(name);
     if (beingRead) {
       work.refusals.push_back(name + " is a frame being read; it is never replaced");
+    } else if (existing == ExistingName::NotRegular) {
+      work.refusals.push_back(name + " is not a regular file; it is never replaced");
+    } else if (existing == ExistingName::LinkToNotRegular) {
+      work.refusals.push_back(name + " is a link to what is not a regular file; it is never replaced");
     } else if (!request.force) {
       work.refusals.push_back(name + " exists; --force replaces it");
-    } else if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
-      work.refusals.push_back(name + " is not a regular file; it is never replaced");
     }
   }
 }
@@ -227,6 +233,11 @@ std::string readFrame(const std::string& path, const TransparencyRule& rule, Fra
   if (fault.empty()) return "";
   return format("%s cannot be read as a frame (%s)", path.c_str(), fault.c_str());
 }
+
+// What to do with soft edges, said once after the frames that have them.
+constexpr char kSoftEdgesLine[] =
+    "partly transparent pixels: --alpha-threshold N makes alpha N and above opaque and the rest transparent; "
+    "--matte \"#RRGGBB\" blends them onto that colour";
 
 // Frames read at once: a batch's decoded pixels are held together.
 constexpr size_t kFramesAtOnce = 16;
@@ -249,11 +260,6 @@ void eachInParallel(size_t from, size_t to, Work work) {
   worker();
   for (std::thread& helper : helpers) helper.join();
 }
-
-// What to do with soft edges, said once after the frames that have them.
-constexpr char kSoftEdgesLine[] =
-    "partly transparent pixels: --alpha-threshold N makes alpha N and above opaque and the rest transparent; "
-    "--matte \"#RRGGBB\" blends them onto that colour";
 
 void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
   bool soft = false;
@@ -354,9 +360,21 @@ std::vector<std::string> choosePaletteFor(const std::vector<FrameSummary>& summa
 }
 
 // The frame's indices on the chosen palette; "" or why it cannot be written.
-std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const PaletteLookup& lookup,
-                             std::vector<uint8_t>& indices) {
+// Indices kept must still show the colours they showed when the palette
+// was chosen: a frame whose own palette changed since would come out in
+// other colours.
+std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const PaletteChoice& choice,
+                             const PaletteLookup& lookup, std::vector<uint8_t>& indices) {
   if (keepsIndices) {
+    for (size_t index = 0; index < frame.indexColours.size(); ++index) {
+      const uint32_t shown = frame.indexColours[index];
+      if (shown == kUnusedIndex) continue;
+      const uint32_t chosen = (uint32_t{choice.palette[3 * index]} << 16) |
+                              (uint32_t{choice.palette[3 * index + 1]} << 8) | choice.palette[3 * index + 2];
+      if ((shown == kTransparent) != (index == 0) || (index != 0 && shown != chosen)) {
+        return "it changed while it was read";
+      }
+    }
     indices = frame.indices;
     return "";
   }
@@ -377,9 +395,10 @@ std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const
 
 // One frame written; with a reduction, its distance from its own colours
 // in `psnr`.
-std::string writeFrame(const std::string& path, const std::string& output, bool keepsIndices,
-                       const PaletteChoice& choice, const PaletteLookup& lookup, Unification& work,
-                       bool reduced, bool force, double& psnr) {
+// A frame on the chosen palette as 8-bit PCX bytes; "" or why it cannot be.
+std::string encodeFrame(const std::string& path, bool keepsIndices, const PaletteChoice& choice,
+                        const PaletteLookup& lookup, Unification& work, bool reduced, std::vector<uint8_t>& pcx,
+                        double& psnr) {
   FrameColours frame;
   std::string fault = readFrame(path, work.rule, frame);
   if (!fault.empty()) return fault;
@@ -388,7 +407,7 @@ std::string writeFrame(const std::string& path, const std::string& output, bool 
     fault = work.reduction->indicesOf(frame, indices);
     psnr = fault.empty() ? framePsnr(frame, indices, choice.palette) : 0;
   } else {
-    fault = indicesOnPalette(frame, keepsIndices, lookup, indices);
+    fault = indicesOnPalette(frame, keepsIndices, choice, lookup, indices);
     psnr = kExactFrame;
   }
   if (!fault.empty()) return path + " cannot be written: " + fault;
@@ -396,33 +415,18 @@ std::string writeFrame(const std::string& path, const std::string& output, bool 
   for (int32_t y = 0; y < frame.height; ++y) {
     rows[static_cast<size_t>(y)] = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width);
   }
-  std::vector<uint8_t> pcx;
   encodeIndexedPcx(rows.data(), frame.width, frame.height, choice.palette.data(), pcx);
-  std::string error;
-  return writeOutput(output, pcx, force, error) ? "" : error;
-}
-
-std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette) {
-  const std::string title = fileNameOf(request.outFolder);
-  std::string error;
-  for (const auto& [kind, name] : {std::pair{PaletteFileKind::Act, "palette.act"},
-                                   std::pair{PaletteFileKind::Gimp, "palette.gpl"}}) {
-    if (!writeOutput(pathIn(request.outFolder, name), writePaletteFile(kind, palette, title), request.force,
-                     error)) {
-      return error;
-    }
-  }
   return "";
 }
 
-bool everyColourIn(const FrameColours& frame, const PaletteLookup& lookup) {
-  uint32_t previous = kTransparent;
-  for (const uint32_t colour : frame.pixels) {
-    if (colour == previous) continue;
-    previous = colour;
-    if (colour != kTransparent && lookup.indexOf(colour) == 0) return false;
+std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette, StagedOutput& staged) {
+  const std::string title = fileNameOf(request.outFolder);
+  for (const auto& [kind, name] : {std::pair{PaletteFileKind::Act, "palette.act"},
+                                   std::pair{PaletteFileKind::Gimp, "palette.gpl"}}) {
+    const std::string fault = staged.write(name, writePaletteFile(kind, palette, title));
+    if (!fault.empty()) return fault;
   }
-  return true;
+  return "";
 }
 
 struct FrameError {
@@ -447,6 +451,65 @@ std::string reductionReport(const ColourCount& all, const PaletteChoice& choice,
   return report;
 }
 
+// Every file written aside, then all put in place; "" or the one fault,
+// OUTDIR then as it was.
+std::string writeAll(const UnifyRequest& request, Unification& work, const PaletteChoice& choice, bool reduced,
+                     std::vector<FrameError>& errors) {
+  StagedOutput staged(request.outFolder);
+  std::string fault = staged.begin();
+  if (!fault.empty()) return fault;
+  const PaletteLookup lookup(choice.palette);
+  errors.assign(work.frames.size(), FrameError{});
+  // Frames mapped by their exact colours are encoded a batch at a time on
+  // the machine's cores, and written in order. A reduction's mapping goes
+  // one frame after the other, and so does a run told of each frame as it
+  // is written: each frame is read again only once the one before it is
+  // written and told.
+  std::vector<std::vector<uint8_t>> encoded(kFramesAtOnce);
+  std::vector<std::string> faults(kFramesAtOnce);
+  for (size_t start = 0; start < work.frames.size(); start += kFramesAtOnce) {
+    const size_t end = std::min(work.frames.size(), start + kFramesAtOnce);
+    const auto encodeOne = [&](size_t f) {
+      encoded[f - start].clear();
+      faults[f - start] = encodeFrame(work.frames[f], choice.keepsIndices[f], choice, lookup, work, reduced,
+                                      encoded[f - start], errors[f].psnr);
+    };
+    const bool oneByOne = reduced || request.progress;
+    if (!oneByOne) eachInParallel(start, end, encodeOne);
+    for (size_t f = start; f < end; ++f) {
+      if (oneByOne) encodeOne(f);
+      errors[f].path = work.frames[f];
+      fault = faults[f - start];
+      if (fault.empty()) fault = staged.write(fileNameOf(work.outputs[f]), encoded[f - start]);
+      if (!fault.empty()) return fault;
+      if (request.progress) request.progress(f + 1, work.frames.size());
+    }
+  }
+  fault = writePalettes(request, choice.palette, staged);
+  if (!fault.empty()) return fault;
+  if (!work.axes.empty()) {
+    fault = staged.write(kAxesFile, std::vector<uint8_t>(work.axes.begin(), work.axes.end()));
+    if (!fault.empty()) return fault;
+  }
+  for (const auto& [name, text] : {std::pair{kCarriedGroupsFile, &work.settings.groups},
+                                   std::pair{kCarriedTimingFile, &work.settings.timing}}) {
+    if (text->empty()) continue;
+    fault = staged.write(name, std::vector<uint8_t>(text->begin(), text->end()));
+    if (!fault.empty()) return fault;
+  }
+  return staged.finish();
+}
+
+bool everyColourIn(const FrameColours& frame, const PaletteLookup& lookup) {
+  uint32_t previous = kTransparent;
+  for (const uint32_t colour : frame.pixels) {
+    if (colour == previous) continue;
+    previous = colour;
+    if (colour != kTransparent && lookup.indexOf(colour) == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 FrameMapping mapFrameOntoPalette(const std::string& path, const std::string& output, const PaletteBytes& palette,
@@ -460,15 +523,17 @@ FrameMapping mapFrameOntoPalette(const std::string& path, const std::string& out
   if (!everyColourIn(frame, lookup)) return FrameMapping::NewColours;
   PaletteChoice choice;
   choice.palette = palette;
+  std::vector<uint8_t> pcx;
   double psnr = 0;
-  fault = writeFrame(path, output, false, choice, lookup, work, false, true, psnr);
+  fault = encodeFrame(path, false, choice, lookup, work, false, pcx, psnr);
+  if (fault.empty() && !writeOutput(output, pcx, true, fault)) return FrameMapping::Refused;
   return fault.empty() ? FrameMapping::Written : FrameMapping::Refused;
 }
 
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done) {
   Unification work;
   readOptions(request, work);
-  if (!request.paletteFile.empty()) readGivenPalette(request.paletteFile, work);
+  if (request.paletteFile) readGivenPalette(*request.paletteFile, work);
   collectFrames(request.sources, work);
   work.outputs = outputNames(request, work.frames);
   carryAxes(request.sources, work);
@@ -492,40 +557,9 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   if (!work.refusals.empty()) return work.refusals;
   summaries.clear();
 
-  std::string fault = makeOutFolder(request.outFolder);
+  std::vector<FrameError> errors;
+  const std::string fault = writeAll(request, work, choice, reduced, errors);
   if (!fault.empty()) return {fault};
-  const PaletteLookup lookup(choice.palette);
-  std::vector<FrameError> errors(work.frames.size());
-  for (size_t f = 0; f < work.frames.size(); ++f) errors[f].path = work.frames[f];
-  std::vector<std::string> faults(work.frames.size());
-  const auto writeOne = [&](size_t f) {
-    faults[f] = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work, reduced,
-                           request.force, errors[f].psnr);
-  };
-  // Frames mapped by their exact colours are written on the machine's
-  // cores; a reduction's mapping goes one frame after the other.
-  if (reduced) {
-    for (size_t f = 0; f < work.frames.size() && (f == 0 || faults[f - 1].empty()); ++f) writeOne(f);
-  } else {
-    eachInParallel(0, work.frames.size(), writeOne);
-  }
-  for (const std::string& frameFault : faults) {
-    if (!frameFault.empty()) return {frameFault};
-  }
-  fault = writePalettes(request, choice.palette);
-  if (!fault.empty()) return {fault};
-  if (!work.axes.empty() &&
-      !writeOutput(pathIn(request.outFolder, kAxesFile), std::vector<uint8_t>(work.axes.begin(), work.axes.end()),
-                   request.force, fault)) {
-    return {fault};
-  }
-  for (const auto& [name, text] : {std::pair{kCarriedGroupsFile, &work.settings.groups},
-                                   std::pair{kCarriedTimingFile, &work.settings.timing}}) {
-    if (!text->empty() && !writeOutput(pathIn(request.outFolder, name), std::vector<uint8_t>(text->begin(), text->end()),
-                                       request.force, fault)) {
-      return {fault};
-    }
-  }
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();
   done = reduced ? reductionReport(all, choice, request.dither, errors) : "";

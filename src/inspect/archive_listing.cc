@@ -144,21 +144,6 @@ std::string totalsLine(const Totals& totals) {
                 ll(storedBytes));
 }
 
-std::string chainBreakLine(const SpriteWalk& walk) {
-  const long long at = ll(walk.endOffset());
-  switch (walk.end()) {
-    case ChainEnd::CutSubheader:
-      return format("chain: breaks at offset %lld, too few bytes left for a subheader\n", at);
-    case ChainEnd::NotAdvancing:
-      return format("chain: breaks at offset %lld, nextOffset does not move forward\n", at);
-    case ChainEnd::PastFileEnd:
-      return format("chain: breaks at offset %lld, nextOffset lies past the end of the file\n", at);
-    case ChainEnd::AtFileEnd:
-    case ChainEnd::HeaderTooShort:
-      break;
-  }
-  return "";
-}
 
 std::string csvRow(const ArchiveContents& archive, const SpriteEntry& sprite) {
   const SpriteSubheader& sub = sprite.subheader;
@@ -202,6 +187,22 @@ void writeCsv(const ArchiveContents& archive, std::ostream& out) {
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (out && walk.next(sprite)) out << csvRow(archive, sprite);
+}
+
+std::string chainBreakLine(const SpriteWalk& walk) {
+  const long long at = ll(walk.endOffset());
+  switch (walk.end()) {
+    case ChainEnd::CutSubheader:
+      return format("chain: breaks at offset %lld, too few bytes left for a subheader\n", at);
+    case ChainEnd::NotAdvancing:
+      return format("chain: breaks at offset %lld, nextOffset does not move forward\n", at);
+    case ChainEnd::PastFileEnd:
+      return format("chain: breaks at offset %lld, nextOffset lies past the end of the file\n", at);
+    case ChainEnd::AtFileEnd:
+    case ChainEnd::HeaderTooShort:
+      break;
+  }
+  return "";
 }
 
 std::string renderListing(const ArchiveContents& archive) { return renderWith(writeListing, archive); }

@@ -10,12 +10,14 @@
 
 #include "archive/archive_loading.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_records.h"
 #include "archive/stored_image_size.h"
 #include "common/error_words.h"
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/output_file.h"
 #include "common/platform_files.h"
+#include "inspect/archive_listing.h"
 #include "inspect/axes_table.h"
 
 namespace celbind {
@@ -58,7 +60,29 @@ class ShownSizes {
   std::vector<bool> linked_;
 };
 
-int printAxes(const ArchiveContents& archive, std::ostream& out) {
+// A file that holds no whole header has no axes to give: refused, as an
+// empty table would pass for an archive of no sprites.
+bool headerMissing(const std::string& name, const ArchiveContents& archive, std::string& error) {
+  if (archive.fileLength >= static_cast<int64_t>(kArchiveHeaderSize)) return false;
+  error = format("%s: the file is %lld bytes long, shorter than the %zu-byte header", name.c_str(),
+                 static_cast<long long>(archive.fileLength), kArchiveHeaderSize);
+  return true;
+}
+
+// The break of a damaged chain, named as list names it; "" for a sound one.
+std::string chainBreak(const std::string& name, const SpriteWalk& walk) {
+  std::string line = chainBreakLine(walk);
+  if (line.empty()) return "";
+  line.pop_back();
+  return name + ": " + line;
+}
+
+// The rows the chain holds; where it breaks, the rows before the break,
+// then the break on `err` and status 2: a table cut short must not pass
+// for the whole archive's.
+int printAxes(const std::string& name, const ArchiveContents& archive, std::ostream& out, std::ostream& err) {
+  std::string error;
+  if (headerMissing(name, archive, error)) return refuse(err, error);
   out << kAxesHeading << "\n";
   SpriteWalk walk(archive);
   SpriteEntry sprite;
@@ -75,7 +99,10 @@ int printAxes(const ArchiveContents& archive, std::ostream& out) {
     row.height = size.height;
     writeAxisRow(out, row);
   }
-  return kDone;
+  error = chainBreak(name, walk);
+  if (error.empty()) return kDone;
+  out.flush();
+  return refuse(err, error);
 }
 
 bool readAxesFile(const std::string& name, std::string& text, std::string& error) {
@@ -117,8 +144,9 @@ struct NumberedSprite {
 // named by two rows, and a row whose size is not that of the sprite's
 // image: its axis is counted from another corner (a table from an archive
 // built with other options, or from the frames).
-bool patchesFor(const ArchiveContents& archive, const std::string& table, const std::vector<AxisRow>& rows,
-                std::vector<AxisPatch>& patches, int64_t& changed, std::string& error) {
+bool patchesFor(const ArchiveContents& archive, const std::string& archiveName, const std::string& table,
+                const std::vector<AxisRow>& rows, std::vector<AxisPatch>& patches, int64_t& changed,
+                std::string& error) {
   std::map<std::pair<int16_t, int16_t>, std::vector<NumberedSprite>> byPair;
   SpriteWalk walk(archive);
   SpriteEntry sprite;
@@ -127,6 +155,9 @@ bool patchesFor(const ArchiveContents& archive, const std::string& table, const 
     const StoredImageSize size = sizes.add(archive, sprite);
     byPair[{sprite.subheader.group, sprite.subheader.image}].push_back({sprite, size});
   }
+  // A copy of a damaged archive would carry its damage on under a new name.
+  error = chainBreak(archiveName, walk);
+  if (!error.empty()) return false;
   std::map<std::pair<int16_t, int16_t>, int64_t> namedOn;
   changed = 0;
   for (const AxisRow& row : rows) {
@@ -217,9 +248,10 @@ int setAxes(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   if (!readAxesTable(text, rows, error)) return refuse(err, table + ": " + error);
   ArchiveContents archive;
   if (!loadArchive(archiveName, archive, err)) return kTrouble;
+  if (headerMissing(archiveName, archive, error)) return refuse(err, error);
   std::vector<AxisPatch> patches;
   int64_t changed = 0;
-  if (!patchesFor(archive, table, rows, patches, changed, error)) return refuse(err, error);
+  if (!patchesFor(archive, archiveName, table, rows, patches, changed, error)) return refuse(err, error);
   if (!writePatchedCopy(archive, patches, outName, force, error)) return refuse(err, error);
   out << format("wrote %s: %lld of %zu rows changed an axis\n", outName.c_str(), static_cast<long long>(changed),
                 rows.size());
@@ -237,7 +269,7 @@ int runAxes(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   if (setting) return setAxes(line, out, err);
   ArchiveContents archive;
   if (!loadArchive(line.operands[0], archive, err)) return kTrouble;
-  return printAxes(archive, out);
+  return printAxes(line.operands[0], archive, out, err);
 }
 
 }  // namespace celbind

@@ -144,13 +144,20 @@ fixture::ShownPicture blank(const GifAnimation& gif) {
 }
 
 // Every frame as the GIF library's decoder shows it, and ImageMagick's too
-// where it is installed, is the expected picture, pixel for pixel.
+// where it is installed, is the expected picture, pixel for pixel; and on
+// the second loop too, played on over what the first left (the last
+// frame's disposal must clear what the first frame leaves transparent).
 bool imageMagickInstalled() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
 
 void expectShown(const std::string& file, const GifAnimation& gif, const std::vector<fixture::ShownPicture>& expected) {
-  const std::vector<fixture::ShownPicture> shown = fixture::composeFrames(gif);
-  ASSERT_EQ(shown.size(), expected.size());
-  for (size_t k = 0; k < expected.size(); ++k) EXPECT_TRUE(shown[k] == expected[k]) << "frame " << k;
+  GifAnimation twice = gif;
+  twice.frames.insert(twice.frames.end(), gif.frames.begin(), gif.frames.end());
+  const std::vector<fixture::ShownPicture> shown = fixture::composeFrames(twice);
+  ASSERT_EQ(shown.size(), 2 * expected.size());
+  for (size_t k = 0; k < shown.size(); ++k) {
+    EXPECT_TRUE(shown[k] == expected[k % expected.size()])
+        << "frame " << k % expected.size() << (k < expected.size() ? "" : ", second loop");
+  }
   if (!imageMagickInstalled()) return;
   std::vector<fixture::ShownPicture> outside;
   ASSERT_TRUE(fixture::composeWithImageMagick(file, gif, outside));

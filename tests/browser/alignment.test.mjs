@@ -75,6 +75,18 @@ describe('align to reference', () => {
     }
   }
 
+  test('black is a colour like any other', () => {
+    // Opaque black pixels match as any colour does; only alpha 0 is transparent.
+    const black = (frame) => {
+      const rgba = Uint8ClampedArray.from(frame.rgba);
+      for (let i = 0; i < rgba.length; i += 4) if (rgba[i + 3]) rgba.set([0, 0, 0], i);
+      return { ...frame, rgba };
+    };
+    const found = alignToReference({ ...black(figure(90, 110, 40, 31)), axisX: 45, axisY: 75 },
+      { ...black(reference), axisX: 20, axisY: 48 });
+    assert.deepEqual([found.dx, found.dy, found.axisX, found.axisY], [5, -4, 50, 71]);
+  });
+
   test('a frame with nothing in common proposes no move', () => {
     const other = figure(40, 56, 10, 8);
     for (let i = 0; i < other.rgba.length; i += 4) if (other.rgba[i + 3]) other.rgba.set([1, 2, 3], i);

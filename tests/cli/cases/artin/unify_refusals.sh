@@ -65,6 +65,9 @@ echo "status $?"
 celbind-script unify --key "'#FF00FF'" few out-few 2>&1
 echo "status $?"
 celbind-script unify --alpha-threshold 256 few out-few 2>&1
+echo "status $?"
+# An empty value is no value: refused as any other the option cannot take.
+celbind-script unify --palette '' --key '' --alpha-threshold '' --colours '' --matte '' few out-few 2>&1
 rc=$?
 echo "status $rc"
 written out-few
