@@ -141,7 +141,8 @@ async function save(i, extra) {
   await shownAfter(page, version);
   const state = await studioState(studio);
   const t = await pageTimes(page, version + 1);
-  return { total: t.painted - written, studio: state.ms, stages: state.stages, told: t.told - written,
+  return { total: t.painted - written, built: state.builtAt - written, studio: state.ms, stages: state.stages,
+    told: t.told - written,
     fetch: t.fetched - t.told, open: t.shown - t.fetched, paint: t.painted - t.shown, paletteMade: state.paletteMade };
 }
 
@@ -193,8 +194,10 @@ console.log(`first grid from the studio's start: median ${ms(median(starts))}, b
 report('a saved frame, its colours in the palette, to the repaint', usual, 'under 150 ms');
 report('a saved frame with a new colour (palette made again), to the repaint', newColours,
   `no longer than a full build: ${ms(median(full))}`);
+const builtAgain = median(newColours.map((r) => r.built));
 console.log(`  full build by the README's commands (unify, new, celbind -c -f -p): median ${ms(median(full))}, ` +
-  `best ${ms(best(full))}; ratio ${(median(newColours.map((r) => r.total)) / median(full)).toFixed(2)}`);
+  `best ${ms(best(full))}; ratio ${(median(newColours.map((r) => r.total)) / median(full)).toFixed(2)} to the ` +
+  `repaint, ${(builtAgain / median(full)).toFixed(2)} to the archive rebuilt on disk (${ms(builtAgain)})`);
 console.log(`an axis fix in the page (a key), to axes.csv written: median ${ms(median(written))} ` +
   `(best ${ms(best(written))}); to the archive rebuilt on disk: median ${ms(median(rebuilt))} ` +
   `(best ${ms(best(rebuilt))}) (goal: under 100 ms)`);

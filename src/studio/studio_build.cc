@@ -149,11 +149,17 @@ bool StudioBuild::unifyAll(const std::map<std::string, Stamp>& frames, BuildRepo
   UnifyRequest request;
   request.sources = {folder_};
   request.outFolder = work_;
-  // Frames whose colours do not fit one palette are reduced onto one.
-  request.colours = std::to_string(kMostFrameColours);
   request.force = true;
   std::string done;
-  const std::vector<std::string> refusals = unifyFrames(request, done);
+  std::vector<std::string> refusals = unifyFrames(request, done);
+  if (!refusals.empty()) {
+    // Frames whose colours do not fit one palette, or with soft edges, are
+    // reduced onto one (unify --colours); the reduction's histogram is
+    // made only then, as it costs every frame's colours counted again.
+    request.colours = std::to_string(kMostFrameColours);
+    done.clear();
+    refusals = unifyFrames(request, done);
+  }
   for (const std::string& refusal : refusals) report.messages.push_back(messageOf(refusal));
   if (!refusals.empty()) return false;
   // A reduction tells what it did before its last line: the colours, and
