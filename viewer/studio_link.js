@@ -44,6 +44,7 @@
       ms: Number(state.ms) || 0,
       settings: Array.isArray(state.settings) ? state.settings.map(String) : [],
       paletteMade: Boolean(state.paletteMade),
+      actions: Array.isArray(state.actions) ? state.actions.map(String) : null,
       messages: Array.isArray(state.messages) ? state.messages.map((m) => ({
         frame: String((m && m.frame) || ''), text: String((m && m.text) || '') })) : [],
     };

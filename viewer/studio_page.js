@@ -52,10 +52,11 @@
       if (!answer.ok) throw new Error(await answer.text());
       const bytes = new Uint8Array(await answer.arrayBuffer());
       performance.mark('celbind-studio-fetched-' + version);
+      // The names first: the address may name the group shown (#g=walk).
+      if (shown === 0) await loadSettings();
       const playing = Boolean(viewer.state.anim.timer);
       viewer.openArchive(bytes, name, { continuing: shown > 0, keepDecoded: L.keptDecodings });
       if (playing && !viewer.state.anim.timer) $('play').click();
-      if (shown === 0) await loadSettings();
       shown = version;
       document.body.dataset.studioArchive = String(version);
       performance.mark('celbind-studio-shown-' + version);
@@ -74,6 +75,7 @@
     if (state.error) return;
     wanted = state.archive;
     present = state.settings;
+    viewer.state.frameActions = state.actions ? new Set(state.actions) : null;
     if (wanted > shown && !loading) load(wanted, state.name);
   }
 

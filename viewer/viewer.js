@@ -55,6 +55,9 @@
     // cannot be read as sprites: error says why).
     groupNames: null,
     timing: null,
+    // The names the frames' files give their actions, when the studio says
+    // (a Set): the names a renamed group keeps in the groups file.
+    frameActions: null,
     clock: globalThis.CelbindClock.realClock(),
   };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "common/version.h"
 #include "linking/file_digest.h"
 #include "linking/folder_events.h"
+#include "settings/frame_name.h"
 #include "studio/http_server.h"
 #include "studio/state_board.h"
 #include "studio/studio_build.h"
@@ -115,6 +117,12 @@ nlohmann::json reportJson(const BuildReport& report) {
             {"write", report.writeMs}}}};
 }
 
+nlohmann::json frameActions(const std::vector<BuiltSprite>& sprites) {
+  std::set<std::string> names;
+  for (const BuiltSprite& sprite : sprites) names.insert(parseFrameName(sprite.frame).action);
+  return nlohmann::json(std::vector<std::string>(names.begin(), names.end()));
+}
+
 // The studio's one run: the state every page is told, kept by the build
 // loop and read by the server's threads.
 class Studio {
@@ -172,6 +180,7 @@ class Studio {
       last_["builtAt"] = wallClockMilliseconds();
       if (report.ok) {
         sprites_ = report.sprites;
+        actions_ = frameActions(report.sprites);
         board_.publishArchive(report.archive);
         ++archiveVersion_;
         out_ << format("built %s: %d frames (%.0f ms)\n", places_.shownArchive.c_str(), report.frames, ms);
@@ -204,6 +213,9 @@ class Studio {
       }
     }
     state["settings"] = settings;
+    // The actions the frames' names give, by the last good build: a group
+    // renamed in the page keeps them in the groups file.
+    if (!actions_.is_null()) state["actions"] = actions_;
     state["savedAt"] = savedAt_.load();
     board_.publish(state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }
@@ -216,6 +228,7 @@ class Studio {
   std::mutex stateLock_;
   std::mutex publishLock_;
   std::vector<BuiltSprite> sprites_;
+  nlohmann::json actions_;
   nlohmann::json last_;
   std::atomic<uint64_t> archiveVersion_{0};
   std::atomic<bool> building_{false};

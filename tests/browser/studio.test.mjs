@@ -160,6 +160,39 @@ describe('the studio page', () => {
     assert.equal(readFileSync(join(folder, 'groups.txt'), 'utf8'), 'stand 0\nwalk 1\n');
   });
 
+  test('a group renamed in the page: the folder keeps the frames\' name, the build its number, the page the new name',
+    async () => {
+      const rename = async (name) => {
+        const saves = await viewer(() => Number(document.body.dataset.studioSettingsSaved || 0));
+        const shown = await archiveShown();
+        await page.fill('#group-name', name);
+        await page.press('#group-name', 'Enter');
+        await waitUntil(page, (n) => Number(document.body.dataset.studioSettingsSaved || 0) > n, saves, 'the groups file saved',
+          () => document.getElementById('message').textContent);
+        await archiveAfter(shown, 'the archive built with the groups file ' + name + ' wrote');
+        assert.equal(await viewer(() => document.body.dataset.studioState), 'built');
+      };
+      await page.click('#groups button[data-group="1"]');
+      await rename('stride');
+      assert.equal(readFileSync(join(folder, 'groups.txt'), 'utf8'), 'stand 0\nstride 1\nwalk 1\n');
+      assert.match(storedAxes(), /^1,1,/m);
+      assert.match(await page.textContent('#groups button[data-group="1"]'), /^stride/);
+      // Renamed again: the name no frame has goes, the frames' own stays.
+      await rename('pace');
+      assert.equal(readFileSync(join(folder, 'groups.txt'), 'utf8'), 'stand 0\npace 1\nwalk 1\n');
+      // The page opened again reads the name from the folder, and finds the
+      // group its address names by it.
+      const address = await viewer(() => location.hash);
+      assert.match(address, /^#g=pace&i=\d$/);
+      await page.reload();
+      await waitUntil(page, () => Number(document.body.dataset.studioArchive || 0) >= 1 &&
+        document.querySelector('#groups button[data-group="1"]')?.textContent.startsWith('pace'), null, 'the name read again');
+      await page.waitForSelector('body[data-editing=ready]');
+      assert.equal(await viewer(() => location.hash), address);
+      await rename('walk');
+      assert.equal(readFileSync(join(folder, 'groups.txt'), 'utf8'), 'stand 0\nwalk 1\n');
+    });
+
   test('a broken frame shows its message; the last good archive stays on disk and in the page', async () => {
     const good = readFileSync(archivePath);
     const shown = await archiveShown();
