@@ -8,6 +8,8 @@
 //                            without the studio)
 //   statusText(state)        the line that tells what the studio is doing
 //   problemsOf(state)        the last build's messages: [{ frame, text }]
+//   variantName(file, text)  the name of the variant a .gpl file holds: its
+//                            Name: line, or the file's name without .gpl
 //   keptDecodings(read, previous, cache)
 //                            the decoded sprites of `previous` (an archive
 //                            as archive_reading.js reads it) whose drawing
@@ -64,6 +66,18 @@
     return SETTINGS.test(plain) ? { method: 'PUT', path: '/folder/' + plain } : null;
   }
 
+  function variantName(file, text) {
+    for (const raw of String(text).replace(/^\ufeff/, '').split('\n').slice(1)) {
+      const line = raw.replace(/\r$/, '').trim();
+      if (line === '' || line.startsWith('#') || line.startsWith('Columns:')) continue;
+      if (!line.startsWith('Name:')) break;
+      const name = line.slice(5).trim();
+      if (name) return name;
+      break;
+    }
+    return String(file).replace(/\.gpl$/i, '');
+  }
+
   function plural(count, one, many) {
     return count + ' ' + (count === 1 ? one : many);
   }
@@ -118,5 +132,5 @@
     return kept;
   }
 
-  Object.assign(exported, { tokenFrom, parseState, savingRoute, statusText, problemsOf, keptDecodings });
+  Object.assign(exported, { tokenFrom, parseState, savingRoute, variantName, statusText, problemsOf, keptDecodings });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindStudio = {}));

@@ -53,7 +53,7 @@
       const bytes = new Uint8Array(await answer.arrayBuffer());
       performance.mark('celbind-studio-fetched-' + version);
       // The names first: the address may name the group shown (#g=walk).
-      if (shown === 0) await loadSettings();
+      if (shown === 0) await Promise.all([loadSettings(), loadVariants()]);
       const playing = Boolean(viewer.state.anim.timer);
       viewer.openArchive(bytes, name, { continuing: shown > 0, keepDecoded: L.keptDecodings });
       if (playing && !viewer.state.anim.timer) $('play').click();
@@ -154,33 +154,109 @@
       (error) => viewer.say('the axes were not saved: ' + error.message));
   });
 
-  // Every palette variant goes into the folder as it changes, as NAME.gpl;
-  // while one is being written, only its newest colours wait for the next.
-  const variantsWaiting = new Map();
-  let variantWriting = false;
-  async function writeVariants() {
-    if (variantWriting) return;
-    variantWriting = true;
+  // Every palette variant goes into the folder as it changes, as NAME.gpl
+  // (the studio marks the files it keeps); a variant renamed moves its
+  // file, one removed removes it. The changes go one after the other, in
+  // the order made; a write waits only with the variant's newest colours.
+  const P = globalThis.celbindPaletteVariants;
+  const files = new Map(); // a variant's name -> its file in the folder
+  const variantFile = (name) => {
+    const route = L.savingRoute(name + '.gpl');
+    return route && route.method === 'PUT' ? route.path.slice('/folder/'.length) : null;
+  };
+  const fileOf = (name) => files.get(name) || variantFile(name);
+  P.sameName = (a, b) => a === b || (fileOf(a) !== null && fileOf(a) === fileOf(b));
+  const palettes = new Map(); // a variant's name -> its colours waiting to be written
+  const steps = [];
+  let stepping = false;
+
+  function variantStep(kind, name, to) {
+    if (!(kind === 'write' && steps.some((s) => s.kind === 'write' && s.name === name))) steps.push({ kind, name, to });
+    takeSteps();
+  }
+
+  async function post(asked) {
+    const answer = await fetch(withToken('/variants'), { method: 'POST', body: JSON.stringify(asked),
+      headers: { 'X-Celbind-Token': token }, cache: 'no-store' });
+    const text = await answer.text();
+    if (!answer.ok) throw new Error(text.trim());
+    return JSON.parse(text);
+  }
+
+  async function takeStep({ kind, name, to }) {
+    if (kind === 'write') {
+      const palette = palettes.get(name), file = fileOf(name);
+      palettes.delete(name);
+      if (!palette || !file) return;
+      await send({ method: 'PUT', path: '/folder/' + file }, S.paletteFile('gpl', palette, name));
+      files.set(name, file);
+      document.body.dataset.studioVariantsSaved = String(Number(document.body.dataset.studioVariantsSaved || 0) + 1);
+      return;
+    }
+    const file = files.get(name);
+    files.delete(name);
+    const target = kind === 'move' ? variantFile(to) : null;
+    if (!file) return;
+    if (file === target) {
+      files.set(to, file);
+      return;
+    }
+    // A file gone meanwhile is written anew under the new name; a variant
+    // whose new name's file is taken stays in the file it has.
+    const done = await post(kind === 'move' ? { move: file, to: target } : { remove: file }).catch((error) => {
+      viewer.say('the variant ' + name + "'s file " + file + ' stays: ' + error.message);
+      return {};
+    });
+    if (done.kept) {
+      files.set(to, done.kept);
+      viewer.say('the variant ' + to + ' stays in ' + done.kept + ': ' + done.why, 'note');
+    }
+  }
+
+  async function takeSteps() {
+    if (stepping) return;
+    stepping = true;
     document.body.dataset.studioVariantWriting = 'yes';
-    while (variantsWaiting.size) {
-      const [name, palette] = variantsWaiting.entries().next().value;
-      variantsWaiting.delete(name);
-      const route = L.savingRoute(name + '.gpl');
-      if (!route) continue;
+    while (steps.length) {
+      const step = steps.shift();
       try {
-        await send(route, S.paletteFile('gpl', palette, name));
-        document.body.dataset.studioVariantsSaved = String(Number(document.body.dataset.studioVariantsSaved || 0) + 1);
+        await takeStep(step);
       } catch (error) {
-        viewer.say('the variant ' + name + ' was not saved: ' + error.message);
+        viewer.say('the variant ' + step.name + ' was not saved: ' + error.message);
       }
     }
-    variantWriting = false;
+    stepping = false;
     delete document.body.dataset.studioVariantWriting;
   }
+
   document.addEventListener('celbind:variant-changed', (event) => {
-    variantsWaiting.set(event.detail.name, event.detail.palette);
-    writeVariants();
+    const { name, palette, from } = event.detail;
+    if (from !== undefined) variantStep('move', from, name);
+    palettes.set(name, palette);
+    variantStep('write', name);
   });
+  document.addEventListener('celbind:variant-removed', (event) => {
+    palettes.delete(event.detail.name);
+    variantStep('remove', event.detail.name);
+  });
+
+  // The variants the studio keeps in the folder, read when the first
+  // archive comes (the studio started again, or the page opened again).
+  async function loadVariants() {
+    const answer = await fetch(withToken('/variants'), { cache: 'no-store' });
+    if (!answer.ok) return;
+    const kept = [];
+    for (const file of (await answer.json()).variants || []) {
+      const read = await fetch(withToken('/folder/' + file), { cache: 'no-store' });
+      if (!read.ok) continue;
+      const bytes = new Uint8Array(await read.arrayBuffer());
+      const palette = globalThis.CelbindReading.readPaletteFile(file, bytes);
+      if (palette.error) viewer.say(palette.error);
+      else kept.push({ file, name: L.variantName(file, new TextDecoder().decode(bytes)), palette: palette.palette });
+    }
+    P.adopt(kept).forEach((name, i) => files.set(name, kept[i].file));
+    document.body.dataset.studioVariantsRead = String(kept.length);
+  }
 
   const events = new EventSource(withToken('/events'));
   events.addEventListener('state', onState);

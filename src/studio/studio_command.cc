@@ -143,6 +143,11 @@ class Studio {
     out_ << "wrote " << pathIn(places_.folder, name) << "\n" << std::flush;
   }
 
+  void removed(const std::string& name) {
+    std::lock_guard<std::mutex> lock(stateLock_);
+    out_ << "removed " << pathIn(places_.folder, name) << "\n" << std::flush;
+  }
+
   // The archive left by an earlier run, shown until the first build.
   void showEarlierArchive() {
     std::string error;
@@ -298,6 +303,9 @@ int serve(const Places& places, int port, bool open, std::ostream& out, std::ost
   site.folderLock = &studio.folderLock();
   site.sprites = [&studio] { return studio.sprites(); };
   site.wrote = [&studio](const std::string& name) { studio.wrote(name); };
+  site.removed = [&studio](const std::string& name) { studio.removed(name); };
+  std::set<std::string> written;
+  site.written = &written;
   HttpServer server(HttpLimits{}, [&site](const HttpRequest& request, HttpResponse& refusal) {
     return gateStudioRequest(site, request, refusal);
   }, [&site](const HttpRequest& request, HttpResponse& response) { serveStudioRequest(site, request, response); });

@@ -1,5 +1,9 @@
 #include "studio/studio_server.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -11,12 +15,19 @@
 #include "studio/page_axes.h"
 #include "studio/request_checks.h"
 #include "studio/studio_page.h"
+#include "studio/variant_files.h"
 
 namespace celbind {
 
 namespace {
 
 constexpr char kFolderPrefix[] = "/folder/";
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
 // A page is told something at least this often, so that a page gone
 // without a word is found out by the write that fails.
 constexpr int kKeepAliveMilliseconds = 15000;
@@ -71,19 +82,48 @@ bool looksLikeFrame(const std::string& bytes) {
   return hasPngSignature(data, bytes.size()) || hasPcxHeader(data, bytes.size());
 }
 
+bool isVariantName(const std::string& name) {
+  return settingsName(name) && name.size() > 4 && lowered(name.substr(name.size() - 4)) == ".gpl";
+}
+
+bool isPaletteExport(const std::string& name) {
+  const std::string end = name.size() > 4 ? lowered(name.substr(name.size() - 4)) : "";
+  return end == ".act" || end == ".pal";
+}
+
+// A palette file already in the folder is replaced only when the studio
+// wrote it: a variant by its mark, a .act or .pal in this run. "" or why not.
+std::string paletteReplaceable(const StudioSite& site, const std::string& name, const std::string& path) {
+  const bool variant = isVariantName(name);
+  if (!variant && !isPaletteExport(name)) return "";
+  std::string text;
+  const bool ours = variant ? readSettingsFile(path, text).empty() && isStudioVariant(text)
+                            : site.written != nullptr && site.written->count(lowered(name)) != 0;
+  return ours ? "" : name + " is a palette the studio did not write: it is left as it is (give the variant another name)";
+}
+
 // Writes one of the folder's settings files, replacing it (never through a
 // link: a link under the name is refused).
-void writeSettings(const StudioSite& site, const std::string& name, const std::string& bytes,
+void writeSettings(const StudioSite& site, const std::string& name, const std::string& given,
                    HttpResponse& response) {
-  if (bytes.size() > static_cast<size_t>(kMaxSettingsFileBytes)) {
+  if (given.size() > static_cast<size_t>(kMaxSettingsFileBytes)) {
     return refuse(response, 413, name + " would be larger than a settings file may be");
   }
   // A file the folder's reading would take for a frame stays out of it.
-  if (looksLikeFrame(bytes)) return refuse(response, 422, name + " would be read as a frame");
+  if (looksLikeFrame(given)) return refuse(response, 422, name + " would be read as a frame");
   const std::string path = pathInFolder(site.folder, name);
   std::lock_guard<std::mutex> lock(*site.folderLock);
   bool exists = false;
   if (!plainFileOrNone(path, exists)) return refuse(response, 403, name + " is not a plain file of the folder");
+  std::string bytes = given;
+  if (isVariantName(name)) {
+    const std::string fault = markedVariant(name, given, bytes);
+    if (!fault.empty()) return refuse(response, 422, fault);
+  }
+  if (exists) {
+    const std::string fault = paletteReplaceable(site, name, path);
+    if (!fault.empty()) return refuse(response, 409, fault);
+  }
   NewFile file;
   std::FILE* stream = nullptr;
   if (file.create(path, true) != NewFile::Created || (stream = file.stream()) == nullptr ||
@@ -92,9 +132,53 @@ void writeSettings(const StudioSite& site, const std::string& name, const std::s
     file.discard();
     return refuse(response, 500, "cannot write " + name);
   }
+  if (isPaletteExport(name) && site.written != nullptr) site.written->insert(lowered(name));
   if (site.wrote) site.wrote(name);
   response.contentType = "application/json";
   response.body = "{\"saved\":\"" + name + "\"}";
+}
+
+void listVariants(const StudioSite& site, HttpResponse& response) {
+  std::lock_guard<std::mutex> lock(*site.folderLock);
+  response.contentType = "application/json";
+  response.body = nlohmann::json({{"variants", studioVariants(site.folder)}}).dump();
+}
+
+// A variant renamed or removed in the page: its file moved or removed.
+void changeVariant(const StudioSite& site, const std::string& body, HttpResponse& response) {
+  const nlohmann::json asked = nlohmann::json::parse(body, nullptr, false);
+  const auto text = [&](const char* key) {
+    return asked.is_object() && asked.contains(key) && asked[key].is_string() ? asked[key].get<std::string>() : "";
+  };
+  const std::string from = text(asked.is_object() && asked.contains("move") ? "move" : "remove");
+  const std::string to = text("to");
+  const bool moving = asked.is_object() && asked.contains("move");
+  if (!isVariantName(from) || (moving && !isVariantName(to))) {
+    return refuse(response, 422, "a variant is named by its .gpl file: {\"move\": A, \"to\": B} or {\"remove\": A}");
+  }
+  std::lock_guard<std::mutex> lock(*site.folderLock);
+  const VariantChange done = moving ? moveVariant(site.folder, from, to) : removeVariant(site.folder, from);
+  switch (done) {
+    case VariantChange::Done:
+      if (moving && site.wrote) site.wrote(to);
+      if (!moving && site.removed) site.removed(from);
+      response.contentType = "application/json";
+      response.body = nlohmann::json(moving ? nlohmann::json{{"moved", to}} : nlohmann::json{{"removed", from}}).dump();
+      return;
+    case VariantChange::Missing:
+      return refuse(response, 404, "no " + from + " in the folder");
+    case VariantChange::NotPlain:
+      return refuse(response, 403, from + " is not a plain file of the folder");
+    case VariantChange::NotTheStudios:
+      return refuse(response, 409, from + " is a palette the studio did not write: it is left as it is");
+    case VariantChange::TargetTaken:
+      // Not a refusal: the variant stays in the file it has.
+      response.contentType = "application/json";
+      response.body = nlohmann::json({{"kept", from}, {"why", to + " is a file of the folder already"}}).dump();
+      return;
+    case VariantChange::Failed:
+      return refuse(response, 500, "cannot " + std::string(moving ? "move " : "remove ") + from);
+  }
 }
 
 void saveAxes(const StudioSite& site, const HttpRequest& request, HttpResponse& response) {
@@ -179,6 +263,8 @@ void serveStudioRequest(const StudioSite& site, const HttpRequest& request, Http
   }
   if (get && path == "/events") return streamEvents(site, response);
   if (request.method == "POST" && path == "/axes") return saveAxes(site, request, response);
+  if (get && path == "/variants") return listVariants(site, response);
+  if (request.method == "POST" && path == "/variants") return changeVariant(site, request.body, response);
   const std::string name = settingsFileOf(request);
   if (!name.empty() && get) return readSettings(site, name, response);
   if (!name.empty() && request.method == "PUT") return writeSettings(site, name, request.body, response);

@@ -9,12 +9,19 @@
 //   GET  /folder/NAME           one of the folder's settings files
 //   POST /axes                  the page's axes: written into axes.csv
 //   PUT  /folder/NAME           one of the folder's settings files, written
+//                               (a .gpl as a variant the studio keeps; a
+//                               palette of the artist's never replaced)
+//   GET  /variants              the variant files the studio keeps there
+//   POST /variants              {"move": A, "to": B} or {"remove": A}: one
+//                               of them renamed or removed ({"kept": A}
+//                               when B is taken: the variant stays in A)
 // Every address but the page needs the token (?token= or the
 // X-Celbind-Token header); a POST or PUT also needs the studio's own
 // Origin. Host must be the loopback name and port.
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +42,10 @@ struct StudioSite {
   std::function<std::vector<BuiltSprite>()> sprites;
   // Told of each file written (its name), for the console.
   std::function<void(const std::string&)> wrote;
+  std::function<void(const std::string&)> removed;
+  // The palette files (.act, .pal) written in this run, which it may
+  // replace; held with folderLock. A .gpl tells by its mark.
+  std::set<std::string>* written = nullptr;
 };
 
 inline constexpr int kMostEventStreams = 32;

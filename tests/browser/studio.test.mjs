@@ -6,7 +6,7 @@
 // page. Every wait is on a state the page reaches.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -143,8 +143,53 @@ describe('the studio page', () => {
     await waitUntil(page, () => Number(document.body.dataset.studioVariantsSaved || 0) >= 2, null, 'the variant saved twice');
     await waitUntil(page, () => !document.body.dataset.studioVariantWriting, null, 'no variant being written');
     const gpl = readFileSync(join(folder, 'variant.gpl'), 'utf8');
-    assert.match(gpl, /^GIMP Palette\nName: variant\n/);
+    assert.match(gpl, /^GIMP Palette\n# a palette variant celbind-studio keeps for its page\nName: variant\n/);
     assert.match(gpl, /^ 18  52  86\tIndex 2$/m);
+    await page.selectOption('#palette-choice', 'own');
+  });
+
+  test('a variant comes back when the studio starts again; renamed, its file moves; removed, it goes', async () => {
+    const variantsDone = (what) => waitUntil(page, () => !document.body.dataset.studioVariantWriting, null, what,
+      () => document.getElementById('message').textContent);
+    const artists = 'GIMP Palette\nName: dusk\n0 0 0\n9 9 9\n';
+    writeFileSync(join(folder, 'mine.gpl'), artists);
+    const saves = await viewer(() => Number(document.body.dataset.studioVariantsSaved || 0));
+    await page.fill('#variant-name', 'dusk');
+    await page.dispatchEvent('#variant-name', 'change');
+    await waitUntil(page, (n) => Number(document.body.dataset.studioVariantsSaved || 0) > n, saves, 'the variant saved as dusk');
+    await variantsDone('the variant moved');
+    assert.ok(!existsSync(join(folder, 'variant.gpl')));
+    assert.match(readFileSync(join(folder, 'dusk.gpl'), 'utf8'), /\nName: dusk\n(.*\n)* 18  52  86\tIndex 2\n/);
+
+    // The studio started again: the page opened on it lists the variant.
+    await page.goto('about:blank');
+    assert.deepEqual(await studio.stop(), { code: 0, signal: null });
+    studio = await startStudio(folder).ready();
+    await studio.line(/^built /);
+    await page.goto(studio.address + '#g=1&i=2');
+    await waitUntil(page, () => document.body.dataset.studioVariantsRead === '1' &&
+      Number(document.body.dataset.studioArchive || 0) >= 1, null, 'the variants read');
+    await page.waitForSelector('body[data-editing=ready]');
+    assert.deepEqual(await page.$$eval('#variant-choice option', (o) => o.map((x) => x.textContent)), ['dusk']);
+    await page.selectOption('#palette-choice', 'variant');
+    assert.deepEqual(await viewer(() => [...globalThis.celbindViewer.state.variantPalette.subarray(6, 9)]), [18, 52, 86]);
+
+    // The artist's own palette of the same name is never the studio's to replace or remove.
+    await page.click('#variant-remove');
+    await variantsDone('the variant removed');
+    assert.ok(!existsSync(join(folder, 'dusk.gpl')));
+    assert.equal(await page.inputValue('#palette-choice'), 'own');
+    await page.click('#variant-new');
+    await variantsDone('the new variant written');
+    await page.fill('#variant-name', 'mine');
+    await page.dispatchEvent('#variant-name', 'change');
+    await variantsDone('the variant renamed');
+    assert.equal(await page.textContent('#message'), 'the variant mine stays in variant.gpl: mine.gpl is a file of the folder already');
+    assert.match(readFileSync(join(folder, 'variant.gpl'), 'utf8'), /\nName: mine\n/);
+    await page.click('#variant-remove');
+    await variantsDone('the variant removed');
+    assert.ok(!existsSync(join(folder, 'variant.gpl')));
+    assert.equal(readFileSync(join(folder, 'mine.gpl'), 'utf8'), artists);
     await page.selectOption('#palette-choice', 'own');
   });
 

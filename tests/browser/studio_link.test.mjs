@@ -36,6 +36,17 @@ test('each saved file goes where the studio takes it, or stays a download', () =
   for (const [name, route] of cases) assert.deepEqual(L.savingRoute(name), route, name);
 });
 
+test('a variant kept in the folder is named by its Name: line, else by its file', () => {
+  const mark = '# a palette variant celbind-studio keeps for its page';
+  const cases = [
+    ['red.gpl', `GIMP Palette\n${mark}\nName: night sky\nColumns: 16\n#\n1 2 3\tIndex 0\n`, 'night sky'],
+    ['red.gpl', '\ufeffGIMP Palette\r\nColumns: 16\r\nName:  dusk \r\n1 2 3\r\n', 'dusk'],
+    ['red.GPL', 'GIMP Palette\nName:\n1 2 3\n', 'red'],
+    ['blue.gpl', 'GIMP Palette\n1 2 3\nName: late\n', 'blue'],
+  ];
+  for (const [file, text, name] of cases) assert.equal(L.variantName(file, text), name, text);
+});
+
 test('the state read and told', () => {
   const built = L.parseState(JSON.stringify({ archive: 3, name: 'hero.kpx', ok: true, frames: 1, ms: 41.6,
     building: false, messages: [] }));

@@ -4,7 +4,7 @@
 // and 20 clients making 1,000 requests while frames are saved all get
 // their answers. Every studio started here is stopped (Ctrl+C), and says so.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync,
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, symlinkSync,
   writeFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -18,6 +18,8 @@ const work = mkdtempSync(join(tmpdir(), 'celbind-studio-server-'));
 const folder = join(work, 'hero');
 const secretText = 'SECRET-OUTSIDE-THE-FOLDER';
 const secret = join(work, 'secret.txt');
+// A palette of the artist's in the folder, never the studio's to replace.
+const ownPalette = 'GIMP Palette\nName: own\n1 2 3\n';
 let studio;
 
 // One raw request as it is written (no client tidies its target); resolves
@@ -74,6 +76,8 @@ before(async () => {
   for (let i = 1; i <= 4; ++i) writeFileSync(join(folder, `walk${i}.pcx`), frame(i));
   writeFileSync(secret, secretText);
   symlinkSync(secret, join(folder, 'red.gpl'));
+  writeFileSync(join(folder, 'own.gpl'), ownPalette);
+  writeFileSync(join(folder, 'own.act'), Buffer.alloc(768, 7));
   studio = await startStudio(folder).ready();
   await studio.line(/^built /);
 });
@@ -120,6 +124,16 @@ describe('the refusals', () => {
       ['a body too large', 'PUT', '/folder/big.gpl', { origin: studio.origin, body: 'x'.repeat(2 << 20) }, 413],
       ['a settings file that would read as a frame', 'PUT', '/folder/x.act',
         { origin: studio.origin, body: Buffer.from(frame(0)).toString('latin1') }, 422],
+      ['a variant that is no palette', 'PUT', '/folder/x.gpl', { origin: studio.origin, body: 'GIMP Palette\n' }, 422],
+      ['the artist\'s palette, written over', 'PUT', '/folder/own.gpl', { origin: studio.origin, body: ownPalette + '4 5 6\n' }, 409],
+      ['the artist\'s .act, written over', 'PUT', '/folder/own.act', { origin: studio.origin, body: 'x'.repeat(768) }, 409],
+      ['the artist\'s palette, removed', 'POST', '/variants', { origin: studio.origin, body: '{"remove":"own.gpl"}' }, 409],
+      ['the artist\'s palette, moved', 'POST', '/variants', { origin: studio.origin, body: '{"move":"own.gpl","to":"x.gpl"}' }, 409],
+      ['a link, moved', 'POST', '/variants', { origin: studio.origin, body: '{"move":"red.gpl","to":"x.gpl"}' }, 403],
+      ['a variant moved out of the folder', 'POST', '/variants',
+        { origin: studio.origin, body: '{"move":"own.gpl","to":"../x.gpl"}' }, 422],
+      ['a variant change that is no JSON', 'POST', '/variants', { origin: studio.origin, body: '{"remove":' }, 422],
+      ['a variant change without Origin', 'POST', '/variants', { body: '{"remove":"own.gpl"}' }, 403],
       ['a header too long', 'GET', '/state', { headers: { 'X-Long': 'x'.repeat(9000) } }, 400],
       ['an address too long', 'GET', '/' + 'a'.repeat(9000), {}, 414],
     ];
@@ -131,17 +145,29 @@ describe('the refusals', () => {
     }
     assert.equal(readFileSync(secret, 'utf8'), secretText);
     assert.deepEqual(outsideListing(), before);
-    assert.deepEqual(readdirSync(folder).sort(), ['red.gpl', 'walk1.pcx', 'walk2.pcx', 'walk3.pcx', 'walk4.pcx']);
+    assert.deepEqual(readdirSync(folder).sort(), ['own.act', 'own.gpl', 'red.gpl', 'walk1.pcx', 'walk2.pcx', 'walk3.pcx', 'walk4.pcx']);
+    assert.equal(readFileSync(join(folder, 'own.gpl'), 'utf8'), ownPalette);
   });
 
   test('what is not refused: the page without the token, the archive and a settings file with it', async () => {
     assert.equal((await request('GET', '/', { token: false })).status, 200);
     assert.equal((await request('GET', '/', { token: false, host: 'localhost:' + studio.port })).status, 200);
     assert.equal((await request('GET', '/archive')).status, 200);
-    const put = await request('PUT', '/folder/blue.gpl', { origin: studio.origin, body: 'GIMP Palette\n' });
+    const put = await request('PUT', '/folder/blue.gpl', { origin: studio.origin, body: 'GIMP Palette\n1 2 3\n' });
     assert.equal(put.status, 200);
-    assert.equal(readFileSync(join(folder, 'blue.gpl'), 'utf8'), 'GIMP Palette\n');
-    rmSync(join(folder, 'blue.gpl'));
+    assert.equal(readFileSync(join(folder, 'blue.gpl'), 'utf8'),
+      'GIMP Palette\n# a palette variant celbind-studio keeps for its page\n1 2 3\n');
+    // The variants the studio keeps: its own file, not the artist's, not the link.
+    assert.match((await request('GET', '/variants')).answer, /\r\n\r\n\{"variants":\["blue\.gpl"\]\}$/);
+    const removed = await request('POST', '/variants', { origin: studio.origin, body: '{"remove":"blue.gpl"}' });
+    assert.equal(removed.status, 200);
+    assert.ok(!existsSync(join(folder, 'blue.gpl')));
+    // A .act the studio wrote in this run it may write again.
+    for (const fill of ['a', 'b']) {
+      assert.equal((await request('PUT', '/folder/blue.act', { origin: studio.origin, body: fill.repeat(768) })).status, 200);
+    }
+    assert.equal(readFileSync(join(folder, 'blue.act'), 'latin1'), 'b'.repeat(768));
+    rmSync(join(folder, 'blue.act'));
   });
 
   test('a second studio on the same folder is refused, by another name for it too', async () => {
