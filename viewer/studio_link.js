@@ -7,6 +7,7 @@
 //                            { method, path } or null (a download, as
 //                            without the studio)
 //   statusText(state)        the line that tells what the studio is doing
+//                            (in a long stage, how far it is)
 //   problemsOf(state)        the last build's messages: [{ frame, text }]
 //   variantName(file, text)  the name of the variant a .gpl file holds: its
 //                            Name: line, or the file's name without .gpl
@@ -28,6 +29,14 @@
     return match ? match[1] : '';
   }
 
+  // A long stage's count: { done, of, counting }, or null.
+  function progressOf(given) {
+    if (!given || typeof given !== 'object') return null;
+    const done = Number(given.done), of = Number(given.of);
+    if (!Number.isInteger(done) || !Number.isInteger(of) || of < 1 || done < 0 || done > of) return null;
+    return { done, of, counting: String(given.counting || '') };
+  }
+
   function parseState(text) {
     let state;
     try {
@@ -47,6 +56,7 @@
       settings: Array.isArray(state.settings) ? state.settings.map(String) : [],
       paletteMade: Boolean(state.paletteMade),
       actions: Array.isArray(state.actions) ? state.actions.map(String) : null,
+      progress: progressOf(state.progress),
       messages: Array.isArray(state.messages) ? state.messages.map((m) => ({
         frame: String((m && m.frame) || ''), text: String((m && m.text) || '') })) : [],
     };
@@ -84,7 +94,11 @@
 
   function statusText(state) {
     if (state.error) return 'studio: ' + state.error;
-    if (state.building) return 'studio: ' + (state.stage || 'building') + '…';
+    if (state.building) {
+      const count = state.progress ? ': ' + state.progress.done + ' of ' + state.progress.of +
+        (state.progress.counting ? ' ' + state.progress.counting : '') : '';
+      return 'studio: ' + (state.stage || 'building') + count + '…';
+    }
     if (state.ok === null) return 'studio: waiting for the first build';
     if (!state.ok) {
       return 'studio: the build failed (' + plural(state.messages.length, 'problem', 'problems') + '); ' +

@@ -20,7 +20,11 @@
   const status = document.createElement('span');
   status.id = 'studio-status';
   status.setAttribute('role', 'status');
-  $('bar').append(status);
+  // How far a long stage is (the palette made again from every frame).
+  const bar = document.createElement('progress');
+  bar.id = 'studio-progress';
+  bar.hidden = true;
+  $('bar').append(status, bar);
   const problems = document.createElement('ul');
   problems.id = 'studio-problems';
   problems.className = 'problem';
@@ -34,6 +38,15 @@
 
   function showState(state) {
     status.textContent = L.statusText(state);
+    const counting = Boolean(state.building && state.progress);
+    bar.hidden = !counting;
+    if (counting) {
+      bar.max = state.progress.of;
+      bar.value = state.progress.done;
+      bar.title = state.progress.done + ' of ' + state.progress.of + ' ' + state.progress.counting;
+      // For the tests: how many counts the page has shown.
+      document.body.dataset.studioCountsShown = String(Number(document.body.dataset.studioCountsShown || 0) + 1);
+    }
     document.body.dataset.studioState = state.building ? 'building' : state.ok === false ? 'failed' : 'built';
     problems.replaceChildren(...L.problemsOf(state).map((m) => {
       const item = document.createElement('li');

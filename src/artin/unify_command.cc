@@ -261,7 +261,8 @@ void eachInParallel(size_t from, size_t to, Work work) {
   for (std::thread& helper : helpers) helper.join();
 }
 
-void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
+void surveyFrames(const UnifyRequest& request, Unification& work, std::vector<FrameSummary>& summaries,
+                  ColourCount& all) {
   bool soft = false;
   // Decoded a batch at a time on the machine's cores; summed up in order,
   // as the palette's choice goes by the order colours first appear.
@@ -287,6 +288,7 @@ void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, Colou
       if (work.reduction) work.reduction->addFrame(frame);
       frame = FrameColours();
     }
+    if (request.surveyed) request.surveyed(end, work.frames.size());
   }
   if (soft) work.refusals.push_back(kSoftEdgesLine);
 }
@@ -463,8 +465,8 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
   // Frames mapped by their exact colours are encoded a batch at a time on
   // the machine's cores, and written in order. A reduction's mapping goes
   // one frame after the other, and so does a run told of each frame as it
-  // is written: each frame is read again only once the one before it is
-  // written and told.
+  // is written (unless it asks for batches): each frame is read again only
+  // once the one before it is written and told.
   std::vector<std::vector<uint8_t>> encoded(kFramesAtOnce);
   std::vector<std::string> faults(kFramesAtOnce);
   for (size_t start = 0; start < work.frames.size(); start += kFramesAtOnce) {
@@ -474,7 +476,7 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
       faults[f - start] = encodeFrame(work.frames[f], choice.keepsIndices[f], choice, lookup, work, reduced,
                                       encoded[f - start], errors[f].psnr);
     };
-    const bool oneByOne = reduced || request.progress;
+    const bool oneByOne = reduced || (request.progress && !request.progressInBatches);
     if (!oneByOne) eachInParallel(start, end, encodeOne);
     for (size_t f = start; f < end; ++f) {
       if (oneByOne) encodeOne(f);
@@ -549,7 +551,7 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   }
   std::vector<FrameSummary> summaries;
   ColourCount all;
-  surveyFrames(work, summaries, all);
+  surveyFrames(request, work, summaries, all);
   if (!work.refusals.empty()) return work.refusals;
   PaletteChoice choice;
   bool reduced = false;

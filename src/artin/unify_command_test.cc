@@ -119,6 +119,32 @@ TEST_F(UnifyCommandTest, AFailedRunLeavesTheOutputFolderAsItFoundIt) {
   }
 }
 
+// A caller counting the frames as it shows progress is told of every one,
+// in order, both reads, with the frames still encoded on the machine's
+// cores (in batches).
+TEST_F(UnifyCommandTest, ProgressInBatchesTellsEveryFrameOfBothReads) {
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(fixture::writeFile(path("art/f") + std::to_string(i) + ".pcx", frame(1, 0x102030 + i)));
+  }
+  UnifyRequest request;
+  request.sources = {path("art")};
+  request.outFolder = path("out");
+  request.progressInBatches = true;
+  std::vector<size_t> read, written;
+  request.surveyed = [&](size_t done, size_t frames) {
+    EXPECT_EQ(frames, 20u);
+    read.push_back(done);
+  };
+  request.progress = [&](size_t done, size_t frames) {
+    EXPECT_EQ(frames, 20u);
+    written.push_back(done);
+  };
+  ASSERT_TRUE(unify(request).empty());
+  EXPECT_EQ(read, (std::vector<size_t>{16, 20}));
+  ASSERT_EQ(written.size(), 20u);
+  for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], i + 1);
+}
+
 // With --force, a run that succeeds replaces the earlier output's files,
 // every one, and leaves nothing of its own aside.
 TEST_F(UnifyCommandTest, ARunThatSucceedsPutsEveryFileInPlace) {

@@ -8,8 +8,9 @@ namespace celbind {
 void StateBoard::publish(const std::string& json) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++seen_.version;
-    seen_.json = json;
+    const uint64_t version = kept_.empty() ? 1 : kept_.back().version + 1;
+    kept_.push_back({version, json});
+    if (kept_.size() > kKeptStates) kept_.pop_front();
   }
   changed_.notify_all();
 }
@@ -26,15 +27,20 @@ std::shared_ptr<const std::vector<uint8_t>> StateBoard::archive() const {
 
 StateBoard::Seen StateBoard::current() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return seen_;
+  return kept_.empty() ? Seen{} : kept_.back();
 }
 
 bool StateBoard::waitAfter(uint64_t after, Seen& seen, int milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                    [&] { return stopped_ || seen_.version > after; });
-  if (stopped_ || seen_.version <= after) return false;
-  seen = seen_;
+  const auto newer = [&] { return !kept_.empty() && kept_.back().version > after; };
+  changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return stopped_ || newer(); });
+  if (stopped_ || !newer()) return false;
+  for (const Seen& state : kept_) {
+    if (state.version > after) {
+      seen = state;
+      break;
+    }
+  }
   return true;
 }
 

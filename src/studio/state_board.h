@@ -2,7 +2,9 @@
 #define CELBIND_STUDIO_STATE_BOARD_H_
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,9 +14,12 @@ namespace celbind {
 
 // What every open page is told: the studio's state as one JSON text, its
 // version, and the last good archive. The build thread publishes; each
-// page's event stream waits for a version newer than the one it sent last,
-// and sends only the newest, so a page that is slow to read holds back
-// nobody and makes nothing pile up.
+// page's event stream waits for a version newer than the one it sent last
+// and sends the states after it in turn, of the last kKeptStates: a page
+// that is slow to read holds back nobody and makes nothing pile up (it
+// skips to the oldest kept), and one that reads at all is told the last
+// states of a build, its progress among them, however late its thread
+// woke.
 class StateBoard {
  public:
   struct Seen {
@@ -26,8 +31,9 @@ class StateBoard {
   void publishArchive(std::shared_ptr<const std::vector<uint8_t>> archive);
   std::shared_ptr<const std::vector<uint8_t>> archive() const;
   Seen current() const;
-  // Waits until a version after `after` is published (true, in `seen`),
-  // `milliseconds` pass or the board stops (false).
+  // Waits until a version after `after` is published (true, in `seen`: the
+  // first kept after `after`), `milliseconds` pass or the board stops
+  // (false).
   bool waitAfter(uint64_t after, Seen& seen, int milliseconds);
   void stop();
   bool stopped() const;
@@ -37,9 +43,11 @@ class StateBoard {
   void closeStream();
 
  private:
+  static constexpr size_t kKeptStates = 16;
+
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  Seen seen_;
+  std::deque<Seen> kept_;  // the newest last
   std::shared_ptr<const std::vector<uint8_t>> archive_;
   bool stopped_ = false;
   int streams_ = 0;

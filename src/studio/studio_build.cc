@@ -57,9 +57,12 @@ class StoredAxes : public RunObserver {
     int group, image, x, y;
   };
   std::vector<Stored> sprites;
+  // Told of each sprite stored, when the build counts them.
+  std::function<void(size_t stored)> counted;
   void answered(int64_t, const std::string&, AnswerUse, int32_t) override {}
   void spriteStored(const SpriteSubheader& subheader, const std::string&) override {
     sprites.push_back({subheader.group, subheader.image, subheader.axisX, subheader.axisY});
+    if (counted) counted(sprites.size());
   }
   bool goesPastMissingFile(const std::string&) override { return false; }
   void linkedByName(const std::string&) override {}
@@ -139,7 +142,8 @@ bool StudioBuild::scan(std::map<std::string, Stamp>& frames, BuildReport& report
   return true;
 }
 
-bool StudioBuild::unifyAll(const std::map<std::string, Stamp>& frames, BuildReport& report) {
+bool StudioBuild::unifyAll(const std::map<std::string, Stamp>& frames, BuildReport& report,
+                           const BuildProgress& progress) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::u8path(work_), error)) {
     if (entry.path().extension() == ".pcx") fs::remove(entry.path(), error);
@@ -150,6 +154,12 @@ bool StudioBuild::unifyAll(const std::map<std::string, Stamp>& frames, BuildRepo
   request.sources = {folder_};
   request.outFolder = work_;
   request.force = true;
+  // Every frame read twice, counted in the page: the colours, then the
+  // frame mapped onto the palette; still on the machine's cores.
+  const std::string stage = "making the palette again from all " + std::to_string(frames.size()) + " frames";
+  request.progressInBatches = true;
+  request.surveyed = [&](size_t read, size_t of) { progress({stage, "frames' colours read", read, of}); };
+  request.progress = [&](size_t written, size_t of) { progress({stage, "frames mapped onto it", written, of}); };
   std::string done;
   std::vector<std::string> refusals = unifyFrames(request, done);
   if (!refusals.empty()) {
@@ -185,8 +195,7 @@ bool StudioBuild::unifyAll(const std::map<std::string, Stamp>& frames, BuildRepo
 }
 
 bool StudioBuild::bringOntoPalette(const std::map<std::string, Stamp>& frames, BuildReport& report,
-                                   const std::function<void(const std::string&)>& progress,
-                                   std::vector<std::string>& rewritten) {
+                                   const BuildProgress& progress, std::vector<std::string>& rewritten) {
   std::set<std::string> workNames;
   for (const auto& [frame, stamp] : frames) workNames.insert(workName(frame));
   // Two frames that would be one file (walk1.png and walk1.pcx) are for
@@ -198,8 +207,8 @@ bool StudioBuild::bringOntoPalette(const std::map<std::string, Stamp>& frames, B
     if (known == stamps_.end() || !(known->second == stamp)) changed.push_back(frame);
   }
   const auto unifyEverything = [&] {
-    progress("making the palette again from all " + std::to_string(frames.size()) + " frames");
-    if (!unifyAll(frames, report)) return false;
+    progress({"making the palette again from all " + std::to_string(frames.size()) + " frames", "", 0, 0});
+    if (!unifyAll(frames, report, progress)) return false;
     rewritten.clear();
     for (const auto& [frame, stamp] : frames) rewritten.push_back(workName(frame));
     return true;
@@ -307,10 +316,10 @@ std::map<std::string, StudioBuild::Stamp> StudioBuild::settingsStamps() const {
   return stamps;
 }
 
-BuildReport StudioBuild::rebuild(const std::function<void(const std::string&)>& progress) {
+BuildReport StudioBuild::rebuild(const BuildProgress& progress) {
   BuildReport report;
   auto start = Clock::now();
-  progress("reading the folder");
+  progress({"reading the folder", "", 0, 0});
   std::map<std::string, Stamp> frames;
   if (!scan(frames, report)) {
     lastGood_ = false;
@@ -328,12 +337,12 @@ BuildReport StudioBuild::rebuild(const std::function<void(const std::string&)>& 
 
   start = Clock::now();
   std::vector<std::string> rewritten;
-  progress("bringing the frames onto one palette");
+  progress({"bringing the frames onto one palette", "", 0, 0});
   if (!bringOntoPalette(frames, report, progress, rewritten)) return report;
   report.unifyMs = millisecondsSince(start);
 
   start = Clock::now();
-  progress("writing the answers");
+  progress({"writing the answers", "", 0, 0});
   std::vector<std::string> unchanged;
   const std::set<std::string> fresh(rewritten.begin(), rewritten.end());
   for (const Frame& frame : workFrames_.frames) {
@@ -376,13 +385,19 @@ BuildReport StudioBuild::rebuild(const std::function<void(const std::string&)>& 
   report.newMs = millisecondsSince(start);
 
   start = Clock::now();
-  progress("building the archive");
+  progress({"building the archive", "", 0, 0});
   crops_.keepOnly([&] {
     std::vector<std::string> names;
     for (const Frame& frame : workFrames_.frames) names.push_back(frame.path);
     return names;
   }());
   StoredAxes stored;
+  // Many frames cropped anew (the palette made again): the page counts the
+  // sprites built.
+  if (rewritten.size() > kFewFrames) {
+    const size_t of = script.sprites.size();
+    stored.counted = [&progress, of](size_t done) { progress({"building the archive", "sprites built", done, of}); };
+  }
   std::vector<uint8_t> bytes;
   DiscardBuffer discard;
   std::ostream dialogue(&discard);
@@ -399,7 +414,7 @@ BuildReport StudioBuild::rebuild(const std::function<void(const std::string&)>& 
   const int status = runCelBind(options, in, dialogue, dialogue, hooks);
   report.buildMs = millisecondsSince(start);
   if (status != 0 || bytes.empty() || stored.sprites.size() != script.sprites.size()) {
-    progress("checking the answers");
+    progress({"checking the answers", "", 0, 0});
     std::istringstream again(answers.str());
     std::ostringstream checked;
     checkAnswers("answers", again, options, checked);
@@ -414,7 +429,7 @@ BuildReport StudioBuild::rebuild(const std::function<void(const std::string&)>& 
   }
 
   start = Clock::now();
-  progress("writing the archive");
+  progress({"writing the archive", "", 0, 0});
   NewFile file;
   std::FILE* stream = nullptr;
   if (file.create(archive_, true) != NewFile::Created || (stream = file.stream()) == nullptr ||

@@ -9,6 +9,7 @@
 // crop while the bytes it was made from are the same (CropCache).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,6 +62,16 @@ inline constexpr char kOptionsFileName[] = "options.txt";
 inline constexpr char kTimingFileName[] = "timing.csv";
 inline constexpr char kDefaultOptions[] = "-c -f -p";
 
+// Where a build is: its stage, and in a long stage how many of its frames
+// or sprites are done (`counting` says which: "frames mapped"), of how many
+// (0: it counts none).
+struct BuildStep {
+  std::string stage;
+  std::string counting;
+  size_t done = 0, of = 0;
+};
+using BuildProgress = std::function<void(const BuildStep&)>;
+
 class StudioBuild {
  public:
   // `folder`: the character's frames and settings; `work`: a folder of the
@@ -68,8 +79,9 @@ class StudioBuild {
   // archive is written.
   StudioBuild(std::string folder, std::string work, std::string archive);
 
-  // Builds again; `progress` is told of each stage as it starts.
-  BuildReport rebuild(const std::function<void(const std::string&)>& progress);
+  // Builds again; `progress` is told of each stage as it starts, and in a
+  // long one (the palette made again) of each frame or sprite done.
+  BuildReport rebuild(const BuildProgress& progress);
 
   const std::string& archivePath() const { return archive_; }
 
@@ -82,8 +94,8 @@ class StudioBuild {
 
   bool scan(std::map<std::string, Stamp>& frames, BuildReport& report);
   bool bringOntoPalette(const std::map<std::string, Stamp>& frames, BuildReport& report,
-                        const std::function<void(const std::string&)>& progress, std::vector<std::string>& rewritten);
-  bool unifyAll(const std::map<std::string, Stamp>& frames, BuildReport& report);
+                        const BuildProgress& progress, std::vector<std::string>& rewritten);
+  bool unifyAll(const std::map<std::string, Stamp>& frames, BuildReport& report, const BuildProgress& progress);
   std::string translatedAxes(BuildReport& report);
   std::string readOptions(std::vector<std::string>& options);
   std::string workName(const std::string& frame) const;

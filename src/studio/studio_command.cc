@@ -123,6 +123,10 @@ nlohmann::json frameActions(const std::vector<BuiltSprite>& sprites) {
   return nlohmann::json(std::vector<std::string>(names.begin(), names.end()));
 }
 
+// How many times at most a stage's count is told to the pages: enough for
+// a bar that moves, few enough that a page has little to read.
+constexpr size_t kCountsTold = 40;
+
 // The studio's one run: the state every page is told, kept by the build
 // loop and read by the server's threads.
 class Studio {
@@ -166,14 +170,11 @@ class Studio {
     BuildReport report;
     {
       std::lock_guard<std::mutex> lock(folderLock_);
-      report = build_.rebuild([this](const std::string& stage) {
-        stage_ = stage;
-        publish();
-      });
+      report = build_.rebuild([this](const BuildStep& step) { toldStep(step); });
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     building_ = false;
-    stage_.clear();
+    step_ = BuildStep{};
     if (report.unchanged) {
       publish();
       return;
@@ -199,6 +200,17 @@ class Studio {
   }
 
  private:
+  // A new stage is told at once; a count when it has gone on by a
+  // kCountsTold-th of the whole, and at its end.
+  void toldStep(const BuildStep& step) {
+    const bool newStage = step.stage != step_.stage || step.counting != step_.counting;
+    const bool onward = step.of > 0 && (step.done == step.of || step.done * kCountsTold / step.of !=
+                                                                     step_.done * kCountsTold / step.of);
+    if (!newStage && !onward) return;
+    step_ = step;
+    publish();
+  }
+
   void publish() {
     nlohmann::json state;
     {
@@ -208,7 +220,8 @@ class Studio {
     state["archive"] = archiveVersion_.load();
     state["name"] = places_.shownName;
     state["building"] = building_.load();
-    state["stage"] = stage_;
+    state["stage"] = step_.stage;
+    if (step_.of > 0) state["progress"] = {{"done", step_.done}, {"of", step_.of}, {"counting", step_.counting}};
     // The settings files the page reads (names, times) that are there.
     nlohmann::json settings = nlohmann::json::array();
     for (const char* name : {kGroupsFileName, kTimingFileName}) {
@@ -238,7 +251,7 @@ class Studio {
   std::atomic<uint64_t> archiveVersion_{0};
   std::atomic<bool> building_{false};
   std::atomic<double> savedAt_{0};
-  std::string stage_;
+  BuildStep step_;  // the build thread's alone
 };
 
 // Waits for a change in the folder: true when one came (and the folder is

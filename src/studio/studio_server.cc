@@ -193,7 +193,9 @@ void streamEvents(const StudioSite& site, HttpResponse& response) {
   if (!board->openStream(kMostEventStreams)) return refuse(response, 503, "too many pages are open");
   // Closes the stream's place however the stream ends.
   const std::shared_ptr<void> place(nullptr, [board](void*) { board->closeStream(); });
-  auto sent = std::make_shared<uint64_t>(0);
+  // A page is told the newest state first, then each after it.
+  const uint64_t newest = board->current().version;
+  auto sent = std::make_shared<uint64_t>(newest > 0 ? newest - 1 : 0);
   response.contentType = "text/event-stream";
   response.stream = [board, place, sent](std::string& piece, const std::function<bool()>& open) {
     StateBoard::Seen seen;

@@ -102,6 +102,21 @@ describe('the studio page', () => {
     await page.click('#play');
   });
 
+  test('a frame that brings a new colour: the page counts the frames as the palette is made again', async () => {
+    const shown = await archiveShown();
+    const counts = await viewer(() => Number(document.body.dataset.studioCountsShown || 0));
+    const recoloured = new Uint8Array(pal);
+    recoloured.set([20, 160, 90], 3 * 3);
+    const indices = new Uint8Array(40 * 56);
+    for (let y = 20; y < 50; ++y) for (let x = 14; x < 26; ++x) indices[y * 40 + x] = y < 28 ? 1 : 3;
+    writeFileSync(join(folder, 'walk4.pcx'), pcx8(40, 56, indices, recoloured));
+    await waitUntil(page, (n) => Number(document.body.dataset.studioCountsShown || 0) > n, counts, 'a count shown',
+      () => document.getElementById('studio-status').textContent);
+    await archiveAfter(shown, 'the archive on the palette made again');
+    assert.match(await page.textContent('#studio-status'), /^studio: built 5 frames in \d+ ms, the palette made again$/);
+    assert.equal(await viewer(() => document.getElementById('studio-progress').hidden), true);
+  });
+
   test('an axis dragged lands in axes.csv and in the rebuilt archive; undo writes it again', async () => {
     const [x, y] = (await axisText()).split(', ').map(Number);
     const shown = await archiveShown();

@@ -58,6 +58,12 @@ test('the state read and told', () => {
   assert.equal(L.statusText({ ...failed, archive: 0 }), 'studio: the build failed (1 problem); no archive yet');
   const building = L.parseState(JSON.stringify({ building: true, stage: 'building the archive' }));
   assert.equal(L.statusText(building), 'studio: building the archive…');
+  const counting = (progress) => L.statusText(L.parseState(JSON.stringify({ building: true,
+    stage: 'making the palette again from all 300 frames', progress }))).replace('studio: making the palette again from all 300 frames', '');
+  assert.equal(counting({ done: 120, of: 300, counting: 'frames mapped onto it' }), ': 120 of 300 frames mapped onto it…');
+  for (const wrong of [{ done: 301, of: 300 }, { done: 1, of: 0 }, { done: -1, of: 3 }, { done: '1', of: 'x' }, 7]) {
+    assert.equal(counting(wrong), '…', JSON.stringify(wrong));
+  }
   assert.equal(L.statusText(L.parseState('{')), 'studio: the studio sent what is not its state');
   assert.equal(L.statusText(L.parseState('{}')), 'studio: waiting for the first build');
 });
