@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace celbind {
@@ -16,8 +18,80 @@ bool sameName(const std::string& a, const std::string& b) {
          });
 }
 
+// Set on the threads that answer the connections turned away.
+thread_local bool turningAway = false;
+
+// How many connections are taken in, on both addresses together.
+struct Admission {
+  std::mutex mutex;
+  std::condition_variable freed;
+  size_t answering = 0;  // answered or waiting for a thread
+  size_t refusing = 0;   // being turned away, or waiting to be
+  bool stopping = false;
+};
+
+// The library's task queue, bounded: a connection beyond what the pool
+// takes goes to a small pool of its own that answers it busy at once; when
+// that one is full too, the library's accepting waits here, so that the
+// connections beyond wait in the system's queue, not in the studio.
+class BoundedQueue : public httplib::TaskQueue {
+ public:
+  BoundedQueue(Admission& admission, const HttpLimits& limits)
+      : admission_(admission), limits_(limits), answering_(limits.threads), refusing_(limits.refusingThreads) {}
+
+  void enqueue(std::function<void()> fn) override {
+    std::unique_lock<std::mutex> lock(admission_.mutex);
+    if (admission_.answering < limits_.threads + limits_.waiting) {
+      ++admission_.answering;
+      lock.unlock();
+      answering_.enqueue([this, fn] {
+        fn();
+        ended(admission_.answering);
+      });
+      return;
+    }
+    admission_.freed.wait(lock, [this] {
+      return admission_.stopping || admission_.refusing < limits_.refusingThreads + limits_.refusalsWaiting;
+    });
+    if (admission_.stopping) {
+      // The listening has ended: the library closes the connection at once.
+      lock.unlock();
+      fn();
+      return;
+    }
+    ++admission_.refusing;
+    lock.unlock();
+    refusing_.enqueue([this, fn] {
+      turningAway = true;
+      fn();
+      turningAway = false;
+      ended(admission_.refusing);
+    });
+  }
+
+  void shutdown() override {
+    answering_.shutdown();
+    refusing_.shutdown();
+  }
+
+ private:
+  void ended(size_t& count) {
+    {
+      std::lock_guard<std::mutex> lock(admission_.mutex);
+      --count;
+    }
+    admission_.freed.notify_all();
+  }
+
+  Admission& admission_;
+  const HttpLimits limits_;
+  httplib::ThreadPool answering_;
+  httplib::ThreadPool refusing_;
+};
+
 HttpRequest requestOf(const httplib::Request& from) {
   HttpRequest request;
+  request.turnedAway = turningAway;
   request.method = from.method;
   request.target = from.target;
   request.path = from.path;
@@ -78,12 +152,12 @@ struct HttpServer::Servers {
   HttpLimits limits;
   Gate gate;
   Serve serve;
+  Admission admission;
   httplib::Server four;
   std::unique_ptr<httplib::Server> six;  // ::1, where the system has it
 
   void setUp(httplib::Server& server) {
-    const size_t threads = limits.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server.new_task_queue = [this] { return new BoundedQueue(admission, limits); };
     server.set_payload_max_length(limits.largestBody);
     server.set_read_timeout(limits.readSeconds, 0);
     server.set_write_timeout(limits.writeSeconds, 0);
@@ -146,6 +220,11 @@ void HttpServer::stop() {
   if (!servers_) return;
   Servers& s = *servers_;
   s.stopping = true;
+  {
+    std::lock_guard<std::mutex> lock(s.admission.mutex);
+    s.admission.stopping = true;
+  }
+  s.admission.freed.notify_all();
   // A stop that comes before the library has begun to listen would be
   // lost: it is asked again until run() has returned.
   while (s.running) {

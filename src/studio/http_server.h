@@ -18,6 +18,9 @@
 namespace celbind {
 
 struct HttpRequest {
+  // The connection came when the server had as many as it takes: it is to
+  // be answered "busy" (503) at once, whatever it asks.
+  bool turnedAway = false;
   std::string method;
   std::string target;  // as it came, before any decoding
   std::string path;    // decoded
@@ -43,8 +46,16 @@ struct HttpResponse {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// Connections are bounded on both addresses together: `threads` are
+// answered at once and `waiting` more wait for one; a connection beyond
+// them is answered as turned away by `refusingThreads` of its own (with
+// `refusalsWaiting` more waiting), and beyond those the server accepts no
+// more until one ends (the system holds them meanwhile).
 struct HttpLimits {
   size_t threads = 48;             // requests answered at once, event streams included
+  size_t waiting = 32;
+  size_t refusingThreads = 2;
+  size_t refusalsWaiting = 16;
   size_t largestBody = 1 << 20;    // bytes of a request's body
   int readSeconds = 5;             // the longest wait for a client's bytes
   int writeSeconds = 5;            // the longest wait for a client to take bytes

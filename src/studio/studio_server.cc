@@ -218,6 +218,12 @@ void streamEvents(const StudioSite& site, HttpResponse& response) {
 
 bool gateStudioRequest(const StudioSite& site, const HttpRequest& request, HttpResponse& refusal) {
   commonHeaders(refusal);
+  if (request.turnedAway) {
+    refusal.headers.emplace_back("Retry-After", "1");
+    refusal.headers.emplace_back("Connection", "close");
+    refuse(refusal, 503, "the studio is answering as many connections as it takes: try again in a moment");
+    return false;
+  }
   const std::string& method = request.method;
   if (method != "GET" && method != "HEAD" && method != "POST" && method != "PUT") {
     refuse(refusal, 405, "no such method here");

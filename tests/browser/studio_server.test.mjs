@@ -71,6 +71,47 @@ function frame(shift) {
   return pcx8(16, 16, indices, pal);
 }
 
+// A flood on `flooded`: its places held by connections that never finish
+// their request (kept in `holders`), then many more at once.
+async function flood(flooded, floodFolder, holders) {
+  await flooded.line(/^built /);
+  const get = (path) => raw(flooded.port, `GET ${path}${path.includes('?') ? '&' : '?'}token=${flooded.token} HTTP/1.1\r\n` +
+    `Host: 127.0.0.1:${flooded.port}\r\nConnection: close\r\n\r\n`);
+  // A page's event stream, open all along.
+  const stream = { text: '', more: null };
+  const page = net.connect(flooded.port, '127.0.0.1');
+  page.on('data', (data) => { stream.text += data; if (stream.more) stream.more(); });
+  page.write(`GET /events?token=${flooded.token} HTTP/1.1\r\nHost: 127.0.0.1:${flooded.port}\r\n\r\n`);
+  const heard = async (pattern) => {
+    while (!pattern.test(stream.text)) await new Promise((resolve) => { stream.more = resolve; });
+  };
+  await heard(/"archive":1\b/);
+  // 48 answered at once and 32 waiting, the stream among them: the rest
+  // hold their place with a request never finished.
+  for (let i = 0; i < 48 + 32 - 1; ++i) {
+    const socket = net.connect(flooded.port, '127.0.0.1');
+    await new Promise((resolve) => socket.on('connect', resolve));
+    socket.write(`GET /state HTTP/1.1\r\nHost: 127.0.0.1:${flooded.port}\r\nX-Slow: `);
+    holders.push(socket);
+  }
+  // Every connection beyond is told at once, many at a time.
+  const busy = await Promise.all(Array.from({ length: 40 }, () => get('/state')));
+  for (const { status, answer } of busy) {
+    assert.equal(status, 503);
+    assert.match(answer, /\r\nretry-after: 1\r\n/i);
+    assert.match(answer, /try again in a moment\n$/);
+  }
+  // The studio still builds, and the open page hears of it.
+  writeFileSync(join(floodFolder, 'walk3.pcx'), frame(3));
+  await heard(/"archive":2\b/);
+  // The flood gone, the studio answers again.
+  for (const socket of holders) socket.destroy();
+  let answered = 503;
+  for (let tries = 0; tries < 1000 && answered === 503; ++tries) answered = (await get('/state')).status;
+  assert.equal(answered, 200);
+  page.destroy();
+}
+
 before(async () => {
   mkdirSync(folder);
   for (let i = 1; i <= 4; ++i) writeFileSync(join(folder, `walk${i}.pcx`), frame(i));
@@ -194,6 +235,22 @@ describe('clients', () => {
     slow.destroy();
     unread.destroy();
   });
+
+  test('a flood of connections is bounded: beyond what it takes it answers busy at once, and a page still hears of builds',
+    async () => {
+      // A studio of its own, so that no other test's connection holds a place.
+      const floodFolder = join(work, 'flood');
+      mkdirSync(floodFolder);
+      for (let i = 1; i <= 2; ++i) writeFileSync(join(floodFolder, `walk${i}.pcx`), frame(i));
+      const flooded = await startStudio(floodFolder).ready();
+      const holders = [];
+      try {
+        await flood(flooded, floodFolder, holders);
+      } finally {
+        for (const socket of holders) socket.destroy();
+        assert.deepEqual(await flooded.stop(), { code: 0, signal: null });
+      }
+    });
 
   test('20 clients, 1,000 requests, frames saved meanwhile: every answer comes, every page hears of the builds',
     async () => {
