@@ -62,7 +62,13 @@
       // For the benchmark: each stage of the page's part of a rebuild.
       performance.mark('celbind-studio-told-' + version);
       const answer = await fetch(withToken('/archive'), { cache: 'no-store' });
-      if (!answer.ok) throw new Error(await answer.text());
+      if (answer.status === 503) {
+        // The studio is busy with as many connections as it takes: asked
+        // again when it says.
+        const seconds = Math.min(10, Math.max(1, Number(answer.headers.get('Retry-After')) || 1));
+        setTimeout(() => { if (!loading && wanted > shown) load(wanted, name); }, seconds * 1000);
+      }
+      if (!answer.ok) throw new Error((await answer.text()).trim());
       const bytes = new Uint8Array(await answer.arrayBuffer());
       performance.mark('celbind-studio-fetched-' + version);
       // The names first: the address may name the group shown (#g=walk).
