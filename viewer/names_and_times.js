@@ -63,7 +63,7 @@
       $('group-name').value = before;
       return;
     }
-    if (!state.groupNames) state.groupNames = { fileName: 'groups.txt', original: null, entries: [] };
+    if (!state.groupNames) state.groupNames = { fileName: 'groups.txt', original: null, entries: startingNames() };
     const renamed = N.renamedGroup(state.groupNames.entries, sprite.group, name, framesMayBeNamed);
     state.groupNames.entries = renamed.entries;
     const now = N.nameOfGroup(renamed.entries, sprite.group);
@@ -87,6 +87,14 @@
     if (!names || !names.original) return false;
     const read = N.readGroupNames(names.fileName, names.original);
     return Boolean(read.entries && read.entries.some((e) => e.name === name));
+  }
+
+  // A groups file made in the page names every action the frames have,
+  // when the studio says which (as new --write-groups writes them), so that
+  // the build finds every frame's group in it, not only the renamed one's.
+  function startingNames() {
+    if (!state.frameActions) return [];
+    return [...state.frameActions].filter(([name]) => N.nameReadsBack(name)).map(([name, group]) => ({ name, group, line: 0 }));
   }
 
   function renamedText(group, name, now, kept) {

@@ -55,7 +55,8 @@
       ms: Number(state.ms) || 0,
       settings: Array.isArray(state.settings) ? state.settings.map(String) : [],
       paletteMade: Boolean(state.paletteMade),
-      actions: Array.isArray(state.actions) ? state.actions.map(String) : null,
+      actions: Array.isArray(state.actions) ? state.actions.filter((a) => a && typeof a.name === 'string' &&
+        Number.isInteger(a.group)).map((a) => ({ name: a.name, group: a.group })) : null,
       progress: progressOf(state.progress),
       messages: Array.isArray(state.messages) ? state.messages.map((m) => ({
         frame: String((m && m.frame) || ''), text: String((m && m.text) || '') })) : [],

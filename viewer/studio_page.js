@@ -94,7 +94,7 @@
     if (state.error) return;
     wanted = state.archive;
     present = state.settings;
-    viewer.state.frameActions = state.actions ? new Set(state.actions) : null;
+    viewer.state.frameActions = state.actions ? new Map(state.actions.map((a) => [a.name, a.group])) : null;
     if (wanted > shown && !loading) load(wanted, state.name);
   }
 

@@ -55,8 +55,9 @@
     // cannot be read as sprites: error says why).
     groupNames: null,
     timing: null,
-    // The names the frames' files give their actions, when the studio says
-    // (a Set): the names a renamed group keeps in the groups file.
+    // The actions the frames' files give, with their groups, when the
+    // studio says (a Map): the names a renamed group keeps in the groups
+    // file, and those a groups file made in the page starts with.
     frameActions: null,
     clock: globalThis.CelbindClock.realClock(),
   };

@@ -117,10 +117,15 @@ nlohmann::json reportJson(const BuildReport& report) {
             {"write", report.writeMs}}}};
 }
 
+// Each action the frames' names give, with its group, as they first appear.
 nlohmann::json frameActions(const std::vector<BuiltSprite>& sprites) {
-  std::set<std::string> names;
-  for (const BuiltSprite& sprite : sprites) names.insert(parseFrameName(sprite.frame).action);
-  return nlohmann::json(std::vector<std::string>(names.begin(), names.end()));
+  nlohmann::json actions = nlohmann::json::array();
+  std::set<std::string> seen;
+  for (const BuiltSprite& sprite : sprites) {
+    const std::string action = parseFrameName(sprite.frame).action;
+    if (seen.insert(action).second) actions.push_back({{"name", action}, {"group", sprite.group}});
+  }
+  return actions;
 }
 
 // How many times at most a stage's count is told to the pages: enough for
@@ -231,8 +236,9 @@ class Studio {
       }
     }
     state["settings"] = settings;
-    // The actions the frames' names give, by the last good build: a group
-    // renamed in the page keeps them in the groups file.
+    // The actions the frames' names give and their groups, by the last good
+    // build: a group renamed in the page keeps its frames' in the groups
+    // file, and a groups file the page makes names them all.
     if (!actions_.is_null()) state["actions"] = actions_;
     state["savedAt"] = savedAt_.load();
     board_.publish(state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -251,6 +251,21 @@ describe('the studio page', () => {
       assert.equal(await viewer(() => location.hash), address);
       await rename('walk');
       assert.equal(readFileSync(join(folder, 'groups.txt'), 'utf8'), 'stand 0\nwalk 1\n');
+
+      // A folder with no groups file: the one the page makes names every action.
+      const before = await archiveShown();
+      rmSync(join(folder, 'groups.txt'));
+      await archiveAfter(before, 'the archive built with no groups file');
+      await page.reload();
+      await waitUntil(page, () => Number(document.body.dataset.studioArchive || 0) >= 1, null, 'the archive again');
+      await page.waitForSelector('body[data-editing=ready]');
+      await page.click('#groups button[data-group="1"]');
+      await rename('stride');
+      assert.equal(readFileSync(join(folder, 'groups.txt'), 'utf8'),
+        "# each action's name and its group number\nstand 0\nstride 1\nwalk 1\n");
+      const seeded = await archiveShown();
+      writeFileSync(join(folder, 'groups.txt'), 'stand 0\nwalk 1\n');
+      await archiveAfter(seeded, 'the archive built with the groups file as it was');
     });
 
   test('a broken frame shows its message; the last good archive stays on disk and in the page', async () => {
