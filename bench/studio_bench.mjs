@@ -136,13 +136,15 @@ async function save(i, extra) {
   const version = (await studioState(studio)).archive;
   await page.waitForFunction((v) => Number(document.body.dataset.studioArchive || 0) >= v, version);
   const bytes = frame(i, extra);
+  const counted = () => page.evaluate(() => Number(document.body.dataset.studioCountsShown || 0));
+  const countsBefore = await counted();
   writeFileSync(join(folder, name(i)), bytes);
   const written = Date.now();
   await shownAfter(page, version);
   const state = await studioState(studio);
   const t = await pageTimes(page, version + 1);
   return { total: t.painted - written, built: state.builtAt - written, studio: state.ms, stages: state.stages,
-    told: t.told - written,
+    told: t.told - written, counts: (await counted()) - countsBefore,
     fetch: t.fetched - t.told, open: t.shown - t.fetched, paint: t.painted - t.shown, paletteMade: state.paletteMade };
 }
 
@@ -194,6 +196,7 @@ console.log(`first grid from the studio's start: median ${ms(median(starts))}, b
 report('a saved frame, its colours in the palette, to the repaint', usual, 'under 150 ms');
 report('a saved frame with a new colour (palette made again), to the repaint', newColours,
   `no longer than a full build: ${ms(median(full))}`);
+console.log(`  the page showed the frames counted ${median(newColours.map((r) => r.counts))} times as it went (median)`);
 const builtAgain = median(newColours.map((r) => r.built));
 console.log(`  full build by the README's commands (unify, new, celbind -c -f -p): median ${ms(median(full))}, ` +
   `best ${ms(best(full))}; ratio ${(median(newColours.map((r) => r.total)) / median(full)).toFixed(2)} to the ` +

@@ -128,9 +128,9 @@ nlohmann::json frameActions(const std::vector<BuiltSprite>& sprites) {
   return actions;
 }
 
-// How many times at most a stage's count is told to the pages: enough for
-// a bar that moves, few enough that a page has little to read.
-constexpr size_t kCountsTold = 40;
+// How often at most a stage's count is told to the pages: enough for a bar
+// that moves, seldom enough that a page has little to read meanwhile.
+constexpr int kCountMilliseconds = 20;
 
 // The studio's one run: the state every page is told, kept by the build
 // loop and read by the server's threads.
@@ -205,14 +205,15 @@ class Studio {
   }
 
  private:
-  // A new stage is told at once; a count when it has gone on by a
-  // kCountsTold-th of the whole, and at its end.
+  // A new stage is told at once, its count every kCountMilliseconds and at
+  // its end.
   void toldStep(const BuildStep& step) {
+    const auto now = Clock::now();
     const bool newStage = step.stage != step_.stage || step.counting != step_.counting;
-    const bool onward = step.of > 0 && (step.done == step.of || step.done * kCountsTold / step.of !=
-                                                                     step_.done * kCountsTold / step.of);
-    if (!newStage && !onward) return;
+    const bool due = step.of > 0 && (step.done == step.of || now - countTold_ >= std::chrono::milliseconds(kCountMilliseconds));
+    if (!newStage && !due) return;
     step_ = step;
+    countTold_ = now;
     publish();
   }
 
@@ -257,7 +258,8 @@ class Studio {
   std::atomic<uint64_t> archiveVersion_{0};
   std::atomic<bool> building_{false};
   std::atomic<double> savedAt_{0};
-  BuildStep step_;  // the build thread's alone
+  BuildStep step_;  // the build thread's alone, as countTold_
+  Clock::time_point countTold_;
 };
 
 // Waits for a change in the folder: true when one came (and the folder is
