@@ -33,7 +33,6 @@ struct Unification {
   GivenPalette given;
   bool hasGiven = false;
   int reduceTo = 0;  // --colours, 0 without
-  ReductionSettings reductionSettings;
   std::unique_ptr<ColourReduction> reduction;
   std::vector<std::string> frames;   // paths in natural order
   std::vector<std::string> outputs;  // the file each is written as
@@ -237,8 +236,8 @@ void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, Colou
       continue;
     }
     summaries.push_back(summariseFrame(path, frame, all));
-    // With --colours the colours go into the histogram on this same read,
-    // used only if they turn out not to fit.
+    // With --colours the colours are counted on this same read, used only
+    // if they turn out not to fit.
     if (work.reduction) work.reduction->addFrame(frame);
   }
   if (soft) work.refusals.push_back(kSoftEdgesLine);
@@ -253,46 +252,13 @@ std::vector<std::string> withColoursHint(std::vector<std::string> refusals, cons
   return refusals;
 }
 
-// The frames the palette serves worst, counted again for the second
-// choice; "" or the fault of a frame that cannot be read again.
-std::string chooseAgain(const std::vector<bool>& keeps, const std::array<bool, 256>& taken,
-                        const PaletteBytes& start, Unification& work, PaletteChoice& choice) {
-  auto second = std::make_unique<ColourReduction>(work.reductionSettings);
-  std::vector<std::pair<double, size_t>> errors;
-  for (size_t f = 0; f < work.frames.size(); ++f) {
-    FrameColours frame;
-    std::string fault = readFrame(work.frames[f], work.rule, frame);
-    if (!fault.empty()) return fault;
-    second->addFrame(frame);
-    if (keeps[f]) continue;
-    std::vector<uint8_t> indices;
-    fault = work.reduction->indicesOf(frame, indices);
-    if (!fault.empty()) return work.frames[f] + " cannot be mapped: " + fault;
-    errors.emplace_back(framePsnr(frame, indices, choice.palette), f);
-  }
-  std::stable_sort(errors.begin(), errors.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  const size_t worst = std::max<size_t>(1, static_cast<size_t>(kWorstShare * static_cast<double>(errors.size())));
-  for (size_t k = 0; k < worst && k < errors.size(); ++k) {
-    FrameColours frame;
-    const std::string fault = readFrame(work.frames[errors[k].second], work.rule, frame);
-    if (!fault.empty()) return fault;
-    second->addFrame(frame);
-  }
-  choice.palette = start;
-  work.reduction = std::move(second);
-  return work.reduction->choose(taken, choice.palette, choice.colours);
-}
-
 // The palette of at most --colours, chosen when the frames' own do not fit.
 std::vector<std::string> reducePalette(const std::vector<FrameSummary>& summaries, Unification& work,
                                        PaletteChoice& choice) {
   std::array<bool, 256> taken{};
   keptEntries(summaries, work.hasGiven ? &work.given : nullptr, work.reduceTo, choice.palette, taken,
               choice.keepsIndices);
-  const PaletteBytes start = choice.palette;
-  std::string fault = work.reduction->choose(taken, choice.palette, choice.colours);
-  if (fault.empty()) fault = chooseAgain(choice.keepsIndices, taken, start, work, choice);
+  const std::string fault = work.reduction->choose(taken, choice.keepsIndices, choice.palette, choice.colours);
   if (!fault.empty()) return {fault};
   return {};
 }
@@ -407,12 +373,7 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   carryAxes(request.sources, work);
   planOutputs(request, work);
   if (work.reduceTo != 0 && work.refusals.empty()) {
-    work.reductionSettings = ReductionSettings{work.reduceTo, request.dither};
-    // The first palette only tells which frames it serves worst: the
-    // quantizer's quickest setting finds them as well as its best.
-    ReductionSettings first = work.reductionSettings;
-    first.speed = kFirstChoiceSpeed;
-    work.reduction = std::make_unique<ColourReduction>(first);
+    work.reduction = std::make_unique<ColourReduction>(ReductionSettings{work.reduceTo, request.dither});
   }
   std::vector<FrameSummary> summaries;
   ColourCount all;
