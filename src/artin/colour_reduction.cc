@@ -66,7 +66,7 @@ ColourReduction::ColourReduction(const ReductionSettings& settings)
 void ColourReduction::addFrame(const FrameColours& frame) { set_.addFrame(frame); }
 
 std::string ColourReduction::choose(const std::array<bool, 256>& taken, const std::vector<bool>& keep,
-                                    PaletteBytes& palette, int32_t& colours, const std::function<void(int)>& chosen) {
+                                    PaletteBytes& palette, int32_t& colours, const std::function<void(int)>& ready) {
   fixed_.clear();
   for (int index = 1; index < 256; ++index) {
     if (taken[static_cast<size_t>(index)]) fixed_.push_back(colourAt(palette, index));
@@ -86,15 +86,17 @@ std::string ColourReduction::choose(const std::array<bool, 256>& taken, const st
     weights[1].push_back(error);
     weights[2].push_back(error / static_cast<double>(set_.opaquePixels(mapped_[k])));
   }
-  std::array<std::future<void>, kPaletteChoices> running;
-  for (size_t c = 0; c < running.size(); ++c) {
-    running[c] = std::async(std::launch::async, [this, &weights, c] {
-      choosePalette(kBestSpeed, weights[c], kRefineSteps, choices_[c]);
-    });
-  }
-  for (size_t c = 0; c < running.size(); ++c) {
-    running[c].get();
-    if (chosen) chosen(static_cast<int>(c) + 1);
+  {
+    std::array<std::future<void>, kPaletteChoices> running;
+    for (size_t c = 0; c < running.size(); ++c) {
+      running[c] = std::async(std::launch::async, [this, &weights, c] {
+        choosePalette(kBestSpeed, weights[c], kRefineSteps, choices_[c]);
+      });
+    }
+    for (size_t c = 0; c < running.size(); ++c) {
+      running[c].get();
+      if (ready) ready(static_cast<int>(c) + 1);
+    }
   }
   choice_ = 0;
   for (size_t c = 0; c < choices_.size(); ++c) {
@@ -104,31 +106,38 @@ std::string ColourReduction::choose(const std::array<bool, 256>& taken, const st
       choice_ = static_cast<int>(c);
     }
   }
-  const Palette& best = choices_[static_cast<size_t>(choice_)];
-
-  std::vector<uint32_t> picked(best.entries.begin() + static_cast<ptrdiff_t>(fixed_.size()), best.entries.end());
-  std::sort(picked.begin(), picked.end(), [](uint32_t a, uint32_t b) {
-    return lightness(a) != lightness(b) ? lightness(a) < lightness(b) : a < b;
-  });
-  picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-  std::array<bool, 256> used = taken;
-  int next = 1;
-  for (uint32_t colour : picked) {
-    if (std::find(fixed_.begin(), fixed_.end(), colour) != fixed_.end()) continue;
-    while (next < 256 && used[static_cast<size_t>(next)]) ++next;
-    if (next == 256) break;
-    used[static_cast<size_t>(next)] = true;
-    setColour(palette, next, colour);
-  }
+  const std::vector<uint32_t>& best = choices_[static_cast<size_t>(choice_)].entries;
+  placeChosen(std::vector<uint32_t>(best.begin() + static_cast<ptrdiff_t>(fixed_.size()), best.end()), taken,
+              palette);
   std::vector<uint32_t> entries;
   for (int index = 1; index < 256; ++index) {
-    if (!used[static_cast<size_t>(index)]) continue;
+    const bool fixedOrChosen = taken[static_cast<size_t>(index)] || placed_[static_cast<size_t>(index)];
+    if (!fixedOrChosen) continue;
     entryIndex_[entries.size()] = static_cast<uint8_t>(index);
     entries.push_back(colourAt(palette, index));
   }
   colours = static_cast<int32_t>(entries.size());
   quantizer_.setPalette(entries);
   return "";
+}
+
+// The chosen colours into the free indices from 1 up, darkest first, each
+// once and none that a taken entry holds already.
+void ColourReduction::placeChosen(std::vector<uint32_t> chosen, const std::array<bool, 256>& taken,
+                                  PaletteBytes& palette) {
+  std::sort(chosen.begin(), chosen.end(), [](uint32_t a, uint32_t b) {
+    return lightness(a) != lightness(b) ? lightness(a) < lightness(b) : a < b;
+  });
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  placed_ = {};
+  int next = 1;
+  for (uint32_t colour : chosen) {
+    if (std::find(fixed_.begin(), fixed_.end(), colour) != fixed_.end()) continue;
+    while (next < 256 && taken[static_cast<size_t>(next)]) ++next;
+    if (next == 256) break;
+    placed_[static_cast<size_t>(next)] = true;
+    setColour(palette, next++, colour);
+  }
 }
 
 // The quantizer's palette for the frames mapped, each frame's pixels
@@ -164,14 +173,16 @@ void ColourReduction::choosePalette(int speed, const std::vector<double>& frameW
 // Each frame's error on the palette, from its colours' nearest entries
 // (`nearest`, per colour of the set).
 std::string ColourReduction::measure(ColourQuantizer& quantizer, Palette& palette, std::vector<uint8_t>& nearest) const {
+  PaletteFit& fit = palette.fit;
+  fit = PaletteFit{{}, kPsnrCap, kPsnrCap};
+  palette.meanSquares.clear();
+  if (mapped_.empty()) return "";
   quantizer.setPalette(palette.entries);
   const std::string fault = quantizer.nearestEntries(set_.colours(), nearest);
   if (!fault.empty()) return fault;
-  PaletteFit& fit = palette.fit;
   fit.psnr.assign(mapped_.size(), 0);
   palette.meanSquares.assign(mapped_.size(), 0);
   fit.mean = 0;
-  fit.worst = kPsnrCap;
   for (size_t k = 0; k < mapped_.size(); ++k) {
     int64_t squares = 0;
     for (const SetColours::Count* count = set_.begin(mapped_[k]); count != set_.end(mapped_[k]); ++count) {
@@ -184,7 +195,7 @@ std::string ColourReduction::measure(ColourQuantizer& quantizer, Palette& palett
     fit.mean += std::min(fit.psnr[k], kPsnrCap);
     fit.worst = std::min(fit.worst, fit.psnr[k]);
   }
-  if (!mapped_.empty()) fit.mean /= static_cast<double>(mapped_.size());
+  fit.mean /= static_cast<double>(mapped_.size());
   return "";
 }
 

@@ -59,10 +59,10 @@ class ColourReduction {
   // `palette` holds there (their number at most settings.colours), the
   // colours chosen beside them go to the free indices from 1 up, darkest
   // first. `colours` is then the number of entries the frames may use.
-  // `chosen` is told of each of the kPaletteChoices palettes as it is
-  // ready. Returns "" or why no palette could be chosen.
+  // `ready` is told of each of the kPaletteChoices palettes as it is
+  // ready (1, 2, ...). Returns "" or why no palette could be chosen.
   std::string choose(const std::array<bool, 256>& taken, const std::vector<bool>& keep, PaletteBytes& palette,
-                     int32_t& colours, const std::function<void(int)>& chosen = {});
+                     int32_t& colours, const std::function<void(int)>& ready = {});
 
   // After choose(): which of the palettes it kept (0 .. kPaletteChoices -
   // 1), and how each one serves the frames mapped.
@@ -85,6 +85,7 @@ class ColourReduction {
   void choosePalette(int speed, const std::vector<double>& frameWeights, int refineSteps, Palette& palette) const;
   std::string measure(ColourQuantizer& quantizer, Palette& palette, std::vector<uint8_t>& nearest) const;
   bool refine(const std::vector<uint8_t>& nearest, Palette& palette) const;
+  void placeChosen(std::vector<uint32_t> chosen, const std::array<bool, 256>& taken, PaletteBytes& palette);
 
   ReductionSettings settings_;
   ColourQuantizer quantizer_;  // the palette chosen, for the frames' mapping
@@ -93,6 +94,7 @@ class ColourReduction {
   std::vector<uint32_t> fixed_;  // the taken entries' colours
   std::array<Palette, kPaletteChoices> choices_;
   int choice_ = 0;
+  std::array<bool, 256> placed_{};          // the indices the chosen colours went to
   std::array<uint8_t, 256> entryIndex_{};  // the quantizer's entries as palette indices
 };
 
