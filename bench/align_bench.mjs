@@ -2,14 +2,16 @@
 // node, the page's own engine: the time of one frame pair at typical
 // sprite sizes, every move within ±32 pixels tried, against its peer in the
 // same run, decoding that pair from PCX to RGBA with archive_reading.js
-// (what the page does anyway before it can draw them). Best of ROUNDS.
+// (what the page does anyway before it can draw them); and the time of
+// "align the animation's frames" over eight frames of that size, one of
+// them displaced. Best of ROUNDS.
 //
 //   node bench/align_bench.mjs [ROUNDS]
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { pcx8, rawArchive, reading, root } from '../tests/browser/fixtures.mjs';
 
-const { alignToReference } = createRequire(import.meta.url)(join(root, 'viewer', 'axis_alignment.js'));
+const { alignToReference, alignAnimation } = createRequire(import.meta.url)(join(root, 'viewer', 'axis_alignment.js'));
 const rounds = Number(process.argv[2] || 5);
 
 // A figure-like frame: an ellipse of eight bands of colour filling about
@@ -38,7 +40,7 @@ function best(run) {
 
 const palette = Uint8Array.from({ length: 768 }, (_, i) => (i * 53) & 255);
 console.log(`node ${process.version}; best of ${rounds} rounds`);
-console.log('size       opaque  align ms/pair  decode ms/pair  align/decode');
+console.log('size       opaque  align ms/pair  decode ms/pair  align/decode  8-frame animation ms');
 for (const [width, height] of [[32, 32], [48, 64], [64, 96], [128, 128], [256, 256]]) {
   const archive = reading.readArchive(rawArchive([
     { stored: pcx8(width, height, indices(width, height, 0), palette), axisX: width >> 1, axisY: height },
@@ -58,9 +60,15 @@ for (const [width, height] of [[32, 32], [48, 64], [64, 96], [128, 128], [256, 2
     for (let i = 0; i < repeats; ++i) alignToReference(frame, reference);
     return repeats;
   });
+  // "align the animation's frames" over eight frames, the fifth displaced.
+  const animation = Array.from({ length: 8 }, (_, i) => ({ ...reference, axisX: reference.axisX + (i === 4 ? 3 : 0) }));
+  const animationMs = best(() => {
+    alignAnimation(animation);
+    return 1;
+  });
   const opaque = frame.rgba.filter((_, i) => i % 4 === 3 && frame.rgba[i] !== 0).length;
   const found = alignToReference(frame, reference);
   if (found.dx !== 3 || found.dy !== 3) throw new Error(`${width}x${height}: found ${found.dx}, ${found.dy}, not 3, 3`);
   console.log(`${(width + 'x' + height).padEnd(10)} ${String(opaque).padStart(6)}  ${alignMs.toFixed(2).padStart(13)}  ` +
-    `${decodeMs.toFixed(3).padStart(14)}  ${(alignMs / decodeMs).toFixed(0).padStart(11)}x`);
+    `${decodeMs.toFixed(3).padStart(14)}  ${(alignMs / decodeMs).toFixed(0).padStart(11)}x  ${animationMs.toFixed(1).padStart(20)}`);
 }

@@ -8,10 +8,11 @@
 # celbind_core; run with cmake -P, it does the assembling.
 
 # The page's scripts, in the order viewer.html loads them: the reading and
-# saving modules hold no page code (node runs them too); viewer.js browses;
-# the rest edit on top of it.
-set(viewer_scripts archive_reading.js viewer.js axis_alignment.js saved_files.js downloads.js axis_editing.js
-    palette_variants.js)
+# saving modules, the settings files' and the clock hold no page code (node
+# runs them too); viewer.js browses; the rest edit on top of it.
+set(viewer_scripts archive_reading.js settings_lines.js group_names.js frame_timing.js page_clock.js viewer.js
+    axis_alignment.js saved_files.js downloads.js axis_editing.js index_picking.js eyedropper.js palette_variants.js
+    names_and_times.js)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(viewer_dir ${PROJECT_SOURCE_DIR}/viewer)

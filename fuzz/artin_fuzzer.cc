@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to what brings art in: the first byte chooses the
-// sheet data parser (the rest as JSON for a 64x64 sheet) or the frame
-// reader (the rest as a PCX or PNG file). Parsed frames must lie in the
+// sheet data parser (the rest as JSON for a 64x64 sheet), the frame
+// reader (the rest as a PCX or PNG file) or the readers of the groups and
+// timing files kept beside the frames (the rest as both, what they read
+// written again and read back the same). Parsed frames must lie in the
 // sheet and on their canvases. A PCX frame of a kind without palette is
 // held against the project's own PCX decoder, pixel by pixel. Nothing may
 // crash, hang or leak.
@@ -12,6 +14,8 @@
 #include "artin/frame_colours.h"
 #include "artin/sprite_sheet_data.h"
 #include "image/pcx_check.h"
+#include "settings/frame_timing.h"
+#include "settings/group_names.h"
 #include "testing/pcx_codec.h"
 
 namespace {
@@ -40,6 +44,30 @@ void checkSheetData(const uint8_t* data, size_t size) {
                 frame.placed.y + int64_t{frame.frame.h} <= frame.canvasH,
             "frame on its canvas");
   }
+}
+
+void checkSettings(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  celbind::GroupNames names;
+  std::string fault = celbind::readGroupNames("f.txt", text, names);
+  require(fault.empty() || fault.rfind("f.txt:", 0) == 0, "a groups file's refusal names its line");
+  if (fault.empty()) {
+    celbind::GroupNames again;
+    require(celbind::readGroupNames("f.txt", celbind::groupNamesText(names), again).empty() &&
+                again.entries.size() == names.entries.size(),
+            "a groups file written reads back");
+  }
+  celbind::FrameTiming timing;
+  fault = celbind::readFrameTiming("f.csv", text, timing);
+  require(fault.empty() || fault.rfind("f.csv:", 0) == 0, "a timing file's refusal names its line");
+  if (!fault.empty()) return;
+  celbind::FrameTiming again;
+  require(celbind::readFrameTiming("f.csv", celbind::frameTimingText(timing), again).empty() &&
+              again.rows.size() == timing.rows.size(),
+          "a timing file written reads back");
+  celbind::SpriteTiming times;
+  fault = celbind::resolveFrameTiming(timing, names.entries.empty() ? nullptr : &names, times);
+  require(fault.empty() || fault.rfind("f.csv:", 0) == 0, "a timing file's rows refused by their line");
 }
 
 uint32_t expectedColour(const celbind::fixture::PcxImage& image, const uint8_t* header, size_t pixel) {
@@ -79,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   if (data[0] & 1) {
     checkSheetData(data + 1, size - 1);
+  } else if (data[0] & 2) {
+    checkSettings(data + 1, size - 1);
   } else {
     checkFrame(data + 1, size - 1);
   }

@@ -41,9 +41,10 @@ not_installed() {
     fi
   done
 }
-# The viewer page's tests: node runs them, driving Debian's chromium. A
-# node that came with its own npm (another vendor's package) is kept.
-packages+=(nodejs chromium)
+# The viewer page's tests: node runs them, driving Debian's chromium, and a
+# smoke set in Debian's Firefox (ESR). A node that came with its own npm
+# (another vendor's package) is kept.
+packages+=(nodejs chromium firefox-esr)
 if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 mapfile -t missing < <(not_installed "${packages[@]}")
 windows_missing=()

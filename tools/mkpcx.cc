@@ -16,6 +16,7 @@
 
 #include "common/platform_files.h"
 #include "common/standard_streams.h"
+#include "testing/gif_probe.h"
 #include "testing/pcx_codec.h"
 #include "testing/png_fixture.h"
 
@@ -31,6 +32,7 @@ constexpr const char kUsage[] =
     "       celbind-mkpcx --batch DIR COUNT (MINSIDE MAXSIDE | WIDTHxHEIGHT)\n"
     "                     [--border N] [--seed S]\n"
     "                     [--depth 8|24] [--palette-seed P] [--png KIND]\n"
+    "       celbind-mkpcx --gif-frames FILE.gif\n"
     "\n"
     "Writes a PCX version 5 file (RLE, 8-bit with a 256-colour palette, or\n"
     "24-bit as three planes). Every pixel of the content is non-zero (in 24-bit\n"
@@ -73,6 +75,10 @@ constexpr const char kUsage[] =
     "                      (DIR is created), sizes chosen deterministically from\n"
     "                      the seed, square-ish, each side in MINSIDE..MAXSIDE,\n"
     "                      or every one WIDTHxHEIGHT\n"
+    "  --gif-frames        read an animated GIF back with the GIF library's\n"
+    "                      decoder and print, for the tests, each frame's delay\n"
+    "                      (hundredths of a second) and a digest of the picture\n"
+    "                      shown after it, so that equal pictures read alike\n"
     "\n"
     "Width is 1..65534, height 1..65535, at most 67108864 pixels in all.\n"
     "Errors: a message on stderr and exit status 2.\n";
@@ -440,6 +446,30 @@ int runBatch(int argc, char** argv) {
 
 }  // namespace
 
+// FNV-1a over the pixels shown: equal pictures, equal digests.
+uint32_t pictureDigest(const celbind::fixture::ShownPicture& picture) {
+  uint32_t hash = 2166136261u;
+  for (const uint32_t pixel : picture) {
+    for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ ((pixel >> shift) & 0xff)) * 16777619u;
+  }
+  return hash;
+}
+
+int printGifFrames(const std::string& path) {
+  celbind::fixture::GifAnimation gif;
+  std::string error;
+  if (!celbind::fixture::decodeGifFile(path, gif, &error)) fail(path + ": " + error);
+  const std::vector<celbind::fixture::ShownPicture> shown = celbind::fixture::composeFrames(gif);
+  int total = 0;
+  std::printf("%s: %dx%d, %zu frames, loops %d\n", path.c_str(), gif.width, gif.height, gif.frames.size(), gif.loops);
+  for (size_t k = 0; k < gif.frames.size(); ++k) {
+    total += gif.frames[k].delay;
+    std::printf("frame %zu: delay %d, shows %08x\n", k, gif.frames[k].delay, pictureDigest(shown[k]));
+  }
+  std::printf("a loop: %d hundredths\n", total);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   celbind::useBinaryStandardStreams();
   celbind::useUtf8Console();
@@ -453,5 +483,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (first == "--batch") return runBatch(argc, argv);
+  if (first == "--gif-frames") {
+    if (argc != 3) fail("--gif-frames takes one GIF file");
+    return printGifFrames(argv[2]);
+  }
   return runSingle(argc, argv);
 }

@@ -291,14 +291,14 @@
     const head = checkPcxHeader(file);
     if (head.fault) {
       entry.problem = head.fault;
-    } else if (!drawableKind(head.layout)) {
-      entry.problem = 'unsupported';
-    } else if (decodedBytes(head.layout) > MAX_IMAGE_BYTES) {
-      entry.problem = 'too large';
-    } else {
-      entry.width = head.layout.width;
-      entry.height = head.layout.height;
+      return;
     }
+    // The size is known even of a kind the page does not draw: the saved
+    // axes tell what image they are counted in.
+    entry.width = head.layout.width;
+    entry.height = head.layout.height;
+    if (!drawableKind(head.layout)) entry.problem = 'unsupported';
+    else if (decodedBytes(head.layout) > MAX_IMAGE_BYTES) entry.problem = 'too large';
   }
 
   // The groups in number order, each with its sprites in image order (the
@@ -552,5 +552,5 @@
     return { error: name + ': not a palette file (.act, .pal or .gpl expected)' };
   }
 
-  Object.assign(exported, { readArchive, decodeSprite, spriteRgba, readPaletteFile, isPaletteFile });
+  Object.assign(exported, { readArchive, decodeSprite, spriteRgba, readPaletteFile, isPaletteFile, startsWithSignature });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindReading = {}));

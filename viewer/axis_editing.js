@@ -24,9 +24,14 @@
 
   const edit = {
     on: false,
+    // Axis mode asked for while the start of the archive was shown: it
+    // opens with the whole archive, as edits made on the start would be lost.
+    asked: false,
     undo: [], // each entry: [{ number, from: [x, y], to: [x, y] }]
     redo: [],
-    proposal: null, // [{ number, axisX, axisY, matched, matchedBefore }]
+    proposal: null, // [{ number, axisX, axisY, and matched, matchedBefore (one frame) or fit, fitBefore }]
+    proposalKind: 'one', // 'one': the sprite against its reference; 'animation': every frame
+    playingProposal: false, // the animation was started to show the proposal
     drag: null,
     view: null, // where the axis view's world sits: { left, top, zoom }
   };
@@ -135,14 +140,16 @@
   }
 
   // The world's box (axis at 0, 0) holding the sprite and its reference.
-  function worldBox(s, image, ref, refImage) {
+  function worldBox(s, image, ref, refImage, landing) {
     let left = -s.axisX, top = -s.axisY, right = image.width - s.axisX, bottom = image.height - s.axisY;
-    if (refImage) {
-      left = Math.min(left, -ref.axisX);
-      top = Math.min(top, -ref.axisY);
-      right = Math.max(right, refImage.width - ref.axisX);
-      bottom = Math.max(bottom, refImage.height - ref.axisY);
-    }
+    const include = (x, y, w, h) => {
+      left = Math.min(left, -x);
+      top = Math.min(top, -y);
+      right = Math.max(right, w - x);
+      bottom = Math.max(bottom, h - y);
+    };
+    if (refImage) include(ref.axisX, ref.axisY, refImage.width, refImage.height);
+    if (landing) include(landing.axisX, landing.axisY, image.width, image.height);
     return { left: left - MARGIN, top: top - MARGIN, right: right + MARGIN, bottom: bottom + MARGIN };
   }
 
@@ -160,7 +167,8 @@
     const refImage = ref ? viewer.decoded(refNumber) : null;
     const shownRef = refImage && !refImage.problem ? refImage : null;
     // A drag keeps the view where it began, so the sprite follows the pointer.
-    const box = edit.drag ? edit.view.box : worldBox(s, image, ref, shownRef);
+    const landing = edit.proposal && edit.proposal.find((p) => p.number === s.number);
+    const box = edit.drag ? edit.view.box : worldBox(s, image, ref, shownRef, landing);
     const z = viewer.fittingZoom(box.right - box.left, box.bottom - box.top);
     edit.view = { box, zoom: z };
     canvas.width = (box.right - box.left) * z;
@@ -180,8 +188,19 @@
     ctx.drawImage(viewer.spriteCanvas(image), (-s.axisX - box.left) * z, (-s.axisY - box.top) * z, image.width * z, image.height * z);
     cross(ctx, -box.left * z + Math.floor(z / 2), -box.top * z + Math.floor(z / 2), 'rgba(220, 20, 60, 0.9)');
     const proposed = edit.proposal && edit.proposal.find((p) => p.number === s.number);
-    if (proposed) {
-      // Where the axis would go, the sprite staying where it is.
+    canvas.dataset.landing = '';
+    if (proposed && (proposed.axisX !== s.axisX || proposed.axisY !== s.axisY)) {
+      // Where the sprite would land: drawn there, outlined, and where its
+      // axis would go against the sprite as it is now.
+      const x = (-proposed.axisX - box.left) * z, y = (-proposed.axisY - box.top) * z;
+      ctx.globalAlpha = 0.6;
+      ctx.drawImage(viewer.spriteCanvas(image), x, y, image.width * z, image.height * z);
+      ctx.globalAlpha = 1;
+      ctx.strokeStyle = 'rgba(20, 90, 230, 0.95)';
+      ctx.setLineDash([4, 3]);
+      ctx.strokeRect(x + 0.5, y + 0.5, image.width * z - 1, image.height * z - 1);
+      ctx.setLineDash([]);
+      canvas.dataset.landing = x + ',' + y;
       cross(ctx, (proposed.axisX - s.axisX - box.left) * z + Math.floor(z / 2),
         (proposed.axisY - s.axisY - box.top) * z + Math.floor(z / 2), 'rgba(20, 90, 230, 0.95)');
     }
@@ -236,75 +255,113 @@
   }
 
   // ---- Alignment ----------------------------------------------------------
+  //
+  // A proposal is shown before it is taken: the animation plays with the
+  // proposed axes, and the axis view draws the sprite where it would land
+  // (outlined in blue, its axis the blue crosshair).
 
-  function alignNumbers(numbers) {
-    // Each frame is aligned to its reference as already aligned, so a chain
-    // of previous images lines up from its first.
-    const saved = new Map();
+  function tooLargeText(count) {
+    return count + (count === 1 ? ' frame was' : ' frames were') + ' not aligned: more than a million pixels';
+  }
+
+  // The current frame against its reference.
+  function alignCurrent() {
+    const s = current();
+    const r = referenceOf(s);
+    const frame = alignable(s.number), reference = r >= 0 ? alignable(r) : null;
     const proposal = [];
     let tooLarge = 0;
-    for (const n of numbers) {
-      const s = archive().sprites[n];
-      const r = referenceOf(s);
-      if (r < 0) continue;
-      const frame = alignable(n), reference = alignable(r);
-      if (!frame || !reference) continue;
+    if (frame && reference) {
       if (frame.width * frame.height > ALIGN_MAX_PIXELS || reference.width * reference.height > ALIGN_MAX_PIXELS) {
         ++tooLarge;
-        continue;
+      } else {
+        const found = A.alignToReference(frame, reference);
+        proposal.push({ number: s.number, axisX: clamp(found.axisX), axisY: clamp(found.axisY), matched: found.matched,
+          matchedBefore: found.matchedBefore });
       }
-      const found = A.alignToReference(frame, reference);
-      proposal.push({ number: n, axisX: clamp(found.axisX), axisY: clamp(found.axisY), matched: found.matched,
-        matchedBefore: found.matchedBefore });
-      saved.set(n, [s.axisX, s.axisY]);
-      s.axisX = clamp(found.axisX);
-      s.axisY = clamp(found.axisY);
     }
-    for (const [n, [x, y]] of saved) {
-      archive().sprites[n].axisX = x;
-      archive().sprites[n].axisY = y;
-    }
-    edit.proposal = proposal;
-    viewer.say(tooLarge ? tooLarge + (tooLarge === 1 ? ' frame was' : ' frames were') +
-      ' not aligned: more than a million pixels (it or its reference)' : '');
-    if (!edit.on) setMode(true);
-    refresh();
+    propose(proposal, 'one', tooLarge);
   }
 
-  function animationNumbers() {
-    return viewer.state.anim.frames.slice();
+  // Every frame of the animation, in playing order, against one another.
+  function alignFrames() {
+    const numbers = viewer.state.anim.frames.slice();
+    const blank = { width: 1, height: 1, rgba: new Uint8ClampedArray(4), axisX: 0, axisY: 0 };
+    let tooLarge = 0;
+    const frames = numbers.map((n) => {
+      const frame = alignable(n);
+      if (frame && frame.width * frame.height > ALIGN_MAX_PIXELS) ++tooLarge;
+      // A frame that cannot be drawn, or is too large, takes no part.
+      return frame && frame.width * frame.height <= ALIGN_MAX_PIXELS ? frame : { ...blank };
+    });
+    const moves = A.alignAnimation(frames);
+    const proposal = numbers.map((n, i) => {
+      const s = archive().sprites[n];
+      return { number: n, axisX: clamp(s.axisX + moves[i].dx), axisY: clamp(s.axisY + moves[i].dy), fit: moves[i].fit,
+        fitBefore: moves[i].fitBefore };
+    });
+    propose(proposal, 'animation', tooLarge);
   }
+
+  function propose(proposal, kind, tooLarge) {
+    edit.proposal = proposal;
+    edit.proposalKind = kind;
+    viewer.state.proposedAxes = new Map(proposal.map((q) => [q.number, [q.axisX, q.axisY]]));
+    viewer.say(tooLarge ? tooLargeText(tooLarge) : '');
+    if (!edit.on) setMode(true);
+    refresh();
+    // The animation plays the proposal, so the move is seen before it is taken.
+    if (kind === 'animation' && !viewer.state.anim.timer && viewer.state.anim.frames.length > 1) {
+      edit.playingProposal = true;
+      viewer.togglePlay();
+    }
+  }
+
+  const percent = (fit) => Math.round(100 * fit) + ' %';
 
   function showProposal() {
     const box = $('align-proposal');
     const p = edit.proposal;
     box.hidden = !p;
+    $('anim-stage').classList.toggle('proposed', Boolean(p));
+    $('frame-proposal').hidden = !p;
     if (!p) return;
     const moves = p.filter((q) => {
       const s = archive().sprites[q.number];
       return q.axisX !== s.axisX || q.axisY !== s.axisY;
     });
+    const text = $('align-text');
     if (p.length === 0) {
-      $('align-text').textContent = 'nothing to align: no frame has a reference that can be drawn';
-    } else if (p.length === 1) {
+      text.textContent = 'nothing to align: this sprite has no reference that can be drawn';
+    } else if (edit.proposalKind === 'one') {
       const q = p[0], s = archive().sprites[q.number];
-      $('align-text').textContent = moves.length === 0
+      text.textContent = moves.length === 0
         ? 'proposed: no move for sprite ' + q.number + ' (' + q.matched + ' pixels match)'
         : 'proposed: sprite ' + q.number + ' axis ' + s.axisX + ',' + s.axisY + ' -> ' + q.axisX + ',' + q.axisY +
           ' (move ' + (q.axisX - s.axisX) + ',' + (q.axisY - s.axisY) + '; ' + q.matched + ' pixels match, ' +
           q.matchedBefore + ' before)';
+    } else if (moves.length === 0) {
+      text.textContent = 'proposed: no frame moves: the ' + p.length + ' frames line up as drawn';
     } else {
-      $('align-text').textContent = 'proposed: ' + moves.length + ' of ' + p.length + ' frames move: ' +
-        (moves.map((q) => {
-          const s = archive().sprites[q.number];
-          return q.number + ': ' + s.axisX + ',' + s.axisY + ' -> ' + q.axisX + ',' + q.axisY;
-        }).join('; ') || 'none');
+      text.textContent = 'proposed: ' + moves.length + ' of ' + p.length + ' frames move, out of line with the frames ' +
+        'beside them: ' + moves.map((q) => {
+        const s = archive().sprites[q.number];
+        return q.number + ': ' + s.axisX + ',' + s.axisY + ' -> ' + q.axisX + ',' + q.axisY + ' (fits ' + percent(q.fit) +
+          ', ' + percent(q.fitBefore) + ' before)';
+      }).join('; ');
     }
+  }
+
+  function endProposal() {
+    edit.proposal = null;
+    viewer.state.proposedAxes = null;
+    if (edit.playingProposal && viewer.state.anim.timer) viewer.togglePlay();
+    edit.playingProposal = false;
   }
 
   function takeProposal() {
     const p = edit.proposal || [];
-    edit.proposal = null;
+    endProposal();
     change(p.map((q) => {
       const s = archive().sprites[q.number];
       return { number: q.number, from: [s.axisX, s.axisY], to: [q.axisX, q.axisY] };
@@ -313,7 +370,7 @@
   }
 
   function dropProposal() {
-    edit.proposal = null;
+    endProposal();
     refresh();
   }
 
@@ -335,14 +392,24 @@
     if (next !== undefined) viewer.select(next);
   }
 
-  // Before the page's own keys: in axis mode the arrows move the sprite.
+  // Axis mode waits for the whole archive: the start shown while the rest
+  // is read is replaced by it, and an edit made on it would go unseen.
+  function askWhileReading() {
+    edit.asked = true;
+    viewer.say('axis mode opens once the whole archive is read');
+  }
+
+  // Before the page's own keys: in axis mode the arrows move the sprite,
+  // unless a slider or field has the focus: its keys are its own.
   function onKey(event) {
     if (!archive() || viewer.state.current < 0) return;
-    const t = event.target;
-    if ((t instanceof HTMLInputElement && t.type !== 'range' && t.type !== 'checkbox') || t instanceof HTMLSelectElement) return;
+    const where = viewer.keyTarget(event.target);
+    if (where === 'text' || (where === 'control' && event.key.startsWith('Arrow'))) return;
     const key = event.key;
     let action = null;
-    if ((key === 'a' || key === 'A') && !event.ctrlKey && !event.metaKey && !event.altKey) action = () => setMode(!edit.on);
+    const modeKey = (key === 'a' || key === 'A') && !event.ctrlKey && !event.metaKey && !event.altKey;
+    if (modeKey && viewer.state.reading) action = askWhileReading;
+    else if (modeKey) action = () => setMode(!edit.on);
     else if (edit.on) {
       const by = event.shiftKey ? 10 : 1;
       // The sprite moves; its axis, measured from its corner, the other way.
@@ -405,10 +472,12 @@
   function onOpened() {
     edit.undo = [];
     edit.redo = [];
-    edit.proposal = null;
+    endProposal();
     edit.drag = null;
     $('axis-editing').hidden = !archive() || archive().sprites.length === 0;
     listChanges();
+    if (edit.asked && archive().sprites.length) setMode(true);
+    edit.asked = false;
     if (edit.on && archive().sprites.length) drawAxisView();
   }
 
@@ -421,8 +490,8 @@
     $('axis-redo').addEventListener('click', redo);
     $('axis-reset').addEventListener('click', () => archive() && reset([current()]));
     $('axis-reset-all').addEventListener('click', () => archive() && reset(archive().sprites));
-    $('align-one').addEventListener('click', () => archive() && alignNumbers([viewer.state.current]));
-    $('align-range').addEventListener('click', () => archive() && alignNumbers(animationNumbers()));
+    $('align-one').addEventListener('click', () => archive() && alignCurrent());
+    $('align-range').addEventListener('click', () => archive() && alignFrames());
     $('align-take').addEventListener('click', takeProposal);
     $('align-drop').addEventListener('click', dropProposal);
     $('axis-ref').addEventListener('change', () => {

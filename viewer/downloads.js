@@ -1,6 +1,7 @@
 // Saving from the viewer page with nothing but the browser: each file is
-// made in memory (saved_files.js) and handed to the browser as a download
-// of a blob, so nothing is sent or fetched.
+// made in memory (saved_files.js; group_names.js and frame_timing.js for
+// the groups and timing files) and handed to the browser as a download of
+// a blob, so nothing is sent or fetched.
 'use strict';
 
 (function () {
@@ -43,7 +44,32 @@
     download(split(viewer.state.name)[0] + '-axes.csv', new TextEncoder().encode(S.axesCsv(archive)), 'text/csv');
   }
 
+  // The groups and timing files under the names they were read as (the
+  // names slice and unify give them beside the frames otherwise), their
+  // comments and other lines kept.
+  function saveGroups() {
+    const names = viewer.state.groupNames;
+    if (!names) {
+      viewer.say('no names to save: type a name for a group first');
+      return;
+    }
+    const text = globalThis.CelbindGroupNames.groupNamesText(names.entries, names.original);
+    download(split(names.fileName).join(''), new TextEncoder().encode(text), 'text/plain');
+  }
+
+  function saveTiming() {
+    const timing = viewer.state.timing;
+    if (!timing) {
+      viewer.say('no times to save: give a frame a time first');
+      return;
+    }
+    const text = globalThis.CelbindTiming.frameTimingText(timing.rows, timing.original);
+    download(split(timing.fileName).join(''), new TextEncoder().encode(text), 'text/csv');
+  }
+
   $('save-archive').addEventListener('click', saveArchive);
   $('save-axes').addEventListener('click', saveAxes);
+  $('save-groups').addEventListener('click', saveGroups);
+  $('save-timing').addEventListener('click', saveTiming);
   globalThis.celbindDownloads = { download };
 })();

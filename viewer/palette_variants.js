@@ -1,6 +1,6 @@
 // Palette variants in the viewer page: recolourings of the same indices,
-// each named, switched with one control, started from the palette shown
-// or from a palette file, edited one index at a time in the palette grid,
+// each named, switched with one control, started from the sprite's own
+// palette, the palette shown or a palette file, edited one index at a time in the palette grid,
 // and saved as .act, .pal or .gpl. Index 0 is the transparent one: it is
 // never drawn, so it is not offered for a colour.
 'use strict';
@@ -79,17 +79,29 @@
     }
   }
 
-  // A click in the palette grid (16 x 16 squares) picks its index; with no
-  // variant yet, one is made from the palette shown.
+  // The sprite's own palette, whatever the page draws with.
+  function ownPalette() {
+    const state = viewer.state;
+    if (!state.archive || state.current < 0) return null;
+    const image = viewer.decoded(state.current);
+    return image.problem || !image.indexed ? null : image.palette;
+  }
+
+  // A click in the palette grid (16 x 16 squares) picks its index.
   function onGridClick(event) {
     const canvas = $('palette-grid');
     const box = canvas.getBoundingClientRect();
     const side = box.width / 16;
     const column = Math.floor((event.clientX - box.left) / side), row = Math.floor((event.clientY - box.top) / side);
     if (column < 0 || column > 15 || row < 0 || row > 15) return;
-    const picked = row * 16 + column;
+    selectIndex(row * 16 + column);
+  }
+
+  // An index picked to colour (in the grid, or by the eyedropper); with no
+  // variant yet, one is made from the palette shown.
+  function selectIndex(picked) {
     if (picked === 0) {
-      viewer.say('index 0 is the transparent one: it is never drawn, so it keeps its colour');
+      viewer.say('index 0 is the transparent one: it is never drawn, so it keeps its colour', 'note');
       return;
     }
     if (chosen < 0 || viewer.state.paletteMode !== 'variant') {
@@ -131,7 +143,7 @@
         return;
       }
       add(file.name.replace(/\.[^.]*$/, ''), result.palette);
-      viewer.say('variant ' + variants[chosen].name + ' from ' + file.name);
+      viewer.say('variant ' + variants[chosen].name + ' from ' + file.name, 'note');
     });
   }
 
@@ -146,6 +158,11 @@
     $('palette-grid').addEventListener('click', onGridClick);
     $('variant-new').addEventListener('click', () => {
       const palette = shownPalette();
+      if (!palette) viewer.say('this sprite has no palette to start a variant from');
+      else add('variant', palette);
+    });
+    $('variant-own').addEventListener('click', () => {
+      const palette = ownPalette();
       if (!palette) viewer.say('this sprite has no palette to start a variant from');
       else add('variant', palette);
     });
@@ -165,7 +182,7 @@
   wire();
   listVariants();
   showIndex();
-  globalThis.celbindPaletteVariants = { variants };
+  globalThis.celbindPaletteVariants = { variants, selectIndex };
   // The last of the page's scripts: for scripts driving the page, the
   // editing is wired once this is set.
   document.body.dataset.editing = 'ready';

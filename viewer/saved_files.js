@@ -4,8 +4,12 @@
 //   archiveWithAxes(archive)     the archive's bytes with every sprite's
 //                                axis as it now is (sprite.axisX, axisY);
 //                                nothing else differs from the original
-//   axesCsv(archive)             group,image,x,y rows, as
-//                                `celbind-inspect axes` prints them
+//   axesCsv(archive)             group,image,x,y,width,height rows, as
+//                                `celbind-inspect axes` prints them: the
+//                                axis counted in the stored image of that
+//                                size (empty when it cannot be read), so
+//                                that `celbind-script new --axes` can tell
+//                                a cropped image's numbers from a frame's
 //   paletteFile(kind, palette, title)
 //                                a palette as .act, .pal or .gpl bytes, as
 //                                `celbind-inspect palette` writes them
@@ -27,8 +31,13 @@
     return bytes;
   }
 
+  const sized = (side) => Number.isInteger(side) && side >= 1 && side <= 65535;
+
   function axesCsv(archive) {
-    return 'group,image,x,y\n' + archive.sprites.map((s) => [s.group, s.image, s.axisX, s.axisY].join(',') + '\n').join('');
+    return 'group,image,x,y,width,height\n' + archive.sprites.map((s) => {
+      const size = sized(s.width) && sized(s.height) ? [s.width, s.height] : ['', ''];
+      return [s.group, s.image, s.axisX, s.axisY, ...size].join(',') + '\n';
+    }).join('');
   }
 
   function textBytes(text) {

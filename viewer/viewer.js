@@ -6,6 +6,8 @@
 
 (function () {
   const R = globalThis.CelbindReading;
+  const N = globalThis.CelbindGroupNames;
+  const T = globalThis.CelbindTiming;
   const CELL = 96;
   const HEADING = 28;
   const OVERSCAN = 2 * CELL;
@@ -31,6 +33,8 @@
   const state = {
     archive: null,
     name: '',
+    reading: false, // the start of the archive carried in the page is shown while the rest is inflated
+    chosen: false, // an archive was opened from a file: the one carried in the page gives way to it
     current: -1,
     order: [], // sprite numbers in group, then chain order
     positionInOrder: new Map(),
@@ -44,11 +48,22 @@
     addressNote: '', // why the address names no sprite, while it says so
     layout: null,
     cells: new Map(),
-    anim: { frames: [], index: 0, timer: 0 },
+    anim: { frames: [], index: 0, timer: 0, due: 0 },
+    proposedAxes: null, // sprite number -> [x, y] while an alignment is proposed
+    // The files kept beside the frames: { fileName, original, entries } and
+    // { fileName, original, rows, times, error } (times null while the rows
+    // cannot be read as sprites: error says why).
+    groupNames: null,
+    timing: null,
+    clock: globalThis.CelbindClock.realClock(),
   };
 
-  function say(text) {
-    $('message').textContent = text;
+  // A line in the bar: what went wrong ('error', the default), or what was
+  // done ('note'), told apart by colour and a sign.
+  function say(text, kind = 'error') {
+    const message = $('message');
+    message.textContent = text;
+    message.className = kind;
   }
 
   function el(tag, className, text) {
@@ -189,6 +204,7 @@
     if (preview && read.sprites.length === 0) return false;
     state.archive = read;
     state.name = name;
+    state.reading = preview;
     forgetDecoded();
     state.current = -1;
     const archive = state.archive;
@@ -271,6 +287,7 @@
   async function openEmbedded() {
     const block = $('archive-data');
     if (!block) return false;
+    openEmbeddedSettings();
     const name = block.dataset.name || 'archive';
     let bytes = base64Bytes(block.textContent.trim());
     let previewed = false;
@@ -279,15 +296,21 @@
         const length = Number(block.dataset.length) || 0;
         // A large archive shows its first sprites while the rest is inflated.
         const onStart = length > 2 * PREVIEW_BYTES ? (start) => {
-          previewed = openArchive(start, name, { preview: true });
+          if (!state.chosen) previewed = openArchive(start, name, { preview: true });
         } : null;
         bytes = await inflated(bytes, length, onStart);
       }
     } catch (error) {
+      if (state.chosen) return true;
       say(typeof DecompressionStream === 'undefined'
         ? 'this browser cannot inflate the archive carried in this page; open the archive itself in the viewer page'
         : 'the archive carried in this page is damaged (' + error.message + ')');
       return false;
+    }
+    // An archive opened meanwhile stays, with whatever was edited in it.
+    if (state.chosen) {
+      document.body.dataset.carried = 'given way';
+      return true;
     }
     openArchive(bytes, name, { continuing: previewed });
     return true;
@@ -299,6 +322,7 @@
 
   async function openArchiveFile(file) {
     performance.mark('celbind-file-chosen');
+    state.chosen = true;
     openArchive(await fileBytes(file), file.name);
   }
 
@@ -306,12 +330,24 @@
     usePaletteFile(file.name, await fileBytes(file));
   }
 
-  // A dropped file may be either: its content tells, then its name.
+  // A dropped file may be any of them: its content tells, then its name
+  // (.csv a timing file, .txt a groups file).
   async function openDropped(file) {
     performance.mark('celbind-file-chosen');
     const bytes = await fileBytes(file);
     if (R.isPaletteFile(file.name, bytes)) usePaletteFile(file.name, bytes);
-    else openArchive(bytes, file.name);
+    else if (!R.startsWithSignature(bytes) && /\.csv$/i.test(file.name)) useTiming(file.name, bytes);
+    else if (!R.startsWithSignature(bytes) && /\.txt$/i.test(file.name)) useGroupNames(file.name, bytes);
+    else {
+      state.chosen = true;
+      openArchive(bytes, file.name);
+    }
+  }
+
+  async function openSettingsFile(file) {
+    const bytes = await fileBytes(file);
+    if (/\.csv$/i.test(file.name)) useTiming(file.name, bytes);
+    else useGroupNames(file.name, bytes);
   }
 
   function usePaletteFile(name, bytes) {
@@ -324,7 +360,7 @@
     state.filePaletteName = name;
     $('palette-choice').value = 'file';
     setPaletteMode('file');
-    say('palette from ' + name);
+    say('palette from ' + name, 'note');
   }
 
   // ---- Groups and the grid ------------------------------------------------
@@ -336,7 +372,8 @@
       const button = el('button');
       button.type = 'button';
       button.dataset.group = g.group;
-      button.append(el('span', '', 'group ' + g.group), el('span', 'count', String(g.sprites.length)));
+      button.title = groupLabel(g.group);
+      button.append(el('span', '', groupName(g.group) || 'group ' + g.group), el('span', 'count', String(g.sprites.length)));
       button.addEventListener('click', () => {
         select(g.sprites[0]);
       });
@@ -389,7 +426,7 @@
       if (key) {
         wanted.add(key);
         if (!state.cells.has(key)) {
-          const h = el('div', 'heading', 'group ' + row.heading.group + ' (' + row.heading.sprites.length + ')');
+          const h = el('div', 'heading', groupLabel(row.heading.group) + ' (' + row.heading.sprites.length + ')');
           h.style.top = row.y + 'px';
           state.cells.set(key, h);
           $('grid-space').append(h);
@@ -478,20 +515,31 @@
     renderGrid();
     const cell = state.cells.get(number);
     if (cell) cell.classList.add('current');
-    const address = '#g=' + sprite.group + '&i=' + sprite.image;
+    const address = '#g=' + groupInAddress(sprite.group) + '&i=' + sprite.image;
     if (!keepAddress && location.hash !== address) history.replaceState(null, '', address);
     drawSprite();
     prepareAnimation();
   }
 
   // The sprite an address (#g=GROUP&i=IMAGE, or #g=GROUP for the group's
-  // first image) names: { number }, { error } naming what is missing, or
-  // null when there is no address.
+  // first image; GROUP a number or a name the groups file gives) names:
+  // { number }, { error } naming what is missing, or null when there is no
+  // address.
   function addressed(hash) {
     if (hash === '' || hash === '#') return null;
-    const m = /^#g=(-?\d+)(?:&i=(-?\d+))?$/.exec(hash);
+    const m = /^#g=([^&]+)(?:&i=(-?\d+))?$/.exec(hash);
     if (!m) return { error: 'the address ' + hash + ' names no sprite (#g=GROUP&i=IMAGE expected)' };
-    const g = Number(m[1]);
+    let g = /^-?\d+$/.test(m[1]) ? Number(m[1]) : null;
+    if (g === null) {
+      let name = null;
+      try {
+        name = decodeURIComponent(m[1]);
+      } catch (error) {
+        name = m[1];
+      }
+      g = state.groupNames ? N.groupOfName(state.groupNames.entries, name) : null;
+      if (g === null) return { error: 'the address ' + hash + ' names no sprite: no group is named ' + name };
+    }
     const group = state.archive.groups.find((x) => x.group === g);
     if (!group) return { error: 'the address ' + hash + ' names no sprite: there is no group ' + g };
     if (m[2] === undefined) return { number: group.sprites[0] };
@@ -532,7 +580,7 @@
     const canvas = $('sprite-canvas');
     const numbers = [
       ['sprite', String(sprite.number)],
-      ['group', String(sprite.group)],
+      ['group', String(sprite.group) + (groupName(sprite.group) ? ' (' + groupName(sprite.group) + ')' : '')],
       ['image', String(sprite.image)],
       ['axis', sprite.axisX + ', ' + sprite.axisY],
       ['size', image.problem ? '–' : image.width + ' x ' + image.height],
@@ -643,6 +691,12 @@
     $('frame-text').textContent = text;
   }
 
+  // The axis a frame is played with: a proposed one while a proposal is
+  // shown (axis_editing.js sets state.proposedAxes), else its own.
+  function animationAxis(s) {
+    return (state.proposedAxes && state.proposedAxes.get(s.number)) || [s.axisX, s.axisY];
+  }
+
   // The current group's images in image order, within the chosen range,
   // on one canvas large enough for every frame placed by its axis. The
   // sizes come from the headers: only the frame shown is decoded.
@@ -651,11 +705,13 @@
     const group = state.archive.groups.find((g) => g.group === sprite.group);
     const from = $('range-from').value === '' ? -Infinity : Number($('range-from').value);
     const to = $('range-to').value === '' ? Infinity : Number($('range-to').value);
-    const frames = group.sprites
+    const inOrder = group.sprites
       .map((n) => state.archive.sprites[n])
       .filter((s) => s.image >= from && s.image <= to)
       .sort((a, b) => a.image - b.image || a.number - b.number)
       .map((s) => s.number);
+    // Forward, backward or back and forth, as the timing file says.
+    const frames = T.playOrder(inOrder.length, directionOf(group.group)).map((i) => inOrder[i]);
     if (!frames.length) {
       clearAnimation(emptyRangeText(group, from, to));
       return;
@@ -668,10 +724,11 @@
     for (const n of frames) {
       const s = state.archive.sprites[n];
       if (s.problem) continue;
-      left = Math.min(left, -s.axisX);
-      top = Math.min(top, -s.axisY);
-      right = Math.max(right, s.width - s.axisX);
-      bottom = Math.max(bottom, s.height - s.axisY);
+      const [x, y] = animationAxis(s);
+      left = Math.min(left, -x);
+      top = Math.min(top, -y);
+      right = Math.max(right, s.width - x);
+      bottom = Math.max(bottom, s.height - y);
     }
     anim.anchorX = -left;
     anim.anchorY = -top;
@@ -685,8 +742,9 @@
     if (image.problem) return;
     const s = state.archive.sprites[number];
     const anim = state.anim, z = anim.zoom;
+    const [x, y] = animationAxis(s);
     ctx.globalAlpha = alpha;
-    ctx.drawImage(spriteCanvas(image), (anim.anchorX - s.axisX) * z, (anim.anchorY - s.axisY) * z,
+    ctx.drawImage(spriteCanvas(image), (anim.anchorX - x) * z, (anim.anchorY - y) * z,
       image.width * z, image.height * z);
     ctx.globalAlpha = 1;
   }
@@ -726,6 +784,7 @@
     $('frame-text').textContent = 'image ' + s.image + ' (' + (anim.index + 1) + ' of ' + anim.frames.length + ')' +
       (image.problem ? ': ' + image.problem : '') + (z < state.zoom ? '; drawn at ' + z + 'x: too large' : '');
     canvas.dataset.frame = number;
+    document.dispatchEvent(new Event('celbind:frame')); // for names_and_times.js
   }
 
   function step(by) {
@@ -736,9 +795,23 @@
   }
 
   function stopAnimation() {
-    clearInterval(state.anim.timer);
+    if (state.anim.timer) state.clock.cancel(state.anim.timer);
     state.anim.timer = 0;
     $('play').textContent = 'play';
+  }
+
+  // The frame shows for its time from the timing file, or the frame rate's;
+  // each falls due on the page's clock a whole frame's time after the one
+  // before, so that a loop lasts what its frames add up to.
+  function scheduleFrame() {
+    const anim = state.anim;
+    const now = state.clock.now();
+    if (anim.due < now - 250) anim.due = now; // after a pause in a hidden tab, start again
+    anim.due += frameTime(anim.frames[anim.index]);
+    anim.timer = state.clock.after(anim.due - now, () => {
+      step(1);
+      scheduleFrame();
+    });
   }
 
   function togglePlay() {
@@ -746,9 +819,112 @@
       stopAnimation();
       return;
     }
-    const fps = Math.min(60, Math.max(1, Number($('fps').value) || 8));
-    state.anim.timer = setInterval(() => step(1), 1000 / fps);
+    if (!state.anim.frames.length) return;
+    state.anim.due = state.clock.now();
+    scheduleFrame();
     $('play').textContent = 'stop';
+  }
+
+  // ---- Names and times ----------------------------------------------------
+
+  function groupName(group) {
+    return state.groupNames ? N.nameOfGroup(state.groupNames.entries, group) : '';
+  }
+
+  function groupLabel(group) {
+    const name = groupName(group);
+    return name ? name + ', group ' + group : 'group ' + group;
+  }
+
+  // A named group's address names it, unless the name reads as a number.
+  function groupInAddress(group) {
+    const name = groupName(group);
+    return name && !/^[+-]?\d+$/.test(name) ? encodeURIComponent(name) : String(group);
+  }
+
+  function framesPerSecondTime() {
+    return 1000 / Math.min(60, Math.max(1, Number($('fps').value) || 8));
+  }
+
+  // A sprite's time, and where it comes from: 'frame' (its own row),
+  // 'group' (its group's row) or 'rate' (the frame rate's).
+  function frameTiming(number) {
+    const s = state.archive.sprites[number];
+    const times = state.timing && state.timing.times;
+    if (times && times.sprites.has(s.group + ',' + s.image)) return { ms: times.sprites.get(s.group + ',' + s.image), from: 'frame' };
+    if (times && times.groups.has(s.group)) return { ms: times.groups.get(s.group), from: 'group' };
+    return { ms: framesPerSecondTime(), from: 'rate' };
+  }
+
+  function frameTime(number) {
+    return frameTiming(number).ms;
+  }
+
+  function directionOf(group) {
+    const times = state.timing && state.timing.times;
+    return (times && times.directions.get(group)) || 'forward';
+  }
+
+  // The timing file's rows as sprites' times, with the names in force.
+  function resolveTiming() {
+    const timing = state.timing;
+    if (!timing) return '';
+    const names = state.groupNames ? { fileName: state.groupNames.fileName, entries: state.groupNames.entries } : null;
+    const resolved = T.resolveFrameTiming(timing.fileName, timing.rows, names);
+    timing.times = resolved.error ? null : resolved;
+    timing.error = resolved.error || '';
+    return timing.error;
+  }
+
+  // What changes once names or times change: the group list, headings,
+  // address, numbers and the animation.
+  function settingsChanged() {
+    const error = resolveTiming();
+    if (!state.archive || state.current < 0) return error;
+    const playing = Boolean(state.anim.timer);
+    stopAnimation();
+    buildGroups();
+    redrawCells();
+    select(state.current);
+    if (playing) togglePlay();
+    document.dispatchEvent(new Event('celbind:settings')); // for names_and_times.js
+    return error;
+  }
+
+  // A groups file read (the bytes as they are, kept to be saved again with
+  // its comments); false with the page saying why when it cannot be read.
+  function useGroupNames(fileName, input) {
+    const read = N.readGroupNames(fileName, input);
+    if (read.error) {
+      say(read.error);
+      return false;
+    }
+    state.groupNames = { fileName, original: input, entries: read.entries };
+    const error = settingsChanged();
+    if (error) say(error);
+    else say('names from ' + fileName, 'note');
+    return true;
+  }
+
+  function useTiming(fileName, input) {
+    const read = T.readFrameTiming(fileName, input);
+    if (read.error) {
+      say(read.error);
+      return false;
+    }
+    state.timing = { fileName, original: input, rows: read.rows, times: null, error: '' };
+    const error = settingsChanged();
+    if (error) say(error);
+    else say('times from ' + fileName, 'note');
+    return true;
+  }
+
+  // The groups and timing files celbind-inspect view carried in the page.
+  function openEmbeddedSettings() {
+    for (const [id, use] of [['groups-data', useGroupNames], ['timing-data', useTiming]]) {
+      const block = $(id);
+      if (block) use(block.dataset.name || id, base64Bytes(block.textContent.trim()));
+    }
   }
 
   // ---- Palette swap -------------------------------------------------------
@@ -797,9 +973,20 @@
     if (next) select(next.sprites[0]);
   }
 
+  // What a key pressed on `target` belongs to: 'text' (a field being
+  // typed in, a list, a file input, which Space opens: every key its own),
+  // 'control' (a slider, a checkbox, a colour: its own arrows) or 'page'.
+  function keyTarget(target) {
+    if (target instanceof HTMLSelectElement || target instanceof HTMLTextAreaElement) return 'text';
+    if (!(target instanceof HTMLInputElement)) return 'page';
+    return ['range', 'checkbox', 'color', 'button', 'radio'].includes(target.type) ? 'control' : 'text';
+  }
+
   function onKey(event) {
     if (!state.archive || state.current < 0) return;
-    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
+    const where = keyTarget(event.target);
+    if (where === 'text' || event.ctrlKey || event.metaKey || event.altKey) return;
+    if (where === 'control' && event.key !== ' ') return;
     const actions = {
       ArrowLeft: () => moveInOrder(-1),
       ArrowRight: () => moveInOrder(1),
@@ -811,15 +998,32 @@
       '-': () => setZoom(state.zoom - 1),
     };
     const action = actions[event.key];
-    // Space on a focused button presses that button instead.
-    if (!action || (event.key === ' ' && event.target instanceof HTMLButtonElement)) return;
+    if (!action) return;
+    // Space plays and stops wherever the focus is, a button too: the
+    // button is not pressed (it would be on the key's release).
+    if (event.key === ' ') spaceTaken = true;
     event.preventDefault();
     action();
+  }
+
+  let spaceTaken = false;
+  function onKeyUp(event) {
+    if (event.key !== ' ' || !spaceTaken) return;
+    spaceTaken = false;
+    event.preventDefault();
+  }
+
+  // The wheel over the sprite's view or the axis view zooms.
+  function onWheel(event) {
+    if (!state.archive || state.current < 0 || event.ctrlKey || event.deltaY === 0) return;
+    event.preventDefault();
+    setZoom(state.zoom + (event.deltaY < 0 ? 1 : -1));
   }
 
   function wire() {
     $('archive-input').addEventListener('change', (e) => e.target.files[0] && openArchiveFile(e.target.files[0]));
     $('palette-input').addEventListener('change', (e) => e.target.files[0] && openPaletteFile(e.target.files[0]));
+    $('settings-input').addEventListener('change', (e) => e.target.files[0] && openSettingsFile(e.target.files[0]));
     $('palette-choice').addEventListener('change', (e) => setPaletteMode(e.target.value));
     $('palette-sprite').addEventListener('change', () => setPaletteMode('sprite'));
     $('zoom').addEventListener('input', (e) => setZoom(Number(e.target.value)));
@@ -827,6 +1031,8 @@
     window.addEventListener('resize', () => state.archive && layoutGrid());
     window.addEventListener('hashchange', selectFromAddress);
     document.addEventListener('keydown', onKey);
+    document.addEventListener('keyup', onKeyUp, true);
+    for (const id of ['sprite-stage', 'axis-stage']) $(id).addEventListener('wheel', onWheel, { passive: false });
     $('play').addEventListener('click', togglePlay);
     $('step-back').addEventListener('click', () => step(-1));
     $('step-forward').addEventListener('click', () => step(1));
@@ -869,12 +1075,28 @@
     forgetDecoded,
     redrawAll,
     prepareAnimation,
+    togglePlay,
     state,
     // For the editing scripts (axis_editing.js, palette_variants.js, downloads.js).
     spriteCanvas,
     fittingZoom,
     say,
+    keyTarget,
+    paletteInUse,
     setPaletteMode,
+    // For names_and_times.js, and for the tests, which drive the clock.
+    groupName,
+    frameTiming,
+    directionOf,
+    settingsChanged,
+    resolveTiming,
+    useGroupNames,
+    useTiming,
+    useManualClock() {
+      stopAnimation();
+      state.clock = globalThis.CelbindClock.manualClock();
+      return state.clock;
+    },
   };
 
   wire();

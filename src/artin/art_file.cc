@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/command_line.h"
 #include "common/error_words.h"
 #include "common/folder_paths.h"
 #include "common/format.h"
@@ -15,13 +16,24 @@ namespace celbind {
 
 std::string readArtFile(const std::string& name, int64_t limit, std::vector<uint8_t>& bytes) {
   InputFile file;
-  if (!file.open(name)) return format("cannot read %s: %s", name.c_str(), errorWords(errno).c_str());
+  if (!file.open(name)) {
+    const int why = errno;
+    // A pipe, a folder or a device (or a link to one) opens, or fails to
+    // open, with no reason worth showing: it is no file to read art from.
+    FileInfo info;
+    if (describeName(name, /*followLinks=*/true, info) && info.kind != FileKind::Regular) {
+      return name + " is not a regular file";
+    }
+    return format("cannot read %s: %s", shownValue(name).c_str(), errorWords(why).c_str());
+  }
   if (file.size() > limit) {
     return format("%s is larger than %lld bytes", name.c_str(), static_cast<long long>(limit));
   }
   bytes.resize(static_cast<size_t>(file.size()));
+  errno = 0;
   if (file.readFromStart(bytes.data(), bytes.size()) != bytes.size()) {
-    return format("cannot read %s: %s", name.c_str(), errorWords(errno).c_str());
+    return format("cannot read %s: %s", name.c_str(),
+                  errno != 0 ? errorWords(errno).c_str() : "it grew shorter while it was read");
   }
   return "";
 }
@@ -54,8 +66,6 @@ bool listArtFrames(const std::string& folder, std::vector<std::string>& paths, s
   }
   return true;
 }
-
-std::string makeOutFolder(const std::string& folder) { return makeFolders(folder); }
 
 std::string fileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");

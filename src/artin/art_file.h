@@ -11,7 +11,8 @@
 namespace celbind {
 
 // Reads a whole regular file into `bytes`. Returns "" or the line that
-// says why not ("cannot read NAME: REASON", "NAME is larger than N bytes").
+// says why not ("cannot read NAME: REASON", "NAME is not a regular file",
+// "NAME is larger than N bytes").
 std::string readArtFile(const std::string& name, int64_t limit, std::vector<uint8_t>& bytes);
 
 // The PCX and PNG files directly in `folder`, told by their first bytes,
@@ -19,9 +20,6 @@ std::string readArtFile(const std::string& name, int64_t limit, std::vector<uint
 // the folder cannot be read; every file in it that cannot be opened adds its
 // line to `faults` ("cannot read NAME: REASON").
 bool listArtFrames(const std::string& folder, std::vector<std::string>& paths, std::vector<std::string>& faults);
-
-// Makes the folder frames are written to (and those above it); "" or why not.
-std::string makeOutFolder(const std::string& folder);
 
 // The last component of a path, and that without its extension.
 std::string fileNameOf(const std::string& path);

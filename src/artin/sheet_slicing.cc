@@ -106,6 +106,7 @@ SheetData gridFrames(const SheetPixels& sheet, int32_t cellW, int32_t cellH, int
   for (int32_t top = 0; top + cellH <= sheet.height; top += cellH) {
     for (int32_t left = 0; left + cellW <= sheet.width; left += cellW, ++cell) {
       if (count != 0 && cell >= count) return data;
+      if (data.frames.size() > kMaxSheetFrames) return data;
       if (cellIsEmpty(sheet, left, top, cellW, cellH)) continue;
       SheetFrame frame;
       frame.name = base + format("_%zu", data.frames.size());

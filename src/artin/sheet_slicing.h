@@ -40,7 +40,8 @@ std::vector<FrameAxis> pivotAxes(const SheetData& data);
 
 // The cells of cellW x cellH, row by row, the first `count` (0: all),
 // less those without a pixel of alpha above 0, as untrimmed frames named
-// "BASE_N" (N from 0 among those kept).
+// "BASE_N" (N from 0 among those kept). The cells are looked at only
+// until one more than kMaxSheetFrames is kept, enough to refuse them.
 SheetData gridFrames(const SheetPixels& sheet, int32_t cellW, int32_t cellH, int64_t count,
                      const std::string& base);
 

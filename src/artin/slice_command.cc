@@ -4,7 +4,9 @@
 
 #include "artin/art_file.h"
 #include "artin/sheet_slicing.h"
+#include "artin/sliced_settings.h"
 #include "artin/sprite_sheet_data.h"
+#include "artin/staged_output.h"
 #include "common/command_line.h"
 #include "common/file_identity.h"
 #include "common/format.h"
@@ -20,6 +22,9 @@ namespace {
 // A PNG within the frame limits never needs more.
 constexpr int64_t kMaxSheetFileBytes = int64_t{1} << 30;
 constexpr char kAxesFile[] = "axes.csv";
+// The names and times a sheet's data give, beside its frames.
+constexpr char kGroupsFile[] = "groups.txt";
+constexpr char kTimingFile[] = "timing.csv";
 
 std::string readSheet(const std::string& name, SheetPixels& sheet) {
   std::vector<uint8_t> bytes;
@@ -57,29 +62,33 @@ bool parseGrid(const std::string& text, int32_t& w, int32_t& h) {
 // Data that name another sheet were made for another sheet.
 std::string checkSheetName(const SliceRequest& request, const SheetData& data) {
   if (data.image.empty() || fileNameOf(data.image) == fileNameOf(request.sheet)) return "";
-  return format("%s: meta.image: %s is not the sheet %s", request.dataFile.c_str(), data.image.c_str(),
+  return format("%s: meta.image: %s is not the sheet %s", request.dataFile->c_str(), data.image.c_str(),
                 fileNameOf(request.sheet).c_str());
 }
 
 std::string readLayout(const SliceRequest& request, const SheetPixels& sheet, SheetData& data) {
-  if (!request.dataFile.empty()) {
+  if (request.dataFile) {
     std::vector<uint8_t> bytes;
-    std::string fault = readArtFile(request.dataFile, kMaxSheetDataBytes, bytes);
+    std::string fault = readArtFile(*request.dataFile, kMaxSheetDataBytes, bytes);
     if (!fault.empty()) return fault;
-    fault = parseSheetData(request.dataFile, std::string(bytes.begin(), bytes.end()), sheet.width, sheet.height,
+    fault = parseSheetData(*request.dataFile, std::string(bytes.begin(), bytes.end()), sheet.width, sheet.height,
                            data);
     return fault.empty() ? checkSheetName(request, data) : fault;
   }
   int32_t cellW = 0, cellH = 0;
-  if (!parseGrid(request.grid, cellW, cellH)) {
-    return format("--grid takes a cell size as WxH, each 1 to %d, not %s", kMaxPcxSide, request.grid.c_str());
+  if (!parseGrid(*request.grid, cellW, cellH)) {
+    return format("--grid takes a cell size as WxH, each 1 to %d, not %s", kMaxPcxSide, shownValue(*request.grid).c_str());
   }
   int64_t count = 0;
-  if (!request.count.empty() && (!parseWholeNumber(request.count, kMaxSheetFrames, count) || count == 0)) {
-    return format("--count takes a number from 1 to %zu, not %s", kMaxSheetFrames, request.count.c_str());
+  if (request.count && (!parseWholeNumber(*request.count, kMaxSheetFrames, count) || count == 0)) {
+    return format("--count takes a number from 1 to %zu, not %s", kMaxSheetFrames, shownValue(*request.count).c_str());
   }
   data = gridFrames(sheet, cellW, cellH, count, baseNameOf(request.sheet));
   if (data.frames.empty()) return request.sheet + " holds no cell with a pixel drawn";
+  if (data.frames.size() > kMaxSheetFrames) {
+    return format("%s: --grid %s cuts more than %zu frames (--count N takes the first N cells)", request.sheet.c_str(),
+                  request.grid->c_str(), kMaxSheetFrames);
+  }
   return "";
 }
 
@@ -95,17 +104,26 @@ std::vector<std::string> refusedOutputs(const SliceRequest& request, const std::
   }
   std::vector<std::string> checked = outputs;
   checked.push_back(pathIn(request.outFolder, kAxesFile));
-  const std::vector<FileIdentity> read = {identityOfName(request.sheet), identityOfName(request.dataFile)};
+  if (request.dataFile) {
+    checked.push_back(pathIn(request.outFolder, kGroupsFile));
+    checked.push_back(pathIn(request.outFolder, kTimingFile));
+  }
+  const std::vector<FileIdentity> read = {identityOfName(request.sheet),
+                                          request.dataFile ? identityOfName(*request.dataFile) : FileIdentity()};
   for (const std::string& name : checked) {
     FileInfo info;
     if (!describeName(name, false, info)) continue;
     const FileIdentity identity = identityOfName(name);
+    // What --force never replaces is said as such, with it or without.
+    const ExistingName existing = existingName(name);
     if (read[0].sameFileAs(identity) || read[1].sameFileAs(identity)) {
       refusals.push_back(name + " is a file being read; it is never replaced");
+    } else if (existing == ExistingName::NotRegular) {
+      refusals.push_back(name + " is not a regular file; it is never replaced");
+    } else if (existing == ExistingName::LinkToNotRegular) {
+      refusals.push_back(name + " is a link to what is not a regular file; it is never replaced");
     } else if (!request.force) {
       refusals.push_back(name + " exists; --force replaces it");
-    } else if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
-      refusals.push_back(name + " is not a regular file; it is never replaced");
     }
   }
   return refusals;
@@ -119,11 +137,42 @@ std::string axesText(const std::vector<std::string>& names, const std::vector<Fr
   return text;
 }
 
+std::string writeText(StagedOutput& staged, const char* fileName, const std::string& text) {
+  return staged.write(fileName, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The groups and timing files of a sheet with data, written aside; what is
+// written, for the line that tells it once all is in place, in `done`.
+std::string writeSettings(const SliceRequest& request, const SheetData& data, const std::vector<std::string>& names,
+                          StagedOutput& staged, std::string& done) {
+  std::vector<std::string> written;
+  for (const std::string& name : names) written.push_back(name + ".png");
+  GroupNames groups;
+  const std::string unnamed = slicedGroups(written, groups);
+  const std::string groupsName = pathIn(request.outFolder, kGroupsFile);
+  if (!unnamed.empty()) {
+    done += "; no groups file (" + unnamed + ")";
+  } else {
+    const std::string fault = writeText(staged, kGroupsFile, groupNamesText(groups));
+    if (!fault.empty()) return fault;
+    const size_t count = groups.entries.size();
+    done += format("; %zu group%s in %s", count, count == 1 ? "" : "s", groupsName.c_str());
+  }
+  const FrameTiming timing = slicedTiming(data, written);
+  if (timing.rows.empty()) return "";
+  const std::string timingName = pathIn(request.outFolder, kTimingFile);
+  const std::string fault = writeText(staged, kTimingFile, frameTimingText(timing));
+  if (!fault.empty()) return fault;
+  const size_t count = timing.rows.size();
+  done += format("; %zu row%s in %s", count, count == 1 ? "" : "s", timingName.c_str());
+  return "";
+}
+
 }  // namespace
 
 std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& done) {
-  if (request.dataFile.empty() == request.grid.empty()) return {"slice takes either --data FILE or --grid WxH"};
-  if (!request.count.empty() && request.grid.empty()) return {"--count goes with --grid"};
+  if (request.dataFile.has_value() == request.grid.has_value()) return {"slice takes either --data FILE or --grid WxH"};
+  if (request.count && !request.grid) return {"--count goes with --grid"};
   SheetPixels sheet;
   std::string fault = readSheet(request.sheet, sheet);
   if (!fault.empty()) return {fault};
@@ -134,29 +183,37 @@ std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& do
   std::vector<std::string> outputs;
   std::vector<std::string> refusals = refusedOutputs(request, names, outputs);
   if (!refusals.empty()) return refusals;
-  fault = makeOutFolder(request.outFolder);
+  const std::vector<FrameAxis> axes = pivotAxes(data);
+  const size_t withAxis = static_cast<size_t>(std::count_if(axes.begin(), axes.end(), [](const FrameAxis& a) { return a.has; }));
+
+  StagedOutput staged(request.outFolder);
+  fault = staged.begin();
   if (!fault.empty()) return {fault};
   std::vector<uint8_t> canvas, png;
   for (size_t f = 0; f < data.frames.size(); ++f) {
     const SheetFrame& frame = data.frames[f];
     restoreFrame(sheet, frame, canvas);
     std::string error;
-    if (!encodeRgbaPng(frame.canvasW, frame.canvasH, canvas.data(), png, &error) ||
-        !writeOutput(outputs[f], png, request.force, error)) {
-      return {error};
-    }
+    if (!encodeRgbaPng(frame.canvasW, frame.canvasH, canvas.data(), png, &error)) return {outputs[f] + ": " + error};
+    fault = staged.write(fileNameOf(outputs[f]), png);
+    if (!fault.empty()) return {fault};
+    if (request.progress) request.progress(f + 1, data.frames.size());
   }
-  const std::vector<FrameAxis> axes = pivotAxes(data);
-  const size_t withAxis = static_cast<size_t>(std::count_if(axes.begin(), axes.end(), [](const FrameAxis& a) { return a.has; }));
   const size_t frames = data.frames.size();
-  done = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
-                request.outFolder.c_str());
-  if (withAxis == 0) return {};
-  const std::string axesName = pathIn(request.outFolder, kAxesFile);
-  const std::string text = axesText(names, axes);
-  std::string error;
-  if (!writeOutput(axesName, std::vector<uint8_t>(text.begin(), text.end()), request.force, error)) return {error};
-  done += format("; %zu axes in %s", withAxis, axesName.c_str());
+  std::string told = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
+                            request.outFolder.c_str());
+  if (withAxis != 0) {
+    fault = writeText(staged, kAxesFile, axesText(names, axes));
+    if (!fault.empty()) return {fault};
+    told += format("; %zu axes in %s", withAxis, pathIn(request.outFolder, kAxesFile).c_str());
+  }
+  if (request.dataFile) {
+    fault = writeSettings(request, data, names, staged, told);
+    if (!fault.empty()) return {fault};
+  }
+  fault = staged.finish();
+  if (!fault.empty()) return {fault};
+  done = told;
   return {};
 }
 

@@ -5,6 +5,9 @@
 // own canvas (true colours and transparency kept, for unify to follow),
 // with the pivots of its data as an axes file that `new --axes` reads.
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +16,20 @@ namespace celbind {
 struct SliceRequest {
   std::string sheet;
   std::string outFolder;
-  std::string dataFile;  // JSON data, or "" with a grid
-  std::string grid;      // "WxH", or "" with data
-  std::string count;     // "" or a number of cells
+  // Each option as given, none when it was not: a value given empty is
+  // refused as any other it cannot take.
+  std::optional<std::string> dataFile;  // JSON data, or none with a grid
+  std::optional<std::string> grid;      // "WxH", or none with data
+  std::optional<std::string> count;     // a number of cells, with a grid
   bool force = false;
+  // Told after each frame is written aside, for a caller that shows
+  // progress: how many are written, of how many.
+  std::function<void(size_t written, size_t frames)> progress;
 };
 
-// Returns the refusals, one line each, when nothing was written;
-// otherwise none, with the line that tells what was written in `done`.
+// All or nothing: returns the refusals, one line each, when OUTDIR was left
+// as it was; otherwise none, with the line that tells what was written in
+// `done`.
 std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& done);
 
 }  // namespace celbind

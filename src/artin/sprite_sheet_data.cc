@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <unordered_set>
+
 #include "common/format.h"
 #include "image/pcx_check.h"
 
@@ -46,19 +49,33 @@ class FieldReader {
     const Json* value = member(object, field, key, true);
     if (value == nullptr) return 0;
     const std::string at = join(field, key);
-    if (!value->is_number_integer()) {
-      refuse(at, value->is_number() ? "not a whole number" : "not a number");
+    if (!value->is_number()) {
+      refuse(at, "not a number");
       return 0;
+    }
+    // A whole number written with a point or an exponent (32.0, 1e3) is
+    // still whole, and one past 64 bits is read as such: only a fraction is
+    // not a whole number.
+    if (value->is_number_float()) {
+      const double real = value->get<double>();
+      if (!std::isfinite(real) || std::floor(real) != real) {
+        refuse(at, "not a whole number");
+        return 0;
+      }
+      if (real < static_cast<double>(least) || real > static_cast<double>(most)) return outOfRange(at, *value, least, most);
+      return static_cast<int32_t>(real);
     }
     const bool negative = value->is_number_unsigned() ? false : value->get<int64_t>() < 0;
     const int64_t number = negative ? value->get<int64_t>()
                                     : static_cast<int64_t>(std::min<uint64_t>(value->get<uint64_t>(), INT64_MAX));
-    if (number < least || number > most) {
-      refuse(at, format("%s is out of range (%lld to %lld)", value->dump().c_str(), static_cast<long long>(least),
-                        static_cast<long long>(most)));
-      return 0;
-    }
+    if (number < least || number > most) return outOfRange(at, *value, least, most);
     return static_cast<int32_t>(number);
+  }
+
+  int32_t outOfRange(const std::string& at, const Json& value, int64_t least, int64_t most) {
+    refuse(at, format("%s is out of range (%lld to %lld)", value.dump().c_str(), static_cast<long long>(least),
+                      static_cast<long long>(most)));
+    return 0;
   }
 
   // A number that may have a fraction; 0 when it is not a number.
@@ -167,7 +184,7 @@ void readFrame(FieldReader& reader, const Json& entry, SheetFrame& frame, int32_
     frame.canvasH = frame.frame.h;
   }
   if (reader.member(entry, at, "duration", false) != nullptr) {
-    frame.duration = reader.whole(entry, at, "duration", 0, INT32_MAX);
+    frame.duration = reader.whole(entry, at, "duration", 0, kMaxFrameMs);
   }
   if (reader.failed()) return;
   readPivot(reader, entry, frame);
@@ -195,6 +212,7 @@ void readFrames(FieldReader& reader, const Json& frames, int32_t sheetW, int32_t
     return;
   }
   size_t number = 0;
+  int64_t canvasPixels = 0;
   for (auto entry = frames.begin(); entry != frames.end() && !reader.failed(); ++entry, ++number) {
     SheetFrame frame;
     if (frames.is_object()) {
@@ -205,6 +223,10 @@ void readFrames(FieldReader& reader, const Json& frames, int32_t sheetW, int32_t
       frame.name = reader.text(*entry, frame.field, "filename");
     }
     readFrame(reader, *entry, frame, sheetW, sheetH);
+    canvasPixels += int64_t{frame.canvasW} * frame.canvasH;
+    if (canvasPixels > kMaxSheetCanvasPixels) {
+      reader.refuse("frames", format("canvases of more than %lld pixels in all", static_cast<long long>(kMaxSheetCanvasPixels)));
+    }
     data.frames.push_back(std::move(frame));
   }
 }
@@ -231,6 +253,13 @@ void readTags(FieldReader& reader, const Json& meta, SheetData& data) {
     tag.name = reader.text((*tags)[i], at, "name");
     tag.from = reader.whole((*tags)[i], at, "from", 0, last);
     tag.to = reader.whole((*tags)[i], at, "to", tag.from, last);
+    if (reader.member((*tags)[i], at, "direction", false) != nullptr) {
+      const std::string direction = reader.text((*tags)[i], at, "direction");
+      if (!reader.failed() && !readPlayDirection(direction, tag.direction)) {
+        reader.refuse(at + ".direction",
+                      Json(direction).dump() + " is not forward, reverse, pingpong or pingpong_reverse");
+      }
+    }
     data.tags.push_back(tag);
   }
 }
@@ -262,19 +291,82 @@ void readSlices(FieldReader& reader, const Json& meta, SheetData& data) {
   }
 }
 
+// The keys of every object as the parser meets them: a key given twice in
+// one object is refused, as the parsed value would keep only one of them
+// (a frame of the hash form lost without a word). Each object and list is
+// named as the lines name fields.
+class RepeatedKeys {
+ public:
+  void see(Json::parse_event_t event, const Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        levels_.push_back({event == Json::parse_event_t::object_start, childField(), {}, "", 0});
+        break;
+      case Json::parse_event_t::key: {
+        Level& level = levels_.back();
+        level.lastKey = parsed.get<std::string>();
+        if (!level.keys.insert(level.lastKey).second && repeated_.empty()) repeated_ = childField();
+        break;
+      }
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        levels_.pop_back();
+        counted();
+        break;
+      case Json::parse_event_t::value:
+        counted();
+        break;
+    }
+  }
+  // The first key given twice, as a field ("frames.\"a\""); "" for none.
+  const std::string& repeated() const { return repeated_; }
+
+ private:
+  struct Level {
+    bool object;
+    std::string field;
+    std::unordered_set<std::string> keys;
+    std::string lastKey;
+    size_t index;
+  };
+
+  // The field of the value that comes next: the last key's, or the list's next item.
+  std::string childField() const {
+    if (levels_.empty()) return "";
+    const Level& level = levels_.back();
+    if (!level.object) return format("%s[%zu]", level.field.c_str(), level.index);
+    // A frame's name, like any key not a plain word, is quoted.
+    const bool plain = level.field != "frames" && !level.lastKey.empty() &&
+                       level.lastKey.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+                           std::string::npos;
+    return join(level.field, (plain ? level.lastKey : quotedKey(level.lastKey)).c_str());
+  }
+
+  void counted() {
+    if (!levels_.empty() && !levels_.back().object) ++levels_.back().index;
+  }
+
+  std::vector<Level> levels_;
+  std::string repeated_;
+};
+
 }  // namespace
 
 std::string parseSheetData(const std::string& name, const std::string& text, int32_t sheetW, int32_t sheetH,
                            SheetData& data) {
   data = SheetData{};
   bool tooDeep = false;
-  Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+  RepeatedKeys keys;
+  Json::parser_callback_t watch = [&tooDeep, &keys](int depth, Json::parse_event_t event, Json& parsed) {
     if (depth > kMaxSheetDataDepth) tooDeep = true;
+    if (!tooDeep) keys.see(event, parsed);
     return !tooDeep;
   };
-  const Json root = Json::parse(text, limitDepth, /*allow_exceptions=*/false);
+  const Json root = Json::parse(text, watch, /*allow_exceptions=*/false);
   if (tooDeep) return format("%s: nested more than %d deep", name.c_str(), kMaxSheetDataDepth);
   if (root.is_discarded()) return name + ": not JSON";
+  if (!keys.repeated().empty()) return name + ": " + keys.repeated() + ": given twice";
   FieldReader reader(name);
   const Json* frames = reader.member(root, "", "frames", true);
   if (frames == nullptr) return reader.fault();

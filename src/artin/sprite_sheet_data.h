@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/frame_timing.h"
+
 namespace celbind {
 
 struct SheetRect {
@@ -24,7 +26,7 @@ struct SheetFrame {
   bool rotated = false; // stored turned a quarter clockwise: w x h drawn, h x w in the sheet
   SheetRect placed;     // spriteSourceSize: its place on the canvas
   int32_t canvasW = 0, canvasH = 0;  // sourceSize
-  int32_t duration = -1;             // milliseconds; -1 when not given
+  int32_t duration = -1;             // milliseconds, at most kMaxFrameMs; -1 when not given
   // A packer's "pivot" (0 to 1 of the canvas each way), as a canvas point.
   bool hasPivot = false;
   int32_t pivotX = 0, pivotY = 0;
@@ -33,6 +35,7 @@ struct SheetFrame {
 struct SheetTag {
   std::string name;
   int32_t from = 0, to = 0;  // frame numbers, both included
+  PlayDirection direction = PlayDirection::Forward;
 };
 
 // A pivot from a slice key: from frame `from` on, until the next key.
@@ -53,12 +56,17 @@ inline constexpr int64_t kMaxSheetDataBytes = int64_t{16} << 20;
 // Objects and lists within each other: the forms above need five.
 inline constexpr int kMaxSheetDataDepth = 16;
 inline constexpr size_t kMaxSheetFrames = 65536;
+// The frames' canvases together: what slice writes, pixel by pixel. 65,536
+// frames of 128 x 128 fit; more is refused before a pixel is written, as
+// it would take hours.
+inline constexpr int64_t kMaxSheetCanvasPixels = int64_t{1} << 30;
 
 // Parses `text` (the file `name`) for a sheet of sheetW x sheetH. Returns ""
 // or the one line that refuses it, naming the file and the field: JSON that
-// does not parse or nests too deep, a missing field, a number that is not a
-// whole number or out of its range, a frame outside the sheet or off its
-// canvas, a canvas over the frame limits, a tag outside the frames, a
+// does not parse or nests too deep, a key given twice in one object, a
+// missing field, a number that is not a whole number or out of its range, a
+// frame outside the sheet or off its canvas, a canvas over the frame limits,
+// canvases over kMaxSheetCanvasPixels in all, a tag outside the frames, a
 // meta.size other than the sheet's, a pivot whose axis is out of range.
 std::string parseSheetData(const std::string& name, const std::string& text, int32_t sheetW, int32_t sheetH,
                            SheetData& data);

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "artin/art_file.h"
+#include "artin/carried_settings.h"
 #include "artin/colour_reduction.h"
 #include "artin/frame_colours.h"
+#include "artin/staged_output.h"
 #include "artin/unified_palette.h"
 #include "common/command_line.h"
 #include "common/error_words.h"
@@ -37,6 +39,7 @@ struct Unification {
   std::vector<std::string> frames;   // paths in natural order
   std::vector<std::string> outputs;  // the file each is written as
   std::string axes;                  // the sources' axes files, renamed; "" when none
+  CarriedSettings settings;          // their groups and timing files
 };
 
 bool parseKey(const std::string& text, uint32_t& key) {
@@ -57,36 +60,37 @@ bool parseKey(const std::string& text, uint32_t& key) {
 std::string notAColourLine(const char* option, const std::string& text) {
   // cmd keeps single quotes: a colour quoted as for a POSIX shell.
   const bool singleQuoted = text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
-  return std::string(option) + " takes a colour as #RRGGBB, not " + text +
+  return std::string(option) + " takes a colour as #RRGGBB, not " + shownValue(text) +
          (singleQuoted ? " (in cmd, quote with \"#RRGGBB\", not single quotes)" : "");
 }
 
 void readOptions(const UnifyRequest& request, Unification& work) {
-  if (!request.key.empty()) {
-    work.rule.hasKey = parseKey(request.key, work.rule.key);
-    if (!work.rule.hasKey) work.refusals.push_back(notAColourLine("--key", request.key));
+  if (request.key) {
+    work.rule.hasKey = parseKey(*request.key, work.rule.key);
+    if (!work.rule.hasKey) work.refusals.push_back(notAColourLine("--key", *request.key));
   }
-  if (!request.alphaThreshold.empty()) {
+  if (request.alphaThreshold) {
     int64_t threshold = 0;
-    if (!parseWholeNumber(request.alphaThreshold, 255, threshold) || threshold == 0) {
-      work.refusals.push_back("--alpha-threshold takes a number from 1 to 255, not " + request.alphaThreshold);
+    if (!parseWholeNumber(*request.alphaThreshold, 255, threshold) || threshold == 0) {
+      work.refusals.push_back("--alpha-threshold takes a number from 1 to 255, not " +
+                              shownValue(*request.alphaThreshold));
     }
     work.rule.alphaThreshold = static_cast<int>(threshold);
   }
-  if (!request.matte.empty()) {
-    work.rule.hasMatte = parseKey(request.matte, work.rule.matte);
-    if (!work.rule.hasMatte) work.refusals.push_back(notAColourLine("--matte", request.matte));
+  if (request.matte) {
+    work.rule.hasMatte = parseKey(*request.matte, work.rule.matte);
+    if (!work.rule.hasMatte) work.refusals.push_back(notAColourLine("--matte", *request.matte));
   }
-  if (!request.colours.empty()) {
+  if (request.colours) {
     int64_t colours = 0;
-    if (!parseWholeNumber(request.colours, kMostFrameColours, colours) || colours < 2) {
+    if (!parseWholeNumber(*request.colours, kMostFrameColours, colours) || colours < 2) {
       work.refusals.push_back(format("--colours takes a number from 2 to %d, not %s", kMostFrameColours,
-                                     request.colours.c_str()));
+                                     shownValue(*request.colours).c_str()));
     }
     work.reduceTo = static_cast<int>(colours);
     // Reduced art is mostly soft-edged: its edges are cut at half opacity
     // unless a threshold or a matte says otherwise.
-    if (request.alphaThreshold.empty() && request.matte.empty()) work.rule.alphaThreshold = kReducedAlphaThreshold;
+    if (!request.alphaThreshold && !request.matte) work.rule.alphaThreshold = kReducedAlphaThreshold;
   } else if (request.dither) {
     work.refusals.push_back("--dither goes with --colours");
   }
@@ -95,7 +99,7 @@ void readOptions(const UnifyRequest& request, Unification& work) {
 void readGivenPalette(const std::string& name, Unification& work) {
   PaletteFileKind kind;
   if (!paletteFileKindOf(name, kind)) {
-    work.refusals.push_back(unknownPaletteKindLine(name));
+    work.refusals.push_back(unknownPaletteKindLine(shownValue(name)));
     return;
   }
   std::vector<uint8_t> bytes;
@@ -194,18 +198,24 @@ void planOutputs(const UnifyRequest& request, Unification& work) {
   names.push_back(pathIn(request.outFolder, "palette.act"));
   names.push_back(pathIn(request.outFolder, "palette.gpl"));
   if (!work.axes.empty()) names.push_back(pathIn(request.outFolder, kAxesFile));
+  if (!work.settings.groups.empty()) names.push_back(pathIn(request.outFolder, kCarriedGroupsFile));
+  if (!work.settings.timing.empty()) names.push_back(pathIn(request.outFolder, kCarriedTimingFile));
   for (const std::string& name : names) {
     const FileIdentity identity = identityOfName(name);
     FileInfo info;
     if (!describeName(name, false, info)) continue;
     const bool beingRead = std::any_of(read.begin(), read.end(),
                                        [&](const FileIdentity& frame) { return frame.sameFileAs(identity); });
+    // What --force never replaces is said as such, with it or without.
+    const ExistingName existing = existingName(name);
     if (beingRead) {
       work.refusals.push_back(name + " is a frame being read; it is never replaced");
+    } else if (existing == ExistingName::NotRegular) {
+      work.refusals.push_back(name + " is not a regular file; it is never replaced");
+    } else if (existing == ExistingName::LinkToNotRegular) {
+      work.refusals.push_back(name + " is a link to what is not a regular file; it is never replaced");
     } else if (!request.force) {
       work.refusals.push_back(name + " exists; --force replaces it");
-    } else if (info.kind != FileKind::Regular && info.kind != FileKind::Link) {
-      work.refusals.push_back(name + " is not a regular file; it is never replaced");
     }
   }
 }
@@ -279,9 +289,21 @@ std::vector<std::string> choosePaletteFor(const std::vector<FrameSummary>& summa
 }
 
 // The frame's indices on the chosen palette; "" or why it cannot be written.
-std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const PaletteLookup& lookup,
-                             std::vector<uint8_t>& indices) {
+// Indices kept must still show the colours they showed when the palette
+// was chosen: a frame whose own palette changed since would come out in
+// other colours.
+std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const PaletteChoice& choice,
+                             const PaletteLookup& lookup, std::vector<uint8_t>& indices) {
   if (keepsIndices) {
+    for (size_t index = 0; index < frame.indexColours.size(); ++index) {
+      const uint32_t shown = frame.indexColours[index];
+      if (shown == kUnusedIndex) continue;
+      const uint32_t chosen = (uint32_t{choice.palette[3 * index]} << 16) |
+                              (uint32_t{choice.palette[3 * index + 1]} << 8) | choice.palette[3 * index + 2];
+      if ((shown == kTransparent) != (index == 0) || (index != 0 && shown != chosen)) {
+        return "it changed while it was read";
+      }
+    }
     indices = frame.indices;
     return "";
   }
@@ -304,7 +326,7 @@ std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const
 // in `psnr`.
 std::string writeFrame(const std::string& path, const std::string& output, bool keepsIndices,
                        const PaletteChoice& choice, const PaletteLookup& lookup, Unification& work,
-                       bool reduced, bool force, double& psnr) {
+                       bool reduced, StagedOutput& staged, double& psnr) {
   FrameColours frame;
   std::string fault = readFrame(path, work.rule, frame);
   if (!fault.empty()) return fault;
@@ -313,7 +335,7 @@ std::string writeFrame(const std::string& path, const std::string& output, bool 
     fault = work.reduction->indicesOf(frame, indices);
     psnr = fault.empty() ? framePsnr(frame, indices, choice.palette) : 0;
   } else {
-    fault = indicesOnPalette(frame, keepsIndices, lookup, indices);
+    fault = indicesOnPalette(frame, keepsIndices, choice, lookup, indices);
     psnr = kExactFrame;
   }
   if (!fault.empty()) return path + " cannot be written: " + fault;
@@ -323,19 +345,15 @@ std::string writeFrame(const std::string& path, const std::string& output, bool 
   }
   std::vector<uint8_t> pcx;
   encodeIndexedPcx(rows.data(), frame.width, frame.height, choice.palette.data(), pcx);
-  std::string error;
-  return writeOutput(output, pcx, force, error) ? "" : error;
+  return staged.write(fileNameOf(output), pcx);
 }
 
-std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette) {
+std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette, StagedOutput& staged) {
   const std::string title = fileNameOf(request.outFolder);
-  std::string error;
   for (const auto& [kind, name] : {std::pair{PaletteFileKind::Act, "palette.act"},
                                    std::pair{PaletteFileKind::Gimp, "palette.gpl"}}) {
-    if (!writeOutput(pathIn(request.outFolder, name), writePaletteFile(kind, palette, title), request.force,
-                     error)) {
-      return error;
-    }
+    const std::string fault = staged.write(name, writePaletteFile(kind, palette, title));
+    if (!fault.empty()) return fault;
   }
   return "";
 }
@@ -362,15 +380,47 @@ std::string reductionReport(const ColourCount& all, const PaletteChoice& choice,
   return report;
 }
 
+// Every file written aside, then all put in place; "" or the one fault,
+// OUTDIR then as it was.
+std::string writeAll(const UnifyRequest& request, Unification& work, const PaletteChoice& choice, bool reduced,
+                     std::vector<FrameError>& errors) {
+  StagedOutput staged(request.outFolder);
+  std::string fault = staged.begin();
+  if (!fault.empty()) return fault;
+  const PaletteLookup lookup(choice.palette);
+  errors.assign(work.frames.size(), FrameError{});
+  for (size_t f = 0; f < work.frames.size(); ++f) {
+    errors[f].path = work.frames[f];
+    fault = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work, reduced, staged,
+                       errors[f].psnr);
+    if (!fault.empty()) return fault;
+    if (request.progress) request.progress(f + 1, work.frames.size());
+  }
+  fault = writePalettes(request, choice.palette, staged);
+  if (!fault.empty()) return fault;
+  if (!work.axes.empty()) {
+    fault = staged.write(kAxesFile, std::vector<uint8_t>(work.axes.begin(), work.axes.end()));
+    if (!fault.empty()) return fault;
+  }
+  for (const auto& [name, text] : {std::pair{kCarriedGroupsFile, &work.settings.groups},
+                                   std::pair{kCarriedTimingFile, &work.settings.timing}}) {
+    if (text->empty()) continue;
+    fault = staged.write(name, std::vector<uint8_t>(text->begin(), text->end()));
+    if (!fault.empty()) return fault;
+  }
+  return staged.finish();
+}
+
 }  // namespace
 
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done) {
   Unification work;
   readOptions(request, work);
-  if (!request.paletteFile.empty()) readGivenPalette(request.paletteFile, work);
+  if (request.paletteFile) readGivenPalette(*request.paletteFile, work);
   collectFrames(request.sources, work);
   work.outputs = outputNames(request, work.frames);
   carryAxes(request.sources, work);
+  carrySettings(request.sources, work.frames, work.outputs, work.settings, work.refusals);
   planOutputs(request, work);
   if (work.reduceTo != 0 && work.refusals.empty()) {
     work.reduction = std::make_unique<ColourReduction>(ReductionSettings{work.reduceTo, request.dither});
@@ -385,23 +435,9 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   if (!work.refusals.empty()) return work.refusals;
   summaries.clear();
 
-  std::string fault = makeOutFolder(request.outFolder);
+  std::vector<FrameError> errors;
+  const std::string fault = writeAll(request, work, choice, reduced, errors);
   if (!fault.empty()) return {fault};
-  const PaletteLookup lookup(choice.palette);
-  std::vector<FrameError> errors(work.frames.size());
-  for (size_t f = 0; f < work.frames.size(); ++f) {
-    errors[f].path = work.frames[f];
-    fault = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work, reduced,
-                       request.force, errors[f].psnr);
-    if (!fault.empty()) return {fault};
-  }
-  fault = writePalettes(request, choice.palette);
-  if (!fault.empty()) return {fault};
-  if (!work.axes.empty() &&
-      !writeOutput(pathIn(request.outFolder, kAxesFile), std::vector<uint8_t>(work.axes.begin(), work.axes.end()),
-                   request.force, fault)) {
-    return {fault};
-  }
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();
   done = reduced ? reductionReport(all, choice, request.dither, errors) : "";

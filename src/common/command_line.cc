@@ -47,6 +47,14 @@ bool parseCommandLine(const CommandSyntax& syntax, const std::vector<std::string
   return parsed.operands.size() >= syntax.operands && parsed.operands.size() <= syntax.operands + syntax.moreOperands;
 }
 
+std::optional<std::string> ParsedCommand::given(const std::string& option) const {
+  const auto found = options.find(option);
+  if (found == options.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string shownValue(const std::string& value) { return value.empty() ? "\"\"" : value; }
+
 size_t endOfOptions(const std::vector<std::string>& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--") return i;

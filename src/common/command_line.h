@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,13 @@ struct ParsedCommand {
   bool has(const std::string& option) const { return options.count(option) != 0; }
   // The option's value, or `fallback` when it was not given.
   std::string value(const std::string& option, const std::string& fallback = "") const;
+  // The option's value as given (empty too), or none when it was not given.
+  std::optional<std::string> given(const std::string& option) const;
 };
+
+// An option's value as a line shows it: an empty one as "", so that the
+// line still says what was given.
+std::string shownValue(const std::string& value);
 
 // `args` begins with the command's name. False when an argument beginning
 // with '-' is no option of the command, an option's value is missing, or the

@@ -15,18 +15,20 @@ bool refuseExisting(const std::vector<std::string>& names, bool force, std::stri
       error = "- is not written to standard output; name a file (./- for a file called -)";
       return true;
     }
+    // What --force never replaces is said as such, with it or without:
+    // "--force replaces it" would promise what it does not do.
     const ExistingName existing = existingName(name);
     if (existing == ExistingName::None) continue;
-    if (!force) {
-      error = name + " exists; --force replaces it";
-      return true;
-    }
     if (existing == ExistingName::NotRegular) {
       error = name + " is not a regular file; it is never replaced";
       return true;
     }
     if (existing == ExistingName::LinkToNotRegular) {
       error = name + " is a link to what is not a regular file; it is never replaced";
+      return true;
+    }
+    if (!force) {
+      error = name + " exists; --force replaces it";
       return true;
     }
   }

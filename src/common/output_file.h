@@ -24,10 +24,10 @@ inline constexpr const char* kStandardOutputName = "-";
 
 // Before anything is written, whether the names may not be written, with the
 // one line that says why in `error`: a name that is the archive itself
-// (written over, the archive would be destroyed while it is read); without
-// `force` any name already there; with it, a name that is neither a regular
-// file nor a link to one (a folder, a pipe, a device, a link to one of
-// them), as it is never replaced; and "-", which is no file.
+// (written over, the archive would be destroyed while it is read); a name
+// that is neither a regular file nor a link to one (a folder, a pipe, a
+// device, a link to one of them), as it is never replaced; without `force`
+// any other name already there; and "-", which is no file.
 bool outputRefused(const std::string& archive, const std::vector<std::string>& names, bool force,
                    std::string& error);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <sstream>
@@ -90,11 +93,11 @@ Report diffOf(const std::vector<uint8_t>& oldBytes, const std::vector<uint8_t>& 
   return report;
 }
 
-// "N bytes xxh3 H" of stored bytes, as the lines give them.
+// "N bytes xxh3 H" of stored bytes, as the lines give them: the hash from
+// the hash library itself, never from the code under test.
 std::string stored(const std::vector<uint8_t>& bytes) {
-  const ArchiveContents archive = parseArchive(archiveOf({Sprite{1, 0, 0, 0, bytes}}));
-  const std::vector<SummarisedSprite> sprites = summariseSprites(archive);
-  return format("%zu bytes xxh3 %016llx", bytes.size(), static_cast<unsigned long long>(sprites[0].storedHash));
+  return format("%zu bytes xxh3 %016llx", bytes.size(),
+                static_cast<unsigned long long>(XXH3_64bits(bytes.data(), bytes.size())));
 }
 
 std::vector<uint8_t> cut(const std::vector<uint8_t>& file) {
@@ -262,6 +265,7 @@ TEST_F(DiffCommandTest, TroubleNamesTheArchiveAndItsFaultAsVerifyDoes) {
   unfinishedBuilder.addWhole(1, 0, pcx(picture()));
   const std::string unfinished = write("unfinished.kpx", unfinishedBuilder.unfinished());
   const std::string other = write("other.txt", std::vector<uint8_t>(600, 'x'));
+  const std::string other2 = write("good2.kpx", archiveOf({a}));
   struct TroubleCase {
     std::vector<std::string> args;
     std::string err;
@@ -280,6 +284,9 @@ TEST_F(DiffCommandTest, TroubleNamesTheArchiveAndItsFaultAsVerifyDoes) {
       {{"diff", good, good, "--picture"},
        "usage: celbind-inspect diff [--brief] [--by-numbers] [--picture OUT.png] [--force] OLD NEW\n"},
       {{"diff", "--picture", good, good, bad}, "celbind-inspect: " + bad + ": not sound: sprite 1 at offset 1450: links to sprite 5, which is not an earlier sprite\n"},
+      // What --force would never replace is said so without it too.
+      {{"diff", "--picture", good, other2, good}, "celbind-inspect: " + good + " is the archive itself\n"},
+      {{"diff", "--picture", dir_, good, good}, "celbind-inspect: " + dir_ + " is not a regular file; it is never replaced\n"},
   };
   for (const TroubleCase& c : cases) {
     EXPECT_EQ(run(c.args), 2) << c.err;
@@ -298,6 +305,16 @@ TEST_F(DiffCommandTest, BriefSaysOnlyWhetherTheyDiffer) {
   EXPECT_EQ(out_, one + " and " + two + " differ\n");
   EXPECT_EQ(run({"diff", "--brief", one, one}), 0);
   EXPECT_EQ(out_, one + " and " + one + " are the same\n");
+  // The brief line stops at the first difference; the picture draws every one.
+  Sprite other = a;
+  other.image = 1;
+  Sprite otherMoved = other;
+  otherMoved.axisY = 0;
+  const std::string three = write("three.kpx", archiveOf({a, other})), four = write("four.kpx", archiveOf({moved, otherMoved}));
+  const std::string out = dir_ + "/brief.png";
+  EXPECT_EQ(run({"diff", "--brief", "--picture", out, three, four}), 1) << err_;
+  EXPECT_EQ(out_.substr(0, out_.find('\n') + 1), three + " and " + four + " differ\n");
+  EXPECT_NE(out_.find(" pixels, 2 of 2 changed sprites drawn)\n"), std::string::npos) << out_;
 }
 
 Rgb rgbAt(const fixture::PngPicture& png, int32_t x, int32_t y) {

@@ -50,7 +50,9 @@ int runDiff(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   ArchiveContents olds, news;
   if (!loadSound(oldName, olds, err) || !loadSound(newName, news, err)) return kTrouble;
   std::string error;
-  if (line.has("--picture") && (outputRefused(oldName, {picture}, force, error) ||
+  // Either archive named as the picture is said so first: --force never
+  // writes over an archive being compared.
+  if (line.has("--picture") && (outputRefused(oldName, {picture}, /*force=*/true, error) ||
                                 outputRefused(newName, {picture}, force, error))) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;

@@ -6,40 +6,14 @@
 #include <vector>
 
 #include "archive/repeated_numbers.h"
-#include "common/coding.h"
+#include "archive/stored_image_size.h"
 #include "common/format.h"
 
 namespace celbind {
 
 namespace {
 
-constexpr uint8_t kPcxManufacturer = 10;
-constexpr uint8_t kPcxRleEncoding = 1;
-constexpr int64_t kPcxHeaderLength = 128;
-
 long long ll(int64_t value) { return static_cast<long long>(value); }
-
-struct ImageExtent {
-  bool known = false;
-  int32_t width = 0;
-  int32_t height = 0;
-};
-
-// The window fields of a PCX header at the start of the stored data; the
-// rest of the image is not looked at, so palette-less data show theirs too.
-ImageExtent pcxExtent(const ArchiveContents& archive, const SpriteEntry& sprite) {
-  ImageExtent extent;
-  if (sprite.storedLength < kPcxHeaderLength) return extent;
-  uint8_t data[12];
-  archive.readStored(sprite, 0, data, sizeof data);
-  if (data[0] != kPcxManufacturer || data[2] != kPcxRleEncoding) return extent;
-  const int32_t xMin = decodeFixed16(data + 4), yMin = decodeFixed16(data + 6);
-  const int32_t xMax = decodeFixed16(data + 8), yMax = decodeFixed16(data + 10);
-  extent.known = true;
-  extent.width = xMax - xMin + 1;
-  extent.height = yMax - yMin + 1;
-  return extent;
-}
 
 // The XXH3 64-bit hash of the stored bytes, 16 hexadecimal digits.
 std::string hashText(const ArchiveContents& archive, const SpriteEntry& sprite) {
@@ -115,7 +89,7 @@ std::string repeatMark(int32_t earlier) {
 void writeSpriteRow(const ArchiveContents& archive, const SpriteEntry& sprite, int32_t sameNumbersAs,
                     RowText& row) {
   const SpriteSubheader& sub = sprite.subheader;
-  const ImageExtent extent = pcxExtent(archive, sprite);
+  const StoredImageSize extent = storedImageSize(archive, sprite);
   row.clear();
   row.number(sprite.number, 6);
   row.gap(1);
@@ -170,25 +144,10 @@ std::string totalsLine(const Totals& totals) {
                 ll(storedBytes));
 }
 
-std::string chainBreakLine(const SpriteWalk& walk) {
-  const long long at = ll(walk.endOffset());
-  switch (walk.end()) {
-    case ChainEnd::CutSubheader:
-      return format("chain: breaks at offset %lld, too few bytes left for a subheader\n", at);
-    case ChainEnd::NotAdvancing:
-      return format("chain: breaks at offset %lld, nextOffset does not move forward\n", at);
-    case ChainEnd::PastFileEnd:
-      return format("chain: breaks at offset %lld, nextOffset lies past the end of the file\n", at);
-    case ChainEnd::AtFileEnd:
-    case ChainEnd::HeaderTooShort:
-      break;
-  }
-  return "";
-}
 
 std::string csvRow(const ArchiveContents& archive, const SpriteEntry& sprite) {
   const SpriteSubheader& sub = sprite.subheader;
-  const ImageExtent extent = pcxExtent(archive, sprite);
+  const StoredImageSize extent = storedImageSize(archive, sprite);
   const std::string size = extent.known ? format("%d,%d", extent.width, extent.height) : ",";
   return format("%d,%lld,%d,%d,%lld,%d,%d,%d,%d,%d,%d,%d,%s,%s\n", sprite.number, ll(sprite.offset),
                 sub.nextOffset, sub.dataLength, ll(sprite.storedLength), sub.axisX, sub.axisY, sub.group,
@@ -228,6 +187,22 @@ void writeCsv(const ArchiveContents& archive, std::ostream& out) {
   SpriteWalk walk(archive);
   SpriteEntry sprite;
   while (out && walk.next(sprite)) out << csvRow(archive, sprite);
+}
+
+std::string chainBreakLine(const SpriteWalk& walk) {
+  const long long at = ll(walk.endOffset());
+  switch (walk.end()) {
+    case ChainEnd::CutSubheader:
+      return format("chain: breaks at offset %lld, too few bytes left for a subheader\n", at);
+    case ChainEnd::NotAdvancing:
+      return format("chain: breaks at offset %lld, nextOffset does not move forward\n", at);
+    case ChainEnd::PastFileEnd:
+      return format("chain: breaks at offset %lld, nextOffset lies past the end of the file\n", at);
+    case ChainEnd::AtFileEnd:
+    case ChainEnd::HeaderTooShort:
+      break;
+  }
+  return "";
 }
 
 std::string renderListing(const ArchiveContents& archive) { return renderWith(writeListing, archive); }

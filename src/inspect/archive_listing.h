@@ -27,6 +27,11 @@ std::string renderListing(const ArchiveContents& archive);
 void writeCsv(const ArchiveContents& archive, std::ostream& out);
 std::string renderCsv(const ArchiveContents& archive);
 
+// Where a walk that has ended found the chain broken, as the listing names
+// it ("chain: breaks at offset N, REASON\n"); "" when the chain ended at the
+// end of the file, or the file held no whole header.
+std::string chainBreakLine(const SpriteWalk& walk);
+
 }  // namespace celbind
 
 #endif  // CELBIND_INSPECT_ARCHIVE_LISTING_H_

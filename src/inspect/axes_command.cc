@@ -10,11 +10,14 @@
 
 #include "archive/archive_loading.h"
 #include "archive/archive_reader.h"
+#include "archive/archive_records.h"
+#include "archive/stored_image_size.h"
 #include "common/error_words.h"
 #include "common/format.h"
 #include "common/input_file.h"
 #include "common/output_file.h"
 #include "common/platform_files.h"
+#include "inspect/archive_listing.h"
 #include "inspect/axes_table.h"
 
 namespace celbind {
@@ -33,19 +36,73 @@ int refuse(std::ostream& err, const std::string& line) {
   return kTrouble;
 }
 
-int printAxes(const ArchiveContents& archive, std::ostream& out) {
+// The size of the image each sprite shows, by sprite number, filled in
+// chain order: a link shows its target's, an earlier sprite that holds
+// data (a link to a link shows nothing, as in the viewer page).
+class ShownSizes {
+ public:
+  StoredImageSize add(const ArchiveContents& archive, const SpriteEntry& sprite) {
+    StoredImageSize size;
+    const int32_t target = sprite.subheader.linkIndex;
+    if (!sprite.isLinked()) {
+      size = storedImageSize(archive, sprite);
+    } else if (target >= 0 && target < sprite.number && !linked_[static_cast<size_t>(target)]) {
+      size = sizes_[static_cast<size_t>(target)];
+    }
+    if (size.width < 1 || size.width > 65535 || size.height < 1 || size.height > 65535) size = StoredImageSize{};
+    sizes_.push_back(size);
+    linked_.push_back(sprite.isLinked());
+    return size;
+  }
+
+ private:
+  std::vector<StoredImageSize> sizes_;
+  std::vector<bool> linked_;
+};
+
+// A file that holds no whole header has no axes to give: refused, as an
+// empty table would pass for an archive of no sprites.
+bool headerMissing(const std::string& name, const ArchiveContents& archive, std::string& error) {
+  if (archive.fileLength >= static_cast<int64_t>(kArchiveHeaderSize)) return false;
+  error = format("%s: the file is %lld bytes long, shorter than the %zu-byte header", name.c_str(),
+                 static_cast<long long>(archive.fileLength), kArchiveHeaderSize);
+  return true;
+}
+
+// The break of a damaged chain, named as list names it; "" for a sound one.
+std::string chainBreak(const std::string& name, const SpriteWalk& walk) {
+  std::string line = chainBreakLine(walk);
+  if (line.empty()) return "";
+  line.pop_back();
+  return name + ": " + line;
+}
+
+// The rows the chain holds; where it breaks, the rows before the break,
+// then the break on `err` and status 2: a table cut short must not pass
+// for the whole archive's.
+int printAxes(const std::string& name, const ArchiveContents& archive, std::ostream& out, std::ostream& err) {
+  std::string error;
+  if (headerMissing(name, archive, error)) return refuse(err, error);
   out << kAxesHeading << "\n";
   SpriteWalk walk(archive);
   SpriteEntry sprite;
+  ShownSizes sizes;
   while (walk.next(sprite)) {
     AxisRow row;
     row.group = sprite.subheader.group;
     row.image = sprite.subheader.image;
     row.x = sprite.subheader.axisX;
     row.y = sprite.subheader.axisY;
+    const StoredImageSize size = sizes.add(archive, sprite);
+    row.sized = size.known;
+    row.width = size.width;
+    row.height = size.height;
     writeAxisRow(out, row);
   }
-  return kDone;
+  error = chainBreak(name, walk);
+  if (error.empty()) return kDone;
+  out.flush();
+  return refuse(err, error);
 }
 
 bool readAxesFile(const std::string& name, std::string& text, std::string& error) {
@@ -77,15 +134,30 @@ struct AxisPatch {
   uint8_t bytes[kAxisFieldSize] = {};
 };
 
+struct NumberedSprite {
+  SpriteEntry entry;
+  StoredImageSize size;  // of the image it shows
+};
+
 // Each row's sprite, found by group and image. A pair no sprite has, or
 // one two sprites share, is refused with the row's line; so is a sprite
-// named by two rows.
-bool patchesFor(const ArchiveContents& archive, const std::string& table, const std::vector<AxisRow>& rows,
-                std::vector<AxisPatch>& patches, int64_t& changed, std::string& error) {
-  std::map<std::pair<int16_t, int16_t>, std::vector<SpriteEntry>> byPair;
+// named by two rows, and a row whose size is not that of the sprite's
+// image: its axis is counted from another corner (a table from an archive
+// built with other options, or from the frames).
+bool patchesFor(const ArchiveContents& archive, const std::string& archiveName, const std::string& table,
+                const std::vector<AxisRow>& rows, std::vector<AxisPatch>& patches, int64_t& changed,
+                std::string& error) {
+  std::map<std::pair<int16_t, int16_t>, std::vector<NumberedSprite>> byPair;
   SpriteWalk walk(archive);
   SpriteEntry sprite;
-  while (walk.next(sprite)) byPair[{sprite.subheader.group, sprite.subheader.image}].push_back(sprite);
+  ShownSizes sizes;
+  while (walk.next(sprite)) {
+    const StoredImageSize size = sizes.add(archive, sprite);
+    byPair[{sprite.subheader.group, sprite.subheader.image}].push_back({sprite, size});
+  }
+  // A copy of a damaged archive would carry its damage on under a new name.
+  error = chainBreak(archiveName, walk);
+  if (!error.empty()) return false;
   std::map<std::pair<int16_t, int16_t>, int64_t> namedOn;
   changed = 0;
   for (const AxisRow& row : rows) {
@@ -98,7 +170,7 @@ bool patchesFor(const ArchiveContents& archive, const std::string& table, const 
     }
     if (found->second.size() > 1) {
       error = format("%s is shared by sprites %d and %d; an axis cannot be given to one of them by its numbers",
-                     where.c_str(), found->second[0].number, found->second[1].number);
+                     where.c_str(), found->second[0].entry.number, found->second[1].entry.number);
       return false;
     }
     const auto [earlier, first] = namedOn.emplace(found->first, row.line);
@@ -106,7 +178,15 @@ bool patchesFor(const ArchiveContents& archive, const std::string& table, const 
       error = format("%s was named already on line %lld", where.c_str(), static_cast<long long>(earlier->second));
       return false;
     }
-    const SpriteEntry& target = found->second[0];
+    const SpriteEntry& target = found->second[0].entry;
+    const StoredImageSize& size = found->second[0].size;
+    if (row.sized && (!size.known || size.width != row.width || size.height != row.height)) {
+      error = format("%s: the axis is counted in an image of %d x %d, but sprite %d's is %s: the table "
+                     "belongs to an archive built with other options (-c crops), or to the frames",
+                     where.c_str(), row.width, row.height, target.number,
+                     size.known ? format("%d x %d", size.width, size.height).c_str() : "unreadable");
+      return false;
+    }
     if (target.subheader.axisX != row.x || target.subheader.axisY != row.y) ++changed;
     AxisPatch patch;
     patch.offset = target.offset + kAxisFieldOffset;
@@ -168,9 +248,10 @@ int setAxes(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   if (!readAxesTable(text, rows, error)) return refuse(err, table + ": " + error);
   ArchiveContents archive;
   if (!loadArchive(archiveName, archive, err)) return kTrouble;
+  if (headerMissing(archiveName, archive, error)) return refuse(err, error);
   std::vector<AxisPatch> patches;
   int64_t changed = 0;
-  if (!patchesFor(archive, table, rows, patches, changed, error)) return refuse(err, error);
+  if (!patchesFor(archive, archiveName, table, rows, patches, changed, error)) return refuse(err, error);
   if (!writePatchedCopy(archive, patches, outName, force, error)) return refuse(err, error);
   out << format("wrote %s: %lld of %zu rows changed an axis\n", outName.c_str(), static_cast<long long>(changed),
                 rows.size());
@@ -188,7 +269,7 @@ int runAxes(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   if (setting) return setAxes(line, out, err);
   ArchiveContents archive;
   if (!loadArchive(line.operands[0], archive, err)) return kTrouble;
-  return printAxes(archive, out);
+  return printAxes(line.operands[0], archive, out, err);
 }
 
 }  // namespace celbind

@@ -9,6 +9,8 @@ namespace celbind {
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr char kUnsizedHeading[] = "group,image,x,y";
+constexpr int32_t kLargestSide = 65535;  // a PCX window's 16 bits
 
 std::string trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -17,9 +19,9 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// A decimal integer within a subheader's signed 16 bits. Digits are
-// counted before they are added up, so no length of text can overflow.
-bool readField(const std::string& field, int16_t& value) {
+// A decimal integer from `least` to `most`. Digits are counted before
+// they are added up, so no length of text can overflow.
+bool readNumber(const std::string& field, int32_t least, int32_t most, int32_t& value) {
   const std::string text = trimmed(field);
   size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
   const size_t digits = text.size() - at;
@@ -30,9 +32,24 @@ bool readField(const std::string& field, int16_t& value) {
     magnitude = magnitude * 10 + (text[at] - '0');
   }
   const int32_t signedValue = text[0] == '-' ? -magnitude : magnitude;
-  if (signedValue < INT16_MIN || signedValue > INT16_MAX) return false;
-  value = static_cast<int16_t>(signedValue);
+  if (signedValue < least || signedValue > most) return false;
+  value = signedValue;
   return true;
+}
+
+// A number within a subheader's signed 16 bits.
+bool readField(const std::string& field, int16_t& value) {
+  int32_t read = 0;
+  if (!readNumber(field, INT16_MIN, INT16_MAX, read)) return false;
+  value = static_cast<int16_t>(read);
+  return true;
+}
+
+// The size fields: two sides, or both empty (an image that could not be read).
+bool readSize(const std::string& width, const std::string& height, AxisRow& row) {
+  if (trimmed(width).empty() && trimmed(height).empty()) return true;
+  row.sized = readNumber(width, 1, kLargestSide, row.width) && readNumber(height, 1, kLargestSide, row.height);
+  return row.sized;
 }
 
 std::vector<std::string> fieldsOf(const std::string& line) {
@@ -48,9 +65,9 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 
 bool readRow(const std::string& line, AxisRow& row) {
   const std::vector<std::string> fields = fieldsOf(line);
-  if (fields.size() != 4) return false;
+  if (fields.size() != 4 && fields.size() != 6) return false;
   return readField(fields[0], row.group) && readField(fields[1], row.image) && readField(fields[2], row.x) &&
-         readField(fields[3], row.y);
+         readField(fields[3], row.y) && (fields.size() == 4 || readSize(fields[4], fields[5], row));
 }
 
 // The line as the complaint shows it: cut short, and with no byte that
@@ -80,13 +97,14 @@ bool readAxesTable(const std::string& text, std::vector<AxisRow>& rows, std::str
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (trimmed(line).empty()) continue;
-    const bool heading = headingAllowed && trimmed(line) == kAxesHeading;
+    const bool heading = headingAllowed && (trimmed(line) == kAxesHeading || trimmed(line) == kUnsizedHeading);
     headingAllowed = false;
     if (heading) continue;
     AxisRow row;
     row.line = lineNumber;
     if (!readRow(line, row)) {
-      error = format("line %lld is not group,image,x,y (four whole numbers from -32768 to 32767): %s",
+      error = format("line %lld is not group,image,x,y or group,image,x,y,width,height (whole numbers, the "
+                     "first four from -32768 to 32767, a width and height from 1 to 65535): %s",
                      static_cast<long long>(lineNumber), shown(line).c_str());
       return false;
     }
@@ -96,7 +114,10 @@ bool readAxesTable(const std::string& text, std::vector<AxisRow>& rows, std::str
 }
 
 void writeAxisRow(std::ostream& out, const AxisRow& row) {
-  out << row.group << ',' << row.image << ',' << row.x << ',' << row.y << '\n';
+  out << row.group << ',' << row.image << ',' << row.x << ',' << row.y << ',';
+  if (row.sized) out << row.width << ',' << row.height;
+  else out << ',';
+  out << '\n';
 }
 
 }  // namespace celbind

@@ -31,10 +31,10 @@ constexpr char kUsage[] =
     "usage: celbind-inspect list [--csv] ARCHIVE\n"
     "       celbind-inspect verify ARCHIVE\n"
     "       celbind-inspect extract [--force] [--png] ARCHIVE DIR\n"
-    "       celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n"
-    "       celbind-inspect view [--force] ARCHIVE OUT.html\n"
-    "       celbind-inspect anim [--force] [--images A-B] [--delay MS] [--scale N] [--palette SPRITE|FILE]\n"
-    "                            ARCHIVE GROUP OUT.gif\n"
+    "       celbind-inspect sheet [--force] [--scale N] [--groups FILE] ARCHIVE OUT.png\n"
+    "       celbind-inspect view [--force] [--groups FILE] [--timing FILE] ARCHIVE OUT.html\n"
+    "       celbind-inspect anim [--force] [--images A-B] [--delay MS] [--timing FILE] [--groups FILE] [--scale N]\n"
+    "                            [--palette SPRITE|FILE] ARCHIVE GROUP OUT.gif\n"
     "       celbind-inspect palette [--force] ARCHIVE SPRITE OUT.act|.pal|.gpl\n"
     "       celbind-inspect diff [--brief] [--by-numbers] [--picture OUT.png] [--force] OLD NEW\n"
     "       celbind-inspect axes ARCHIVE\n"
@@ -109,9 +109,12 @@ const std::vector<Command>& commands() {
       {{"list", {{"--csv"}}, 1}, list, nullptr},
       {{"verify", {}, 1}, verify, nullptr},
       {{"extract", {{"--force"}, {"--png"}}, 2}, extract, nullptr},
-      {{"sheet", {{"--force"}, {"--scale", true}}, 2}, runSheet, kSheetUsage},
-      {{"view", {{"--force"}}, 2}, runView, kViewUsage},
-      {{"anim", {{"--force"}, {"--images", true}, {"--delay", true}, {"--scale", true}, {"--palette", true}}, 3},
+      {{"sheet", {{"--force"}, {"--scale", true}, {"--groups", true}}, 2}, runSheet, kSheetUsage},
+      {{"view", {{"--force"}, {"--groups", true}, {"--timing", true}}, 2}, runView, kViewUsage},
+      {{"anim",
+        {{"--force"}, {"--images", true}, {"--delay", true}, {"--timing", true}, {"--groups", true}, {"--scale", true},
+         {"--palette", true}},
+        3},
        runAnim, kAnimUsage},
       {{"palette", {{"--force"}}, 3}, runPalette, kPaletteUsage},
       {{"diff", {{"--brief"}, {"--by-numbers"}, {"--picture", true}, {"--force"}}, 2}, runDiff, kDiffUsage},

@@ -46,6 +46,8 @@ TEST(PaletteMapping, RulesOnSmallPalettes) {
        {1, 2, 3}, palette({kBlack, kRed, kBlue, kRed, kGreen}), true, {1, 4, 1}, true},
       {"index 0's colour is never compared", palette({kWhite, kRed}), {0, 1},
        palette({kBlack, kRed}), true, {0, 1}, true},
+      {"index 0's colour is never compared: a repeated colour keeps its own index", palette({kWhite, kRed, kGreen, kRed}),
+       {0, 3}, palette({kBlack, kRed, kGreen, kRed}), true, {0, 3}, true},
       {"index 0 stays 0 when looked up, whatever its colour", palette({kWhite, kRed, kGreen}), {0, 1, 2},
        palette({kBlack, kGreen, kRed, kWhite}), true, {0, 2, 1}, true},
       {"unused indices do not count", palette({kBlack, kRed, kGreen, kBlue}), {1},

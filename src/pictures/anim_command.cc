@@ -20,6 +20,7 @@
 #include "palette/sprite_palette.h"
 #include "pictures/anim_frames.h"
 #include "pictures/sheet_sprites.h"
+#include "pictures/shown_settings.h"
 
 namespace celbind {
 
@@ -34,20 +35,14 @@ struct AnimOptions {
   bool force = false;
   ImageRange range;
   bool rangeGiven = false;
-  uint16_t hundredths = 10;
+  int64_t delayMs = kDefaultDelayMs;
+  std::vector<uint16_t> hundredths;  // each frame's, once the frames are known
   int32_t scale = 1;
   std::string palette;  // --palette's value, "" without it
   std::string archive;
   int16_t group = 0;
   std::string out;
 };
-
-bool parseGroup(const std::string& text, int16_t& group) {
-  int64_t value = 0;
-  if (!parseSignedNumber(text, -32768, 32767, value)) return false;
-  group = static_cast<int16_t>(value);
-  return true;
-}
 
 // "A-B", either number possibly negative ("-5--1", "-5-3"), or "A" for one
 // image number: the dash between them is the first one past A's digits.
@@ -71,8 +66,7 @@ bool takeOptions(const ParsedCommand& line, AnimOptions& options) {
   if (options.rangeGiven && !parseRange(line.value("--images"), options.range)) return false;
   int64_t value = kDefaultDelayMs;
   if (line.has("--delay") && !parseWholeNumber(line.value("--delay"), kMaxDelayMs, value)) return false;
-  // Hundredths of a second, to the nearest.
-  options.hundredths = static_cast<uint16_t>((value + 5) / 10);
+  options.delayMs = value;
   if (line.has("--scale")) {
     if (!parseWholeNumber(line.value("--scale"), kMaxScale, value) || value < kMinScale) return false;
     options.scale = static_cast<int32_t>(value);
@@ -81,7 +75,38 @@ bool takeOptions(const ParsedCommand& line, AnimOptions& options) {
   if (line.has("--palette") && options.palette.empty()) return false;
   options.archive = line.operands[0];
   options.out = line.operands[2];
-  return parseGroup(line.operands[1], options.group);
+  return true;
+}
+
+// Each frame's delay in the GIF's hundredths of a second. Without a timing
+// file every frame has --delay's, to the nearest hundredth; with one each
+// frame its own time (or --delay's), rounded on the running total so that
+// a loop lasts its time to within a hundredth.
+std::vector<uint16_t> frameHundredths(const AnimPlan& plan, const AnimOptions& options,
+                                      const ShownSettings& settings) {
+  std::vector<uint16_t> hundredths;
+  int64_t total = 0;
+  for (const AnimFrame& frame : plan.frames) {
+    if (settings.timingFile.empty()) {
+      hundredths.push_back(static_cast<uint16_t>((options.delayMs + 5) / 10));
+      continue;
+    }
+    const int64_t ms = settings.times.msOf(frame.sprite.group, frame.sprite.image,
+                                           static_cast<int32_t>(options.delayMs));
+    const int64_t before = (total + 5) / 10;
+    total += ms;
+    hundredths.push_back(static_cast<uint16_t>(std::min<int64_t>((total + 5) / 10 - before, 65535)));
+  }
+  return hundredths;
+}
+
+// How long the frames show, for the line that tells what was written.
+std::string delaysText(const std::vector<uint16_t>& hundredths) {
+  const auto [least, most] = std::minmax_element(hundredths.begin(), hundredths.end());
+  if (*least == *most) return format("%d ms each", *least * 10);
+  int64_t total = 0;
+  for (const uint16_t h : hundredths) total += h;
+  return format("%d to %d ms a frame, %lld ms a loop", *least * 10, *most * 10, static_cast<long long>(total * 10));
 }
 
 bool failWith(std::string& error, const std::string& line) {
@@ -237,7 +262,7 @@ class AnimWriter {
       placing.width = stored.width;
       placing.height = stored.height;
       placing.scale = scale;
-      placing.hundredths = options_.hundredths;
+      placing.hundredths = options_.hundredths[k];
       placing.clearAfter = stored.clearAfter;
       const std::vector<FrameTable> tables = tablesForWritten(stored.candidates, colours.frames[k], colours.global);
       std::vector<GifRaster> candidates;
@@ -305,9 +330,19 @@ int runAnim(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
     err << kAnimUsage;
     return kTrouble;
   }
+  ShownSettings settings;
+  std::string error = readShownSettings(line, settings);
+  if (error.empty() && !readGroupOperand(line.operands[1], settings.namesGiven(), options.group, error) &&
+      error.empty()) {
+    err << kAnimUsage;
+    return kTrouble;
+  }
+  if (!error.empty()) {
+    err << "celbind-inspect: " << error << "\n";
+    return kTrouble;
+  }
   ArchiveContents archive;
   if (!loadArchive(options.archive, archive, err)) return kTrouble;
-  std::string error;
   PaletteColours override{};
   const bool overridden = !options.palette.empty();
   const SheetSprites sprites(archive);
@@ -317,7 +352,12 @@ int runAnim(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
-  const AnimPlan plan = planAnimation(archive, members);
+  // The group plays as its timing file says: forward, backward or back and forth.
+  const PlayDirection direction = settings.times.directionOf(options.group);
+  std::vector<SheetSprite> played;
+  for (const size_t i : playOrder(members.size(), direction)) played.push_back(members[i]);
+  const AnimPlan plan = planAnimation(archive, played);
+  options.hundredths = frameHundredths(plan, options, settings);
   const int64_t width = plan.width * options.scale;
   const int64_t height = plan.height * options.scale;
   if (width > kGifMaxSide || height > kGifMaxSide) {
@@ -325,7 +365,8 @@ int runAnim(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
                   static_cast<long long>(width), static_cast<long long>(height), kGifMaxSide, kGifMaxSide);
     return kTrouble;
   }
-  if (outputRefused(options.archive, {options.out}, options.force, error)) {
+  if (outputRefused(options.archive, {options.out}, options.force, error) ||
+      !(error = refusedOverSettings(settings, {options.out})).empty()) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
@@ -335,9 +376,18 @@ int runAnim(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
-  out << format("wrote %s (%lld x %lld pixels, %zu %s at scale %d, %d ms each)\n", options.out.c_str(),
+  const size_t brief = static_cast<size_t>(
+      std::count_if(options.hundredths.begin(), options.hundredths.end(), [](uint16_t h) { return h <= 1; }));
+  if (brief > 0) {
+    err << format("note: %zu %s of 1 hundredth or less: most browsers show such a frame for 100 ms\n", brief,
+                  brief == 1 ? "frame" : "frames");
+  }
+  const std::string playedAs =
+      direction == PlayDirection::Forward ? "" : std::string(", ") + playDirectionName(direction);
+  out << format("wrote %s (%lld x %lld pixels, %zu %s at scale %d, %s%s)\n", options.out.c_str(),
                 static_cast<long long>(width), static_cast<long long>(height), plan.frames.size(),
-                plan.frames.size() == 1 ? "frame" : "frames", options.scale, options.hundredths * 10);
+                plan.frames.size() == 1 ? "frame" : "frames", options.scale, delaysText(options.hundredths).c_str(),
+                playedAs.c_str());
   return kDone;
 }
 

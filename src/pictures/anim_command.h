@@ -11,8 +11,8 @@
 namespace celbind {
 
 inline constexpr char kAnimUsage[] =
-    "usage: celbind-inspect anim [--force] [--images A-B] [--delay MS] [--scale N] [--palette SPRITE|FILE]"
-    " ARCHIVE GROUP OUT.gif\n";
+    "usage: celbind-inspect anim [--force] [--images A-B] [--delay MS] [--timing FILE] [--groups FILE] [--scale N]\n"
+    "                            [--palette SPRITE|FILE] ARCHIVE GROUP OUT.gif\n";
 
 // `line` is the parsed command line. Returns the exit status: 0 written, 2
 // bad usage, a group or range with no sprite, or a file that cannot be read

@@ -144,13 +144,20 @@ fixture::ShownPicture blank(const GifAnimation& gif) {
 }
 
 // Every frame as the GIF library's decoder shows it, and ImageMagick's too
-// where it is installed, is the expected picture, pixel for pixel.
+// where it is installed, is the expected picture, pixel for pixel; and on
+// the second loop too, played on over what the first left (the last
+// frame's disposal must clear what the first frame leaves transparent).
 bool imageMagickInstalled() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
 
 void expectShown(const std::string& file, const GifAnimation& gif, const std::vector<fixture::ShownPicture>& expected) {
-  const std::vector<fixture::ShownPicture> shown = fixture::composeFrames(gif);
-  ASSERT_EQ(shown.size(), expected.size());
-  for (size_t k = 0; k < expected.size(); ++k) EXPECT_TRUE(shown[k] == expected[k]) << "frame " << k;
+  GifAnimation twice = gif;
+  twice.frames.insert(twice.frames.end(), gif.frames.begin(), gif.frames.end());
+  const std::vector<fixture::ShownPicture> shown = fixture::composeFrames(twice);
+  ASSERT_EQ(shown.size(), 2 * expected.size());
+  for (size_t k = 0; k < shown.size(); ++k) {
+    EXPECT_TRUE(shown[k] == expected[k % expected.size()])
+        << "frame " << k % expected.size() << (k < expected.size() ? "" : ", second loop");
+  }
   if (!imageMagickInstalled()) return;
   std::vector<fixture::ShownPicture> outside;
   ASSERT_TRUE(fixture::composeWithImageMagick(file, gif, outside));
@@ -215,6 +222,45 @@ TEST_F(AnimTest, DelayIsRoundedToTheNearestHundredth) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(", " + std::to_string(hundredths * 10) + " ms each)"), std::string::npos) << run.out;
     EXPECT_EQ(decode(out).frames[0].delay, hundredths) << ms;
+  }
+}
+
+// With a timing file each frame has its own delay, rounded on the running
+// total: six frames of 33 ms last 198 ms, 20 hundredths, where rounding
+// each would make 18. A group's direction orders the frames; a frame the
+// file leaves out has --delay's time.
+TEST_F(AnimTest, TimingFileGivesEachFrameItsDelayAndTheGroupItsDirection) {
+  const std::string out = path("timed.gif");
+  const std::string timing = path("timing.csv");
+  const struct {
+    std::string file;
+    std::vector<std::string> options;
+    std::vector<int> delays;  // the order shows in where the frames of their own times fall
+    std::string said;
+  } cases[] = {
+      {"1,*,33\n", {}, {3, 4, 3, 3, 4, 3}, "6 frames at scale 1, 30 to 40 ms a frame, 200 ms a loop)"},
+      {"1,*,,pingpong_reverse\n1,2,250\n", {"--delay", "40", "--images", "0-3"}, {4, 25, 4, 4, 4, 25},
+       "6 frames at scale 1, 40 to 250 ms a frame, 660 ms a loop, pingpong_reverse)"},
+      {"walk,*,,reverse\nwalk,1,70\n", {"--groups", path("groups.txt"), "--images", "1-3"}, {10, 10, 7},
+       "3 frames at scale 1, 70 to 100 ms a frame, 270 ms a loop, reverse)"},
+  };
+  const auto writeText = [](const std::string& name, const std::string& text) {
+    return fixture::writeFile(name, std::vector<uint8_t>(text.begin(), text.end()));
+  };
+  ASSERT_TRUE(writeText(path("groups.txt"), "walk 1\n"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(writeText(timing, c.file));
+    std::vector<std::string> args = {"anim", "--force", "--timing", timing};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {archive_, "1", out});
+    const Outcome run = inspect(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+    const GifAnimation gif = decode(out);
+    std::vector<int> delays;
+    for (const GifFrame& frame : gif.frames) delays.push_back(frame.delay);
+    EXPECT_EQ(delays, c.delays);
   }
 }
 

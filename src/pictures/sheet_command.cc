@@ -20,6 +20,7 @@
 #include "pictures/sheet_layout.h"
 #include "pictures/sheet_picture.h"
 #include "pictures/sheet_sprites.h"
+#include "pictures/shown_settings.h"
 
 namespace celbind {
 
@@ -110,11 +111,12 @@ class PartWriter {
   SheetBand blank_;
 };
 
-SheetBand drawLine(const SheetPlan& plan, const SheetLine& line, const SheetSprites& sprites) {
+SheetBand drawLine(const SheetPlan& plan, const SheetLine& line, const SheetSprites& sprites,
+                   const GroupNames* names) {
   SheetBand band(plan.width, line.height);
   const SheetRow& row = plan.rows[static_cast<size_t>(line.row)];
   if (line.heading) {
-    band.text(kSheetMargin, 1, rowHeading(row), sheet_colours::kHeading, plan.width - 2 * kSheetMargin);
+    band.text(kSheetMargin, 1, rowHeading(row, names), sheet_colours::kHeading, plan.width - 2 * kSheetMargin);
   }
   const int32_t top = line.cellsY - line.y;
   for (int32_t i = 0; i < line.cellCount; ++i) {
@@ -132,7 +134,8 @@ SheetBand drawLine(const SheetPlan& plan, const SheetLine& line, const SheetSpri
 }
 
 bool writePart(const SheetPlan& plan, size_t index, const std::string& name, const std::string& title,
-               const SheetSprites& sprites, bool force, SheetTimes& times, std::string& error) {
+               const SheetSprites& sprites, const GroupNames* names, bool force, SheetTimes& times,
+               std::string& error) {
   const SheetPart& part = plan.parts[index];
   PartWriter writer(name, plan.width, times);
   bool written = writer.open(force, part.height, error);
@@ -144,7 +147,7 @@ bool writePart(const SheetPlan& plan, size_t index, const std::string& name, con
   for (int32_t i = 0; written && i < part.lineCount; ++i) {
     const SheetLine& line = plan.lines[static_cast<size_t>(part.firstLine + i)];
     const std::clock_t start = std::clock();
-    const SheetBand band = drawLine(plan, line, sprites);
+    const SheetBand band = drawLine(plan, line, sprites, names);
     times.drawing += std::clock() - start;
     written = writer.padTo(line.y, error) && writer.writeBand(band, error);
   }
@@ -187,9 +190,14 @@ int runSheet(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
     err << kSheetUsage;
     return kTrouble;
   }
+  ShownSettings settings;
+  std::string error = readShownSettings(line, settings);
+  if (!error.empty()) {
+    err << "celbind-inspect: " << error << "\n";
+    return kTrouble;
+  }
   ArchiveContents archive;
   if (!loadArchive(options.archive, archive, err)) return kTrouble;
-  std::string error;
   // Only counted here: verify is the command that names the faults.
   const Verification verification = verifyArchive(archive, [](const ArchiveFault&) {});
   const SheetSprites sprites(archive);
@@ -201,7 +209,8 @@ int runSheet(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
 
   std::vector<std::string> names;
   for (size_t i = 0; i < parts; ++i) names.push_back(sheetPartName(options.out, i));
-  if (outputRefused(options.archive, names, options.force, error)) {
+  if (outputRefused(options.archive, names, options.force, error) ||
+      !(error = refusedOverSettings(settings, names)).empty()) {
     err << "celbind-inspect: " << error << "\n";
     return kTrouble;
   }
@@ -213,8 +222,8 @@ int runSheet(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   }
   SheetTimes times;
   for (size_t i = 0; i < parts; ++i) {
-    if (!writePart(plan, i, names[i], titleOf(options, archive, count, i, parts), sprites, options.force, times,
-                   error)) {
+    if (!writePart(plan, i, names[i], titleOf(options, archive, count, i, parts), sprites, settings.namesGiven(),
+                   options.force, times, error)) {
       out.flush();
       err << "celbind-inspect: " << error << "\n";
       return kTrouble;

@@ -1,9 +1,10 @@
 #ifndef CELBIND_PICTURES_SHEET_COMMAND_H_
 #define CELBIND_PICTURES_SHEET_COMMAND_H_
 
-// celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png: a contact
+// celbind-inspect sheet [--force] [--scale N] [--groups FILE] ARCHIVE OUT.png: a contact
 // sheet of the archive as a PNG picture, continued in OUT-1.png, OUT-2.png,
-// ... when it is taller than one picture may be.
+// ... when it is taller than one picture may be; rows headed by the
+// groups' names when a groups file names them.
 
 #include <ostream>
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace celbind {
 
-inline constexpr char kSheetUsage[] = "usage: celbind-inspect sheet [--force] [--scale N] ARCHIVE OUT.png\n";
+inline constexpr char kSheetUsage[] = "usage: celbind-inspect sheet [--force] [--scale N] [--groups FILE] ARCHIVE OUT.png\n";
 
 // `line` is the parsed command line. Returns the exit status: 0 written, 2 bad
 // usage or a file that cannot be read or written.

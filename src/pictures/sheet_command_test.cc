@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "archive/archive_fixture.h"
+#include "pictures/sheet_picture.h"
 #include "archive/archive_reader.h"
 #include "common/coding.h"
 #include "image/text_image.h"
@@ -283,6 +284,21 @@ TEST_F(SheetTest, ATallSheetContinuesInNumberedFiles) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err, "celbind-inspect: " + second + " exists; --force replaces it\n");
   EXPECT_FALSE(exists(out));
+}
+
+TEST(SheetHeadingTest, AGroupsNameLeadsItsHeading) {
+  GroupNames names;
+  names.entries = {{"walk", 3, 1}, {"walk_alt", 3, 2}, {"run d2", -1, 3}};
+  SheetRow row;
+  row.group = 3;
+  EXPECT_EQ(rowHeading(row, &names), "walk, group 3");
+  EXPECT_EQ(rowHeading(row, nullptr), "group 3");
+  row.group = 4;
+  EXPECT_EQ(rowHeading(row, &names), "group 4");
+  row.group = -1;
+  row.reduced = true;
+  row.scale.down = 2;
+  EXPECT_EQ(rowHeading(row, &names), "run d2, group -1 (scale 1/2)");
 }
 
 TEST(SheetPartNameTest, NumbersBeforeTheExtension) {

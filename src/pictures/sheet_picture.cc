@@ -158,8 +158,8 @@ void drawCell(SheetBand& band, int32_t x, int32_t y, const SheetRow& row, const 
   }
 }
 
-std::string rowHeading(const SheetRow& row) {
-  std::string heading = format("group %d", row.group);
+std::string rowHeading(const SheetRow& row, const GroupNames* names) {
+  std::string heading = shownGroup(names, row.group);
   if (row.reduced) heading += " (scale " + row.scale.text() + ")";
   return heading;
 }

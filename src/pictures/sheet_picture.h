@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pictures/sheet_layout.h"
+#include "settings/group_names.h"
 #include "pictures/sheet_sprites.h"
 
 namespace celbind {
@@ -65,8 +66,9 @@ class SheetBand {
 void drawCell(SheetBand& band, int32_t x, int32_t y, const SheetRow& row, const SheetSprite& sprite,
               const SpritePicture* picture);
 
-// The group's heading over the first line of its row.
-std::string rowHeading(const SheetRow& row);
+// The group's heading over the first line of its row: "group 3", or
+// "walk, group 3" when `names` (which may be null) names it.
+std::string rowHeading(const SheetRow& row, const GroupNames* names);
 
 }  // namespace celbind
 

@@ -56,6 +56,17 @@ bool writeArchiveData(const ArchiveContents& archive, std::FILE* to) {
   return deflate.finish(pending) && putBase64(pending, true, text, to);
 }
 
+// A settings file's bytes as base64 in a data block that never runs, with
+// the file's own name, which the page saves it under again.
+bool writeSettingsBlock(const char* id, const std::string& fileName, const std::string& text, std::FILE* to) {
+  std::string encoded;
+  appendBase64(reinterpret_cast<const uint8_t*>(text.data()), text.size(), encoded);
+  return put(format("<script type=\"application/octet-stream\" id=\"%s\" data-name=\"%s\">", id,
+                    escapeHtmlAttribute(splitPath(fileName).last).c_str()),
+             to) &&
+         put(encoded, to) && put(std::string("</script>"), to);
+}
+
 }  // namespace
 
 std::string escapeHtmlAttribute(const std::string& text) {
@@ -73,7 +84,8 @@ std::string escapeHtmlAttribute(const std::string& text) {
   return escaped;
 }
 
-bool writeViewerPage(const ArchiveContents& archive, const std::string& shownName, std::FILE* to) {
+bool writeViewerPage(const ArchiveContents& archive, const std::string& shownName, std::FILE* to,
+                     const ShownSettings* settings) {
   const char* page = reinterpret_cast<const char*>(kViewerPage);
   const char* pageEnd = page + kViewerPageSize;
   const char* marker = std::search(page, pageEnd, kDataMarker, kDataMarker + std::strlen(kDataMarker));
@@ -85,12 +97,23 @@ bool writeViewerPage(const ArchiveContents& archive, const std::string& shownNam
                  std::to_string(archive.fileLength) + "\" data-name=\"" + escapeHtmlAttribute(shownName) + "\">",
              to) &&
          writeArchiveData(archive, to) && put(std::string("</script>"), to) &&
+         (settings == nullptr || settings->groupsFile.empty() ||
+          writeSettingsBlock("groups-data", settings->groupsFile, settings->groupsText, to)) &&
+         (settings == nullptr || settings->timingFile.empty() ||
+          writeSettingsBlock("timing-data", settings->timingFile, settings->timingText, to)) &&
          put(afterMarker, static_cast<size_t>(pageEnd - afterMarker), to);
 }
 
 int runView(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
   const std::string& archivePath = line.operands[0];
   const std::string& pagePath = line.operands[1];
+  ShownSettings settings;
+  std::string refusal = readShownSettings(line, settings);
+  if (refusal.empty()) refusal = refusedOverSettings(settings, {pagePath});
+  if (!refusal.empty()) {
+    err << "celbind-inspect: " << refusal << "\n";
+    return kTrouble;
+  }
   ArchiveContents archive;
   if (!loadArchive(archivePath, archive, err)) return kTrouble;
   if (archive.fileLength > kLargestViewedArchive) {
@@ -106,7 +129,7 @@ int runView(const ParsedCommand& line, std::ostream& out, std::ostream& err) {
     return kTrouble;
   }
   std::FILE* stream = file.stream();
-  if (stream == nullptr || !writeViewerPage(archive, splitPath(archivePath).last, stream) || std::fflush(stream) != 0 ||
+  if (stream == nullptr || !writeViewerPage(archive, splitPath(archivePath).last, stream, &settings) || std::fflush(stream) != 0 ||
       std::ferror(stream) || !file.finish()) {
     err << "celbind-inspect: cannot write " << pagePath << ": " << errorWords(errno) << "\n";
     file.discard();

@@ -96,5 +96,37 @@ TEST(ViewerPage, TheArchiveTakesThePlaceOfItsMarker) {
   }
 }
 
+// The groups and timing files go after the archive's block, each as
+// base64 under its own file name, so that no byte of them can end the block.
+TEST(ViewerPage, CarriesTheGroupsAndTimingFilesInBlocksOfTheirOwn) {
+  ShownSettings settings;
+  settings.groupsFile = "art/groups.txt";
+  settings.groupsText = "walk 0\n</script><b>\n";
+  settings.timingFile = "t\"q.csv";
+  settings.timingText = "walk,*,100\n";
+  const ArchiveContents archive = parseArchive(std::vector<uint8_t>{'<', 'a'});
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(writeViewerPage(archive, "a.kpx", file, &settings));
+  std::string page(static_cast<size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  ASSERT_EQ(std::fread(&page[0], 1, page.size(), file), page.size());
+  std::fclose(file);
+  const auto block = [&](const std::string& opening) {
+    const size_t at = page.find(opening);
+    EXPECT_NE(at, std::string::npos) << opening;
+    if (at == std::string::npos) return std::vector<uint8_t>();
+    const size_t start = at + opening.size();
+    return fromBase64(page.substr(start, page.find("</script>", start) - start));
+  };
+  const std::string groups = "<script type=\"application/octet-stream\" id=\"groups-data\" data-name=\"groups.txt\">";
+  const std::string timing = "<script type=\"application/octet-stream\" id=\"timing-data\" data-name=\"t&quot;q.csv\">";
+  const std::vector<uint8_t> groupsBytes = block(groups), timingBytes = block(timing);
+  EXPECT_EQ(std::string(groupsBytes.begin(), groupsBytes.end()), settings.groupsText);
+  EXPECT_EQ(std::string(timingBytes.begin(), timingBytes.end()), settings.timingText);
+  EXPECT_LT(page.find("id=\"archive-data\""), page.find(groups));
+  EXPECT_LT(page.find(groups), page.find(timing));
+}
+
 }  // namespace
 }  // namespace celbind

@@ -135,6 +135,8 @@ class AnswerCheck : public RunObserver {
       case AnswerUse::AxisY:
         blockUse_ = use;
         checkNumber(line, text, use, value);
+        if (use == AnswerUse::AxisX) axis_[0] = value;
+        if (use == AnswerUse::AxisY) axis_[1] = value;
         break;
       case AnswerUse::NotANumber:
         add(line, format("%s (the %s is asked again with the next answer; "
@@ -170,6 +172,7 @@ class AnswerCheck : public RunObserver {
     } else if (subheader.dataLength > 0) {
       checkColours(subheader, graphicName);
     }
+    if (!absent_) checkAxisNearFrame(graphicName);
     absent_ = false;
     blockLine_ = 0;
   }
@@ -302,11 +305,26 @@ class AnswerCheck : public RunObserver {
                      name.c_str(), frame == FrameFormat::Png ? "PNG" : "PCX"));
   }
 
+  // An axis more than the frame's own width or height beyond its edges is
+  // most likely counted in another image: an archive's cropped one, or
+  // another frame's canvas.
+  void checkAxisNearFrame(const std::string& name) {
+    if (!frameSized_) return;
+    const int64_t w = frameSize_[0], h = frameSize_[1], x = axis_[0], y = axis_[1];
+    if (x >= -w && x < 2 * w && y >= -h && y < 2 * h) return;
+    add(blockLine_, format("the axis %lld,%lld lies far outside %s, which is %lld x %lld (more than its width "
+                           "or height beyond its edges): is it counted in another image?",
+                           static_cast<long long>(x), static_cast<long long>(y), name.c_str(),
+                           static_cast<long long>(w), static_cast<long long>(h)));
+  }
+
   // A file the run cannot open is named by the run itself.
   void checkGraphicFile(int64_t line, const std::string& name) {
     lastText_ = name;
+    frameSized_ = false;
     std::vector<uint8_t> bytes;
     if (!readWholeFile(name, bytes, kFrameHeadBytes)) return;
+    frameSized_ = frameSizeOf(bytes, frameSize_[0], frameSize_[1]);
     if (frameFormatOf(bytes) == FrameFormat::Neither) {
       add(line, format("neither PCX nor PNG: %s", name.c_str()));
       return;
@@ -393,6 +411,9 @@ class AnswerCheck : public RunObserver {
   bool fileMissing_ = false;  // some sprite had none
   int64_t unreadableLine_ = 0;
   int64_t ignored_ = 0;  // answers left unread when the run stopped reading
+  int32_t axis_[2] = {};          // the sprite's axis as answered
+  bool frameSized_ = false;       // its graphic file's header gives a size
+  int32_t frameSize_[2] = {};
 };
 
 }  // namespace

@@ -86,10 +86,22 @@ TEST_F(AnswerCheckTest, EachSlipIsNamedAtItsLine) {
         "answers.txt:5: \"1.5\" is not a plain decimal integer: the X axis is stored as 1",
         "answers.txt:6: \"0x10\" is not a plain decimal integer: the Y axis is stored as 0"},
        "1 sprite, 4 problems"},
-      {"the numbers a script may give",
+      {"the numbers a script may give; an axis far outside its frame is named",
        "out.kpx\n" + block("a.pcx", "12 frames", "-32768", " +7", "32767") + "; the end\n\n;\n",
+       {"answers.txt:2: the axis 7,32767 lies far outside a.pcx, which is 4 x 4 (more than its width or "
+        "height beyond its edges): is it counted in another image?"},
+       "1 sprite, 1 problem"},
+      {"an axis up to the frame's own width and height beyond its edges",
+       "out.kpx\n" + block("a.pcx", "0", "0", "-4", "7") + block("same.pcx", "0", "1", "7", "-4"),
        {},
-       "1 sprite, 0 problems"},
+       "2 sprites, 0 problems"},
+      {"an axis just beyond that, on each side",
+       "out.kpx\n" + block("a.pcx", "0", "0", "-5", "0") + block("p.png", "0", "1", "0", "8"),
+       {"answers.txt:2: the axis -5,0 lies far outside a.pcx, which is 4 x 4 (more than its width or height "
+        "beyond its edges): is it counted in another image?",
+        "answers.txt:7: the axis 0,8 lies far outside p.png, which is 4 x 4 (more than its width or "
+        "height beyond its edges): is it counted in another image?"},
+       "2 sprites, 2 problems"},
       {"a forgotten line",
        "out.kpx\na.pcx\n0\n0\n1\na.pcx\n1\n1\n3\n4\n",
        {"answers.txt:6: Not a number: a.pcx (the Y axis is asked again with the next answer; is "

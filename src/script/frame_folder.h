@@ -6,7 +6,7 @@
 
 #include "common/file_identity.h"
 #include "script/axis_rule.h"
-#include "script/frame_name.h"
+#include "settings/frame_name.h"
 
 namespace celbind {
 

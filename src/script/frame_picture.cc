@@ -47,7 +47,35 @@ std::string decodePngFrame(const std::vector<uint8_t>& bytes, FramePicture& pict
   return "";
 }
 
+uint32_t bigEndian32(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
 }  // namespace
+
+bool frameSizeOf(const std::vector<uint8_t>& head, int32_t& width, int32_t& height) {
+  switch (frameFormatOf(head)) {
+    case FrameFormat::Png: {
+      // The signature's 8 bytes, then the IHDR chunk's length and type.
+      constexpr size_t kIhdrFields = 16;
+      if (head.size() < kIhdrFields + 8) return false;
+      const uint32_t w = bigEndian32(&head[kIhdrFields]), h = bigEndian32(&head[kIhdrFields + 4]);
+      if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return false;
+      width = static_cast<int32_t>(w);
+      height = static_cast<int32_t>(h);
+      return true;
+    }
+    case FrameFormat::Pcx: {
+      const auto field = [&](size_t at) { return int32_t{head[at]} | int32_t{head[at + 1]} << 8; };
+      width = field(8) - field(4) + 1;
+      height = field(10) - field(6) + 1;
+      return width > 0 && height > 0;
+    }
+    case FrameFormat::Neither:
+      break;
+  }
+  return false;
+}
 
 FrameFormat frameFormatOf(const std::vector<uint8_t>& bytes) {
   if (hasPngSignature(bytes.data(), bytes.size())) return FrameFormat::Png;

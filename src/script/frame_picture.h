@@ -35,6 +35,10 @@ struct FramePicture {
   bool contentBounds(CropRect& bounds) const;
 };
 
+// The size a PCX or PNG file's first bytes (kFrameHeadBytes of them) give
+// in its header, without decoding it; false when they give none.
+bool frameSizeOf(const std::vector<uint8_t>& head, int32_t& width, int32_t& height);
+
 // Decodes a whole PCX or PNG file. Returns "" on success, otherwise why the
 // frame cannot be read ("neither PCX nor PNG", the PCX check's fault, or the
 // PNG conversion's reason).

@@ -7,9 +7,12 @@
 
 #include "common/file_identity.h"
 #include "common/format.h"
+#include "common/output_file.h"
 #include "image/pcx_kind.h"
 #include "script/frame_folder.h"
 #include "script/frame_settings.h"
+#include "settings/group_names.h"
+#include "settings/settings_lines.h"
 
 namespace celbind {
 
@@ -29,12 +32,11 @@ std::string folderName(const std::string& folder) {
 
 template <typename Settings>
 std::string readSettings(const std::string& fileName, Settings& settings,
-                         std::string (*read)(const std::string&, std::istream&, Settings&)) {
+                         std::string (*read)(const std::string&, const std::string&, Settings&)) {
   std::string text;
   const std::string fault = readSettingsFile(fileName, text);
   if (!fault.empty()) return fault;
-  std::istringstream in(text);
-  return read(fileName, in, settings);
+  return read(fileName, text, settings);
 }
 
 struct Numbering {
@@ -44,9 +46,9 @@ struct Numbering {
 
 std::string numberGroups(const NewScriptRequest& request, const std::vector<Frame>& frames,
                          Numbering& numbering) {
-  std::map<std::string, int16_t> given;
+  GroupNames given;
   if (!request.groupsFile.empty()) {
-    std::string fault = readSettings(request.groupsFile, given, readGroupSettings);
+    std::string fault = readGroupNamesFile(request.groupsFile, given);
     if (!fault.empty()) return fault;
   }
   for (const Frame& frame : frames) {
@@ -54,12 +56,12 @@ std::string numberGroups(const NewScriptRequest& request, const std::vector<Fram
     if (numbering.byAction.count(action) != 0) continue;
     int16_t group = static_cast<int16_t>(numbering.groups.size());
     if (!request.groupsFile.empty()) {
-      auto found = given.find(action);
-      if (found == given.end()) {
+      const GroupName* found = given.named(action);
+      if (found == nullptr) {
         return format("%s gives no group for the action \"%s\" of %s", request.groupsFile.c_str(),
                       action.c_str(), frame.path.c_str());
       }
-      group = found->second;
+      group = found->group;
     }
     numbering.byAction[action] = group;
     numbering.groups.emplace_back(action, group);
@@ -82,6 +84,34 @@ std::string refuseRepeats(const std::vector<Frame>& frames, const AnswerScript& 
                     frames[earlier.first->second].path.c_str(), frames[i].path.c_str(),
                     sprite.group, sprite.image);
     }
+  }
+  return "";
+}
+
+// A given axis in the frame's own numbers. A row that gives the size of
+// the image it is counted in was read from an archive: counted in a
+// cropped image (-c), it is moved by where the crop of the frame's drawn
+// pixels begins, the very crop the run makes, so that the run's crop
+// brings it back to what the row says. A size that is neither the frame's
+// nor its crop's cannot be applied as meant, and refuses the row.
+std::string frameAxis(const NewScriptRequest& request, const Frame& frame, const AxisSetting& axis,
+                      AxisPoint& point) {
+  const FrameShape& shape = frame.shape;
+  point = {axis.x, axis.y};
+  if (!axis.sized || (axis.width == shape.width && axis.height == shape.height)) return "";
+  const CropRect& crop = shape.bounds;
+  if (axis.width != crop.width() || axis.height != crop.height()) {
+    return format("%s:%lld: the axis is counted in an image of %d x %d, but %s is %d x %d and its drawn "
+                  "pixels %d x %d: the frame has changed since the archive was built, or the row is "
+                  "another sprite's",
+                  request.axesFile.c_str(), static_cast<long long>(axis.line), axis.width, axis.height,
+                  frame.path.c_str(), shape.width, shape.height, crop.width(), crop.height());
+  }
+  point = {axis.x + crop.left, axis.y + crop.top};
+  if (point.x > INT16_MAX || point.y > INT16_MAX) {
+    return format("%s:%lld: the axis %d,%d of the cropped image is %d,%d in %s, beyond 32767",
+                  request.axesFile.c_str(), static_cast<long long>(axis.line), axis.x, axis.y, point.x,
+                  point.y, frame.path.c_str());
   }
   return "";
 }
@@ -110,8 +140,13 @@ std::string placeAxes(const NewScriptRequest& request, const FrameFolder& folder
                     folder.frames[i].path.c_str(), static_cast<long long>(byNumbers->second.line));
     }
     const AxisSetting* axis = named ? &byName->second : numbered ? &byNumbers->second : nullptr;
-    sprite.axisX = axis != nullptr ? axis->x : still[i].x;
-    sprite.axisY = axis != nullptr ? axis->y : still[i].y;
+    AxisPoint point = still[i];
+    if (axis != nullptr) {
+      const std::string fault = frameAxis(request, folder.frames[i], *axis, point);
+      if (!fault.empty()) return fault;
+    }
+    sprite.axisX = point.x;
+    sprite.axisY = point.y;
     if (named) given.byName.erase(byName);
     if (numbered) given.byNumbers.erase(byNumbers);
   }
@@ -192,6 +227,43 @@ std::vector<std::string> unshownFrames(const std::vector<Frame>& frames) {
   return lines;
 }
 
+// The groups the script uses as a groups file, beside the frames or
+// wherever asked. An existing file is replaced only by the same bytes, so
+// names edited in it are never lost to a script made again; the groups
+// file the script was made with is the one it used, and stays as it is.
+std::string writeUsedGroups(const NewScriptRequest& request, const std::vector<Frame>& frames,
+                            const Numbering& numbering, std::vector<std::string>& warnings) {
+  const std::string& name = request.writeGroupsFile;
+  const FileIdentity target = identityOfName(name);
+  if (!request.groupsFile.empty() && target.sameFileAs(identityOfName(request.groupsFile))) return "";
+  for (const Frame& frame : frames) {
+    if (target.sameFileAs(frame.identity)) {
+      return format("--write-groups %s is the frame %s", name.c_str(), frame.path.c_str());
+    }
+  }
+  GroupNames used;
+  for (const auto& [action, group] : numbering.groups) {
+    if (groupNameReadsBack(action)) {
+      used.entries.push_back({action, group, 0});
+    } else {
+      warnings.push_back(format("the action \"%s\" (group %d) cannot be named in a groups file: left out of %s",
+                                action.c_str(), group, name.c_str()));
+    }
+  }
+  const std::string text = groupNamesText(used);
+  std::string existing;
+  const ExistingName there = existingName(name);
+  if (there == ExistingName::NotRegular || there == ExistingName::LinkToNotRegular) {
+    return name + " is not a regular file; it is never replaced";
+  }
+  if (there == ExistingName::Replaceable) {
+    if (readSettingsFile(name, existing).empty() && existing == text) return "";
+    return name + " exists and differs from the groups used; give it as --groups to keep its names, or remove it";
+  }
+  std::string error;
+  return writeOutput(name, std::vector<uint8_t>(text.begin(), text.end()), false, error) ? "" : error;
+}
+
 // A copy a file manager made beside a frame becomes an action of its own
 // (or a repeat of an image number): said, so that it is not built unseen.
 std::vector<std::string> copiedFrames(const std::vector<Frame>& frames) {
@@ -241,6 +313,10 @@ std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& scri
   warnings = unshownFrames(folder.frames);
   const std::vector<std::string> copies = copiedFrames(folder.frames);
   warnings.insert(warnings.end(), copies.begin(), copies.end());
+  if (!request.writeGroupsFile.empty()) {
+    fault = writeUsedGroups(request, folder.frames, numbering, warnings);
+    if (!fault.empty()) return fault;
+  }
   for (const std::string& warning : warnings) script.notes.push_back(warning);
   return "";
 }

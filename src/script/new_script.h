@@ -14,6 +14,7 @@ struct NewScriptRequest {
   std::string groupsFile;   // "" when group numbers go by first appearance
   std::string axesFile;     // "" when every axis follows the still-axis rule
   std::string archiveName;  // "" for the folder's name + ".kpx"
+  std::string writeGroupsFile;  // "" or where the groups used are written as a groups file
 };
 
 // The answer script for the frames in the request's folder. Returns "" or

@@ -9,7 +9,7 @@
 #include "archive/archive_reader.h"
 #include "common/error_words.h"
 #include "driver/run_fixture.h"
-#include "script/frame_name.h"
+#include "settings/frame_name.h"
 #include "common/natural_order.h"
 #include "script/script_command.h"
 #include "testing/pcx_codec.h"
@@ -160,11 +160,21 @@ TEST_F(NewScriptTest, RefusalsPrintOneLineAndNoScript) {
        {"new", "--groups", "g.txt", "f"}, "g.txt gives no group for the action \"run\" of f/run1.pcx"},
       {"an axes line", {{"f/walk1.pcx", ""}, {"a.csv", "walk1.pcx,4,5\r\nwalk1.pcx,4\r\n"}},
        {"new", "--axes", "a.csv", "f"},
-       "a.csv:2: not name,x,y nor group,image,x,y with numbers from -32768 to 32767: walk1.pcx,4"},
+       "a.csv:2: not name,x,y nor group,image,x,y[,width,height] with numbers from -32768 to 32767 (a width and "
+       "height from 1 to 65535): walk1.pcx,4"},
       {"an axis for no frame", {{"f/walk1.pcx", ""}, {"a.csv", "\nwalk9.pcx,4,5\n"}},
        {"new", "--axes", "a.csv", "f"}, "a.csv:2: no frame walk9.pcx in f"},
       {"a settings file missing", {{"f/walk1.pcx", ""}}, {"new", "--axes", "none.csv", "f"},
        "cannot read none.csv: " + errorWords(ENOENT)},
+      {"an axis counted in an image that is neither the frame nor its crop",
+       {{"f/walk1.pcx", ""}, {"a.csv", "group,image,x,y,width,height\n0,1,4,5,6,41\n"}},
+       {"new", "--axes", "a.csv", "f"},
+       "a.csv:2: the axis is counted in an image of 6 x 41, but f/walk1.pcx is 40 x 48 and its drawn pixels "
+       "6 x 40: the frame has changed since the archive was built, or the row is another sprite's"},
+      {"a cropped image's axis beyond 16 bits in the frame",
+       {{"f/walk1.pcx", ""}, {"a.csv", "0,1,32767,5,6,40\n"}},
+       {"new", "--axes", "a.csv", "f"},
+       "a.csv:1: the axis 32767,5 of the cropped image is 32784,13 in f/walk1.pcx, beyond 32767"},
   };
   for (const RefusalCase& refusal : cases) {
     SCOPED_TRACE(refusal.what);
@@ -179,6 +189,24 @@ TEST_F(NewScriptTest, RefusalsPrintOneLineAndNoScript) {
     EXPECT_EQ(script_, "");
     EXPECT_EQ(complaint_, std::string("celbind-script: ") + refusal.complaint + "\n");
   }
+}
+
+// The rows celbind-inspect axes prints give the size of the image each
+// axis is counted in: a cropped one's (its frame's drawn pixels, here 6 x
+// 40 from 17,8) is moved into the frame; the frame's own size, or none,
+// is taken as it is.
+TEST_F(NewScriptTest, AxesCountedInACroppedImageBecomeTheFramesOwn) {
+  std::filesystem::create_directory("f");
+  for (const char* name : {"f/walk1.pcx", "f/walk2.pcx", "f/walk3.pcx"}) {
+    putFile(name, fixture::encodePcx(walkFrame(40, 0, 0, 47)));
+  }
+  const std::string table = "group,image,x,y,width,height\n0,1,3,39,6,40\n0,2,3,39,40,48\n0,3,-3,-9,,\n";
+  putFile("a.csv", std::vector<uint8_t>(table.begin(), table.end()));
+  script({"new", "--axes", "a.csv", "f"});
+  ASSERT_EQ(scriptStatus_, 0) << complaint_;
+  EXPECT_NE(script_.find("f/walk1.pcx\n0\n1\n20\n47\n"), std::string::npos) << script_;
+  EXPECT_NE(script_.find("f/walk2.pcx\n0\n2\n3\n39\n"), std::string::npos) << script_;
+  EXPECT_NE(script_.find("f/walk3.pcx\n0\n3\n-3\n-9\n"), std::string::npos) << script_;
 }
 
 TEST(NaturalOrderTest, DigitRunsCompareByValue) {

@@ -23,7 +23,8 @@ namespace celbind {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: celbind-script new [--shared] [--groups FILE] [--axes FILE] [--archive NAME] FOLDER\n"
+    "usage: celbind-script new [--shared] [--groups FILE] [--write-groups FILE] [--axes FILE] [--archive NAME]\n"
+    "                          FOLDER\n"
     "       celbind-script check [-c] [-f] [-p] ANSWERS\n"
     "       celbind-script unify [--colours N [--dither]] [--palette FILE] [--key \"#RRGGBB\"]\n"
     "                            [--alpha-threshold N] [--matte \"#RRGGBB\"] [--force] FOLDER|FRAME... OUTDIR\n"
@@ -45,6 +46,7 @@ int newScript(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
   request.groupsFile = parsed.value("--groups");
   request.axesFile = parsed.value("--axes");
   request.archiveName = parsed.value("--archive");
+  request.writeGroupsFile = parsed.value("--write-groups");
   AnswerScript script;
   std::vector<std::string> warnings;
   const std::string fault = makeAnswerScript(request, script, warnings);
@@ -79,12 +81,12 @@ int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   UnifyRequest request;
   request.sources.assign(parsed.operands.begin(), parsed.operands.end() - 1);
   request.outFolder = parsed.operands.back();
-  request.paletteFile = parsed.value("--palette");
-  request.key = parsed.value("--key");
-  request.alphaThreshold = parsed.value("--alpha-threshold");
-  request.colours = parsed.value("--colours");
+  request.paletteFile = parsed.given("--palette");
+  request.key = parsed.given("--key");
+  request.alphaThreshold = parsed.given("--alpha-threshold");
+  request.colours = parsed.given("--colours");
   request.dither = parsed.has("--dither");
-  request.matte = parsed.value("--matte");
+  request.matte = parsed.given("--matte");
   request.force = parsed.has("--force");
   std::string done;
   const std::vector<std::string> refusals = unifyFrames(request, done);
@@ -97,9 +99,9 @@ int slice(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   SliceRequest request;
   request.sheet = parsed.operands[0];
   request.outFolder = parsed.operands[1];
-  request.dataFile = parsed.value("--data");
-  request.grid = parsed.value("--grid");
-  request.count = parsed.value("--count");
+  request.dataFile = parsed.given("--data");
+  request.grid = parsed.given("--grid");
+  request.count = parsed.given("--count");
   request.force = parsed.has("--force");
   std::string done;
   const std::vector<std::string> refusals = sliceSheet(request, done);
@@ -114,7 +116,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {{"new", {{"--shared"}, {"--groups", true}, {"--axes", true}, {"--archive", true}}, 1},
+    {{"new", {{"--shared"}, {"--groups", true}, {"--write-groups", true}, {"--axes", true}, {"--archive", true}}, 1},
      newScript},
     {{"check", {{"-c"}, {"-f"}, {"-p"}}, 1}, check},
     {{"unify",

@@ -32,10 +32,12 @@ export async function launchChromium() {
   return browser;
 }
 
-// Opens `file` (a path, with `hash` after it) and waits for the page to say it is ready.
-// `troubles` collects whatever a sound page never shows.
-export async function openPage(browser, file, { width = 1400, height = 900, hash = '' } = {}) {
+// Opens `file` (a path, with `hash` after it) and waits for the page to say it is ready
+// (unless `ready` is false). `troubles` collects whatever a sound page never shows.
+// `beforeScripts`, when given, runs in the page before its own scripts.
+export async function openPage(browser, file, { width = 1400, height = 900, hash = '', ready = true, beforeScripts = null } = {}) {
   const page = await browser.newPage();
+  if (beforeScripts) await page.addInitScript(beforeScripts);
   await page.setViewportSize({ width, height });
   const url = pathToFileURL(file).href;
   const troubles = [];
@@ -47,7 +49,7 @@ export async function openPage(browser, file, { width = 1400, height = 900, hash
     if (request.url().split('#')[0] !== url) troubles.push('request: ' + request.url());
   });
   await page.goto(url + hash);
-  await page.waitForSelector('body[data-ready=yes]');
+  if (ready) await page.waitForSelector('body[data-ready=yes]');
   return { page, troubles };
 }
 

@@ -72,15 +72,21 @@ function makeExample(dir) {
 }
 
 // What each sprite must look like, from extract --png: a digest of its
-// RGBA, or 'problem' where extract found no 8-bit image that decodes.
+// RGBA, or 'problem' where extract found no 8-bit image that decodes. A
+// link shows its target's, the target as celbind-inspect list reads it (a
+// rule the page's reader got wrong would otherwise go unseen).
 function expectedPixels(archivePath) {
   const out = archivePath + '.extracted';
   execFileSync(bin('celbind-inspect'), ['extract', '--force', '--png', archivePath, out], { stdio: 'ignore' });
-  const archive = reading.readArchive(readFileSync(archivePath));
+  const rows = execFileSync(bin('celbind-inspect'), ['list', '--csv', archivePath], { encoding: 'latin1' }).trim().split('\n');
+  const column = (name) => rows[0].split(',').indexOf(name);
+  const sprites = rows.slice(1).map((row) => row.split(',')).map((f) => ({
+    number: Number(f[column('sprite')]), linked: f[column('linked')] === '1', linkIndex: Number(f[column('linkIndex')]),
+  }));
   const expected = [];
-  for (const s of archive.sprites) {
+  for (const s of sprites) {
     const name = join(out, `sprite-${String(s.number).padStart(4, '0')}`);
-    if (s.number > 0 && s.dataLength === 0) {
+    if (s.linked) {
       expected.push(expected[s.linkIndex]);
     } else if (existsSync(name + '.png')) {
       const p = pngRgba(readFileSync(name + '.png'));

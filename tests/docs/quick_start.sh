@@ -6,7 +6,8 @@
 # Then checks what they printed and left: no command failed or wrote on
 # standard error, the frames came out on one palette, the answers check
 # clean, the archive is sound with every frame in a shared palette, and the
-# viewer page holds that archive byte for byte.
+# viewer page holds that archive byte for byte, and the groups file that
+# names its actions.
 #
 #   bash tests/docs/quick_start.sh BUILD_DIR
 #
@@ -134,6 +135,14 @@ if find celbind-inspect view; then
     node -e 'process.stdout.write(require("zlib").inflateSync(require("fs").readFileSync(0)))' 2>/dev/null |
     cmp -s - "$archive" ||
     fault "$page does not hold $archive"
+  # --groups FILE: the page carries the groups file new wrote, byte for byte.
+  for i in "${!word[@]}"; do
+    [ "${word[$i]}" = --groups ] || continue
+    groups=${word[$((i + 1))]}
+    grep -q "^walk [0-9]" "$groups" 2>/dev/null || fault "$groups does not name the walk"
+    { tr -d '\n' <"$page"; } 2>/dev/null | sed -n 's/.*id="groups-data"[^>]*>\([^<]*\)<\/script>.*/\1/p' |
+      base64 -d 2>/dev/null | cmp -s - "$groups" || fault "$page does not hold $groups"
+  done
 fi
 
 if [ $faults -gt 0 ]; then

@@ -39,12 +39,35 @@ celbind-script unify --palette red.txt few out-few 2>&1
 echo "status $?"
 written out-few
 
+echo "== two folders' groups and timing files: merged, what they disagree on refused by its line"
+mkdir left right
+celbind-mkpcx left/walk1.pcx 4x4 >/dev/null
+celbind-mkpcx right/run1.pcx 4x4 --seed 2 >/dev/null
+printf 'walk 0\nrun 1\n' >left/groups.txt
+printf 'run 1\njump 2\n' >right/groups.txt
+printf 'walk1.pcx,80\nrun,*,50\n' >left/timing.csv
+printf 'run1.pcx,70\nrun,*,50\n' >right/timing.csv
+celbind-script unify left right out-both 2>&1
+echo "status $?"
+cat out-both/groups.txt out-both/timing.csv
+printf 'walk 0\nrun 3\n' >right/groups.txt
+printf 'run,*,60,reverse\n' >right/timing.csv
+celbind-script unify left right out-disagree 2>&1
+echo "status $?"
+printf 'walk 0\nrun ten\n' >left/groups.txt
+celbind-script unify left out-disagree 2>&1
+echo "status $?"
+written out-disagree
+
 echo "== option values"
 celbind-script unify --key red --alpha-threshold 0 few out-few 2>&1
 echo "status $?"
 celbind-script unify --key "'#FF00FF'" few out-few 2>&1
 echo "status $?"
 celbind-script unify --alpha-threshold 256 few out-few 2>&1
+echo "status $?"
+# An empty value is no value: refused as any other the option cannot take.
+celbind-script unify --palette '' --key '' --alpha-threshold '' --colours '' --matte '' few out-few 2>&1
 rc=$?
 echo "status $rc"
 written out-few

@@ -1,8 +1,9 @@
 # celbind-inspect axes: every sprite's axis as group,image,x,y rows, and
 # axes --set: a copy with the rows' axes, differing from the archive only
 # in those subheaders' axis fields (bytes 8 to 11); the round trip through
-# the printed table; refusals with the row's line; hostile tables; the
-# shared output checks.
+# the printed table; refusals with the row's line (among them a row
+# counted in an image of another size than the sprite's); hostile tables;
+# the shared output checks.
 celbind-mkpcx a.pcx 8x6 --seed 2 >/dev/null
 celbind-mkpcx b.pcx 5x4 --seed 3 >/dev/null
 celbind -s <<'ANSWERS' >/dev/null
@@ -56,7 +57,9 @@ printf '3,0,32768,1\n' > wide.csv
 printf '3,0,1\n' > short.csv
 printf '3,0,1,1\n3,1,,1\n' > empty.csv
 printf '3,0,0x10,1\n' > hex.csv
-for table in none shared twice huge wide short empty hex; do
+printf 'group,image,x,y,width,height\n3,1,1,1,5,4\n3,0,1,1,6,8\n' > size.csv
+printf '3,0,1,1,8,\n' > side.csv
+for table in none shared twice huge wide short empty hex size side; do
   celbind-inspect axes --set $table.csv out.kpx $table.kpx 2>&1
   echo "exit $?"
   exists $table.kpx

@@ -1,5 +1,5 @@
-#ifndef CELBIND_SCRIPT_FRAME_NAME_H_
-#define CELBIND_SCRIPT_FRAME_NAME_H_
+#ifndef CELBIND_SETTINGS_FRAME_NAME_H_
+#define CELBIND_SETTINGS_FRAME_NAME_H_
 
 #include <cstdint>
 #include <string>
@@ -27,4 +27,4 @@ std::string copiedFrom(const std::string& fileName);
 
 }  // namespace celbind
 
-#endif  // CELBIND_SCRIPT_FRAME_NAME_H_
+#endif  // CELBIND_SETTINGS_FRAME_NAME_H_

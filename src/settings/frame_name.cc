@@ -1,4 +1,4 @@
-#include "script/frame_name.h"
+#include "settings/frame_name.h"
 
 #include <cctype>
 #include <cstring>
