@@ -58,6 +58,10 @@ constexpr double kLeastMeanSquare = 255.0 * 255.0 * 1e-6;
 constexpr int kBestSpeed = 1;
 constexpr int kQuickSpeed = 10;
 
+// What the average frame may lose, in dB, for each dB a palette gains on
+// the worst frame over the first palette.
+constexpr double kAverageForWorst = 0.1;
+
 }  // namespace
 
 ColourReduction::ColourReduction(const ReductionSettings& settings)
@@ -71,10 +75,12 @@ std::string ColourReduction::choose(const std::array<bool, 256>& taken, const st
   for (int index = 1; index < 256; ++index) {
     if (taken[static_cast<size_t>(index)]) fixed_.push_back(colourAt(palette, index));
   }
+  set_.finish();
   mapped_.clear();
   for (size_t f = 0; f < set_.frames(); ++f) {
     if ((f >= keep.size() || !keep[f]) && set_.opaquePixels(f) > 0) mapped_.push_back(f);
   }
+  if (ready) ready(0);
   // Which frames are hard to serve, from a quick palette.
   Palette quick;
   choosePalette(kQuickSpeed, std::vector<double>(mapped_.size(), 1.0), 0, quick);
@@ -87,22 +93,29 @@ std::string ColourReduction::choose(const std::array<bool, 256>& taken, const st
     weights[2].push_back(error / static_cast<double>(set_.opaquePixels(mapped_[k])));
   }
   {
+    // The first on this thread, the others beside it.
     std::array<std::future<void>, kPaletteChoices> running;
-    for (size_t c = 0; c < running.size(); ++c) {
+    for (size_t c = 1; c < running.size(); ++c) {
       running[c] = std::async(std::launch::async, [this, &weights, c] {
         choosePalette(kBestSpeed, weights[c], kRefineSteps, choices_[c]);
       });
     }
-    for (size_t c = 0; c < running.size(); ++c) {
+    choosePalette(kBestSpeed, weights[0], kRefineSteps, choices_[0]);
+    if (ready) ready(1);
+    for (size_t c = 1; c < running.size(); ++c) {
       running[c].get();
       if (ready) ready(static_cast<int>(c) + 1);
     }
   }
+  for (const Palette& choice : choices_) {
+    if (!choice.fault.empty()) return choice.fault;
+  }
   choice_ = 0;
-  for (size_t c = 0; c < choices_.size(); ++c) {
-    if (!choices_[c].fault.empty()) return choices_[c].fault;
+  const PaletteFit& first = choices_[0].fit;
+  for (size_t c = 1; c < choices_.size(); ++c) {
     const PaletteFit& fit = choices_[c].fit;
-    if (fit.mean >= choices_[0].unrefined.mean && fit.worst > choices_[static_cast<size_t>(choice_)].fit.worst) {
+    const double allowed = kAverageForWorst * (fit.worst - first.worst);
+    if (fit.mean >= first.mean - allowed && fit.worst > choices_[static_cast<size_t>(choice_)].fit.worst) {
       choice_ = static_cast<int>(c);
     }
   }
@@ -147,25 +160,25 @@ void ColourReduction::placeChosen(std::vector<uint32_t> chosen, const std::array
 void ColourReduction::choosePalette(int speed, const std::vector<double>& frameWeights, int refineSteps,
                                     Palette& palette) const {
   const std::vector<uint32_t>& colours = set_.colours();
-  std::vector<WeightedColour> histogram(colours.size());
-  for (size_t c = 0; c < colours.size(); ++c) histogram[c].colour = colours[c];
+  std::vector<double> sums(colours.size());
   for (size_t k = 0; k < mapped_.size(); ++k) {
     for (const SetColours::Count* count = set_.begin(mapped_[k]); count != set_.end(mapped_[k]); ++count) {
-      histogram[count->colour].weight += frameWeights[k] * static_cast<double>(count->pixels);
+      sums[count->colour] += frameWeights[k] * static_cast<double>(count->pixels);
     }
   }
+  std::vector<WeightedColour> histogram(colours.size());
+  for (size_t c = 0; c < colours.size(); ++c) histogram[c] = WeightedColour{colours[c], static_cast<float>(sums[c])};
+  sums = {};
   ColourQuantizer quantizer(QuantizerSettings{settings_.colours, false, speed});
   std::vector<uint32_t> picked;
-  palette.fault = quantizer.choose(histogram, fixed_, picked);
+  palette.fault = quantizer.choose(std::move(histogram), fixed_, picked);
   if (!palette.fault.empty()) return;
-  histogram = {};
   palette.entries = fixed_;
   palette.entries.insert(palette.entries.end(), picked.begin(), picked.end());
   std::vector<uint8_t> nearest;
   for (int step = 0;; ++step) {
     palette.fault = measure(quantizer, palette, nearest);
     if (!palette.fault.empty()) return;
-    if (step == 0) palette.unrefined = palette.fit;
     if (step == refineSteps || !refine(nearest, palette)) return;
   }
 }

@@ -12,10 +12,12 @@
 // first palette serves its frame; every frame the same, by the same error.
 // Each is then refined on the whole set's mapping (its chosen colours moved
 // to the mean of the colours mapped onto them, every frame counted the
-// same) and judged by each frame's error. The first is kept unless another
-// is on average no worse than the quantizer's own first palette and does
-// better by its worst frame. The three are chosen at once, on threads of
-// their own; each gives the same palette whatever runs beside it.
+// same, kRefineSteps times at most) and judged by each frame's error. The
+// first is kept unless another does better by the worst frame and loses
+// the average frame no more than a tenth of a dB for each dB it gains
+// there (of two such, the better by the worst frame). The three are chosen
+// at once, on threads of their own; each gives the same palette whatever
+// runs beside it.
 
 #include <array>
 #include <cstdint>
@@ -59,8 +61,8 @@ class ColourReduction {
   // `palette` holds there (their number at most settings.colours), the
   // colours chosen beside them go to the free indices from 1 up, darkest
   // first. `colours` is then the number of entries the frames may use.
-  // `ready` is told of each of the kPaletteChoices palettes as it is
-  // ready (1, 2, ...). Returns "" or why no palette could be chosen.
+  // `ready` is told how many of the kPaletteChoices palettes are ready:
+  // 0 as it starts, then 1, 2, ... Returns "" or why no palette could be chosen.
   std::string choose(const std::array<bool, 256>& taken, const std::vector<bool>& keep, PaletteBytes& palette,
                      int32_t& colours, const std::function<void(int)>& ready = {});
 
@@ -78,7 +80,6 @@ class ColourReduction {
   struct Palette {
     std::vector<uint32_t> entries;  // the fixed colours, then the chosen
     PaletteFit fit;
-    PaletteFit unrefined;             // as the quantizer chose it
     std::vector<double> meanSquares;  // per frame mapped, over its channels
     std::string fault;
   };

@@ -29,4 +29,9 @@ void SetColours::addFrame(const FrameColours& frame) {
   opaque_.push_back(opaque);
 }
 
+void SetColours::finish() {
+  places_ = {};
+  pending_ = {};
+}
+
 }  // namespace celbind

@@ -24,6 +24,8 @@ class SetColours {
 
   // The frame's opaque pixels counted as the next frame (0, 1, ...).
   void addFrame(const FrameColours& frame);
+  // No frame comes after: what only counting needs is let go.
+  void finish();
 
   size_t frames() const { return starts_.size(); }
   // Every colour (0xRRGGBB), in the order the frames first show them.

@@ -7,6 +7,7 @@
 #include "artin/carried_settings.h"
 #include "artin/colour_reduction.h"
 #include "artin/frame_colours.h"
+#include "artin/reduction_report.h"
 #include "artin/staged_output.h"
 #include "artin/unified_palette.h"
 #include "common/command_line.h"
@@ -36,6 +37,8 @@ struct Unification {
   bool hasGiven = false;
   int reduceTo = 0;  // --colours, 0 without
   std::unique_ptr<ColourReduction> reduction;
+  std::function<void(size_t, size_t)> reading;  // the request's progress hooks
+  std::function<void(int, int)> choosing;
   std::vector<std::string> frames;   // paths in natural order
   std::vector<std::string> outputs;  // the file each is written as
   std::string axes;                  // the sources' axes files, renamed; "" when none
@@ -237,9 +240,11 @@ constexpr char kSoftEdgesLine[] =
 
 void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
   bool soft = false;
-  for (const std::string& path : work.frames) {
+  for (size_t f = 0; f < work.frames.size(); ++f) {
+    const std::string& path = work.frames[f];
     FrameColours frame;
     const std::string fault = readFrame(path, work.rule, frame);
+    if (work.reading) work.reading(f + 1, work.frames.size());
     if (!fault.empty()) {
       soft = soft || fault.find(kPartlyTransparentWords) != std::string::npos;
       work.refusals.push_back(fault);
@@ -268,7 +273,10 @@ std::vector<std::string> reducePalette(const std::vector<FrameSummary>& summarie
   std::array<bool, 256> taken{};
   keptEntries(summaries, work.hasGiven ? &work.given : nullptr, work.reduceTo, choice.palette, taken,
               choice.keepsIndices);
-  const std::string fault = work.reduction->choose(taken, choice.keepsIndices, choice.palette, choice.colours);
+  const auto ready = [&work](int palettes) {
+    if (work.choosing) work.choosing(palettes, kPaletteChoices);
+  };
+  const std::string fault = work.reduction->choose(taken, choice.keepsIndices, choice.palette, choice.colours, ready);
   if (!fault.empty()) return {fault};
   return {};
 }
@@ -358,28 +366,6 @@ std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palet
   return "";
 }
 
-struct FrameError {
-  std::string path;
-  double psnr = kExactFrame;
-};
-
-// What a reduction did: the colours before and after, and how far each
-// frame is from its own colours, the worst first.
-std::string reductionReport(const ColourCount& all, const PaletteChoice& choice, bool dither,
-                            std::vector<FrameError> errors) {
-  std::stable_sort(errors.begin(), errors.end(),
-                   [](const FrameError& a, const FrameError& b) { return a.psnr < b.psnr; });
-  std::string report = format("%lld colours in all, %d on the palette (reduced, %s)\n",
-                              static_cast<long long>(all.count()), choice.colours,
-                              dither ? "dithered" : "no dithering");
-  report += "each frame's error, worst first (PSNR of its opaque pixels):\n";
-  for (const FrameError& error : errors) {
-    report += error.psnr >= kExactFrame ? "  exact    " : format("  %4.1f dB  ", error.psnr);
-    report += error.path + "\n";
-  }
-  return report;
-}
-
 // Every file written aside, then all put in place; "" or the one fault,
 // OUTDIR then as it was.
 std::string writeAll(const UnifyRequest& request, Unification& work, const PaletteChoice& choice, bool reduced,
@@ -415,6 +401,8 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
 
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done) {
   Unification work;
+  work.reading = request.reading;
+  work.choosing = request.choosing;
   readOptions(request, work);
   if (request.paletteFile) readGivenPalette(*request.paletteFile, work);
   collectFrames(request.sources, work);
@@ -440,7 +428,7 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   if (!fault.empty()) return {fault};
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();
-  done = reduced ? reductionReport(all, choice, request.dither, errors) : "";
+  done = reduced ? reductionReport(all.count(), choice.colours, request.dither, errors) : "";
   done += format("%zu frame%s on one palette of %d colour%s in %s (%zu kept %s indices)", frames,
                 frames == 1 ? "" : "s", choice.colours, choice.colours == 1 ? "" : "s", request.outFolder.c_str(),
                 kept, kept == 1 ? "its" : "their");

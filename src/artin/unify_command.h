@@ -30,6 +30,10 @@ struct UnifyRequest {
   // Told after each frame is written aside, for a caller that shows
   // progress: how many are written, of how many.
   std::function<void(size_t written, size_t frames)> progress;
+  // The same after each frame is read for its colours, and, when they are
+  // reduced, as each palette the reduction weighs is ready.
+  std::function<void(size_t read, size_t frames)> reading;
+  std::function<void(int ready, int palettes)> choosing;
 };
 
 // The alpha from which a pixel is opaque when --colours is given without

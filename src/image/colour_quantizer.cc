@@ -56,7 +56,7 @@ constexpr int kMappingSpeed = 10;
 // weights are brought into whole counts below that, the smallest kept.
 std::vector<liq_histogram_entry> countsOf(const std::vector<WeightedColour>& colours) {
   double heaviest = 0;
-  for (const WeightedColour& colour : colours) heaviest = std::max(heaviest, colour.weight);
+  for (const WeightedColour& colour : colours) heaviest = std::max(heaviest, double{colour.weight});
   const double n = static_cast<double>(colours.size());
   const double ceiling = std::min(12.0 * n * n, 2147483647.0);
   const double scale = heaviest > 0 ? ceiling / heaviest : 0;
@@ -64,7 +64,7 @@ std::vector<liq_histogram_entry> countsOf(const std::vector<WeightedColour>& col
   entries.reserve(colours.size());
   for (const WeightedColour& colour : colours) {
     if (!(colour.weight > 0)) continue;
-    const double count = std::max(1.0, std::floor(colour.weight * scale));
+    const double count = std::max(1.0, std::floor(double{colour.weight} * scale));
     entries.push_back({liqColour(colour.colour), static_cast<unsigned int>(count)});
   }
   return entries;
@@ -104,12 +104,13 @@ ColourQuantizer::ColourQuantizer(const QuantizerSettings& settings)
 
 ColourQuantizer::~ColourQuantizer() = default;
 
-std::string ColourQuantizer::choose(const std::vector<WeightedColour>& colours, const std::vector<uint32_t>& fixed,
+std::string ColourQuantizer::choose(std::vector<WeightedColour> colours, const std::vector<uint32_t>& fixed,
                                     std::vector<uint32_t>& chosen) const {
   OneThread one;
   chosen.clear();
   const int most = std::clamp(settings_.colours, 1, 255);
   const std::vector<liq_histogram_entry> entries = countsOf(colours);
+  colours = {};  // the library holds them again
   // Nothing to choose: every colour is fixed, or no colour needs one.
   if (entries.empty() || static_cast<int>(fixed.size()) >= most) return "";
   Attributes choosing;
@@ -161,23 +162,33 @@ std::string ColourQuantizer::map(const uint8_t* rgba, int32_t width, int32_t hei
 }
 
 std::string ColourQuantizer::nearestEntries(const std::vector<uint32_t>& colours, std::vector<uint8_t>& entries) {
-  // The colours as one picture of rows of kRow pixels, the last row's rest
-  // transparent.
+  // The colours as pictures of rows of kRow pixels, kRows rows at a time
+  // (the library holds each picture again in its own form), the last
+  // row's rest transparent.
   constexpr size_t kRow = 1024;
-  const size_t rows = (colours.size() + kRow - 1) / kRow;
-  const size_t width = std::min(colours.size(), kRow);
-  std::vector<uint8_t> rgba(rows * width * 4);
-  for (size_t i = 0; i < colours.size(); ++i) {
-    rgba[4 * i] = static_cast<uint8_t>(colours[i] >> 16);
-    rgba[4 * i + 1] = static_cast<uint8_t>(colours[i] >> 8);
-    rgba[4 * i + 2] = static_cast<uint8_t>(colours[i]);
-    rgba[4 * i + 3] = 255;
-  }
-  entries.clear();
-  if (colours.empty()) return "";
-  const std::string fault = mapWith(0.0f, rgba.data(), static_cast<int32_t>(width), static_cast<int32_t>(rows), entries);
+  constexpr size_t kRows = 64;
   entries.resize(colours.size());
-  return fault;
+  std::vector<uint8_t> rgba;
+  std::vector<uint8_t> mapped;
+  for (size_t first = 0; first < colours.size(); first += kRow * kRows) {
+    const size_t count = std::min(colours.size() - first, kRow * kRows);
+    const size_t width = std::min(count, kRow);
+    const size_t rows = (count + kRow - 1) / kRow;
+    rgba.assign(rows * width * 4, 0);
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t colour = colours[first + i];
+      rgba[4 * i] = static_cast<uint8_t>(colour >> 16);
+      rgba[4 * i + 1] = static_cast<uint8_t>(colour >> 8);
+      rgba[4 * i + 2] = static_cast<uint8_t>(colour);
+      rgba[4 * i + 3] = 255;
+    }
+    const std::string fault =
+        mapWith(0.0f, rgba.data(), static_cast<int32_t>(width), static_cast<int32_t>(rows), mapped);
+    if (!fault.empty()) return fault;
+    std::copy(mapped.begin(), mapped.begin() + static_cast<ptrdiff_t>(count),
+              entries.begin() + static_cast<ptrdiff_t>(first));
+  }
+  return "";
 }
 
 std::string ColourQuantizer::mapWith(float dither, const uint8_t* rgba, int32_t width, int32_t height,

@@ -28,7 +28,7 @@ struct QuantizerSettings {
 // weights' ratios matter.
 struct WeightedColour {
   uint32_t colour = 0;
-  double weight = 0;
+  float weight = 0;
 };
 
 // Pictures are r, g, b, a bytes, row by row, with alpha 0 or 255 only.
@@ -44,7 +44,7 @@ class ColourQuantizer {
   // settings.colours less their number chosen beside them (`chosen`,
   // 0xRRGGBB, in no meaningful order). Returns "" or why the library
   // could not.
-  std::string choose(const std::vector<WeightedColour>& colours, const std::vector<uint32_t>& fixed,
+  std::string choose(std::vector<WeightedColour> colours, const std::vector<uint32_t>& fixed,
                      std::vector<uint32_t>& chosen) const;
 
   // Sets the palette the pictures are mapped onto: entry e is
