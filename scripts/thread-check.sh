@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The work done ahead on a second thread, under ThreadSanitizer: builds the
-# unit tests in build-tsan/ and runs those that crop and convert PNG, two
-# copies at once so that both cores are busy and the threads meet at other
-# moments in each repeat. Any report of a data race fails the run.
+# unit tests in build-tsan/ and runs those that crop and convert PNG, and
+# those of the colour reduction (its palettes chosen on threads of their
+# own, each calling the quantization library), two copies at once so that
+# both cores are busy and the threads meet at other moments in each
+# repeat. Any report of a data race fails the run.
 #
 #   bash scripts/thread-check.sh [REPEATS]      (10 by default)
 set -euo pipefail
@@ -13,7 +15,7 @@ build=$root/build-tsan
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCELBIND_THREAD_SANITIZER=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target celbind_unit_tests
 
-tests='WorkAhead*:AnswersAhead*:CropRun*:AutoCrop*:PngRun*'
+tests='WorkAhead*:AnswersAhead*:CropRun*:AutoCrop*:PngRun*:ColourReduction*:ColourQuantizer*'
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 run_copy() {
   "$build/src/celbind_unit_tests" --gtest_filter="$tests" --gtest_repeat="$repeats" \
@@ -31,4 +33,4 @@ if [ $status -ne 0 ]; then
   echo "thread check failed"
   exit 1
 fi
-echo "thread check: the crop, PNG and work-ahead tests passed $repeats times in two copies at once, no data race reported"
+echo "thread check: the crop, PNG, work-ahead and colour reduction tests passed $repeats times in two copies at once, no data race reported"

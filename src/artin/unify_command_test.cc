@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/format.h"
 #include "testing/pcx_codec.h"
 #include "testing/png_fixture.h"
 
@@ -208,6 +209,25 @@ TEST_F(UnifyCommandTest, UnusedEntriesOfASharedPaletteKeepTheirColours) {
   ASSERT_TRUE(fixture::decodePcx(fixture::readFile(path("out/b.pcx")), &out));
   EXPECT_EQ(std::vector<uint8_t>(out.palette.begin() + 3, out.palette.end()),
             std::vector<uint8_t>(image.palette.begin() + 3, image.palette.end()));
+}
+
+// A caller that shows progress is told of each stage as it goes: each
+// frame read, each palette a reduction weighs, each frame written.
+TEST_F(UnifyCommandTest, EachStageTellsHowFarItHasGot) {
+  for (const auto& [name, colour] : {std::pair{"a", 0x102030}, std::pair{"b", 0x405060}, std::pair{"c", 0x708090}}) {
+    ASSERT_TRUE(fixture::writeFile(path("art/") + name + ".pcx", frame(2, colour)));
+  }
+  UnifyRequest request;
+  request.sources = {path("art")};
+  request.outFolder = path("out");
+  request.colours = "2";
+  std::vector<std::string> told;
+  request.reading = [&](size_t read, size_t frames) { told.push_back(format("read %zu/%zu", read, frames)); };
+  request.choosing = [&](int ready, int palettes) { told.push_back(format("palette %d/%d", ready, palettes)); };
+  request.progress = [&](size_t written, size_t frames) { told.push_back(format("wrote %zu/%zu", written, frames)); };
+  ASSERT_EQ(unify(request), std::vector<std::string>{});
+  EXPECT_EQ(told, (std::vector<std::string>{"read 1/3", "read 2/3", "read 3/3", "palette 0/3", "palette 1/3",
+                                            "palette 2/3", "palette 3/3", "wrote 1/3", "wrote 2/3", "wrote 3/3"}));
 }
 
 }  // namespace
