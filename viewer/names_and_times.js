@@ -75,6 +75,12 @@
     if (error) viewer.say(error);
     else viewer.say((name ? 'group ' + sprite.group + ' is named ' + name : 'group ' + sprite.group + ' has no name') +
       '; save the groups file to keep it', 'note');
+    edited();
+  }
+
+  // For the page celbind-studio serves, which writes the files into the folder.
+  function edited() {
+    document.dispatchEvent(new Event('celbind:settings-edited'));
   }
 
   // The timing file, made when there was none; null while its rows cannot
@@ -103,6 +109,7 @@
     viewer.resolveTiming();
     showTime();
     viewer.say('image ' + sprite.image + ' shows for ' + value + ' ms; save the timing file to keep it', 'note');
+    edited();
   }
 
   function setDirection(direction) {
@@ -122,6 +129,7 @@
       timing.rows.push({ kind: 'group', frame: '', action: groupField(sprite.group), group: sprite.group, image: 0, ms: 0, direction: value, line: 0 });
     }
     viewer.settingsChanged();
+    edited();
   }
 
   function onKey(event) {

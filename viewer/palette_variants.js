@@ -42,6 +42,14 @@
   function add(name, palette) {
     variants.push({ name: uniqueName(name), palette: Uint8Array.from(palette) });
     choose(variants.length - 1);
+    changed();
+  }
+
+  // For the page celbind-studio serves, which writes each variant into the
+  // folder as it changes.
+  function changed() {
+    const variant = variants[chosen];
+    if (variant) document.dispatchEvent(new CustomEvent('celbind:variant-changed', { detail: { ...variant } }));
   }
 
   function choose(at) {
@@ -133,6 +141,7 @@
     viewer.say('');
     showIndex();
     viewer.redrawAll();
+    changed();
   }
 
   function fromFile(file) {
@@ -173,6 +182,7 @@
       const name = e.target.value.trim();
       variants[chosen].name = name && !variants.some((v, i) => i !== chosen && v.name === name) ? name : variants[chosen].name;
       choose(chosen);
+      changed();
     });
     $('variant-colour').addEventListener('input', (e) => setColour(e.target.value));
     $('variant-hex').addEventListener('change', (e) => setColour(e.target.value));

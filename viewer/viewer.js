@@ -197,15 +197,24 @@
   // archive carried in the page, still being inflated; the grid shows what
   // they hold until the whole archive follows, opened with `continuing`,
   // where the sprite shown (kept in the address) and the zoom stay.
-  function openArchive(bytes, name, { preview = false, continuing = false } = {}) {
+  // `keepDecoded(read, previous, cache)`, when given, names the decodings
+  // of the archive before that still hold for the new one (the studio's
+  // archive made again): a Map, kept instead of decoded again.
+  function openArchive(bytes, name, { preview = false, continuing = false, keepDecoded = null } = {}) {
     stopAnimation();
     const read = R.readArchive(bytes, { prefix: preview });
     // A start that holds no whole sprite shows nothing worth a grid.
     if (preview && read.sprites.length === 0) return false;
+    const previous = state.archive;
+    const kept = keepDecoded && previous ? keepDecoded(read, previous, state.cache) : new Map();
     state.archive = read;
     state.name = name;
     state.reading = preview;
     forgetDecoded();
+    for (const [key, image] of kept) {
+      state.cache.set(key, image);
+      state.cachedPixels += pixelsOf(image);
+    }
     state.current = -1;
     const archive = state.archive;
     const count = archive.sprites.length;
@@ -239,7 +248,8 @@
     }
     if (preview) return true;
     document.body.dataset.ready = 'yes';
-    document.dispatchEvent(new Event('celbind:opened')); // for the editing scripts
+    // For the editing scripts: `continuing`, the same archive made again.
+    document.dispatchEvent(new CustomEvent('celbind:opened', { detail: { continuing } }));
     performance.clearMarks('celbind-archive-ready');
     performance.mark('celbind-archive-ready');
     return true;

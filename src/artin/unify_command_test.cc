@@ -222,12 +222,21 @@ TEST_F(UnifyCommandTest, EachStageTellsHowFarItHasGot) {
   request.outFolder = path("out");
   request.colours = "2";
   std::vector<std::string> told;
-  request.reading = [&](size_t read, size_t frames) { told.push_back(format("read %zu/%zu", read, frames)); };
-  request.choosing = [&](int ready, int palettes) { told.push_back(format("palette %d/%d", ready, palettes)); };
-  request.progress = [&](size_t written, size_t frames) { told.push_back(format("wrote %zu/%zu", written, frames)); };
+  request.watch = [&](const char* stage, size_t done, size_t total) {
+    told.push_back(format("%s %zu/%zu", stage, done, total));
+  };
   ASSERT_EQ(unify(request), std::vector<std::string>{});
-  EXPECT_EQ(told, (std::vector<std::string>{"read 1/3", "read 2/3", "read 3/3", "palette 0/3", "palette 1/3",
-                                            "palette 2/3", "palette 3/3", "wrote 1/3", "wrote 2/3", "wrote 3/3"}));
+  EXPECT_EQ(told, (std::vector<std::string>{"reading frames 1/3", "reading frames 2/3", "reading frames 3/3",
+                                            "choosing the palette 0/3", "choosing the palette 1/3",
+                                            "choosing the palette 2/3", "choosing the palette 3/3",
+                                            "writing frames 1/3", "writing frames 2/3", "writing frames 3/3"}));
+  // Without --colours, the frames that fit are read and written alike.
+  told.clear();
+  request.colours.reset();
+  request.outFolder = path("exact");
+  ASSERT_EQ(unify(request), std::vector<std::string>{});
+  EXPECT_EQ(told, (std::vector<std::string>{"reading frames 1/3", "reading frames 2/3", "reading frames 3/3",
+                                            "writing frames 1/3", "writing frames 2/3", "writing frames 3/3"}));
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "script/frame_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <map>
+#include <set>
+#include <system_error>
+#include <thread>
 
 #include "common/error_words.h"
 #include "common/folder_paths.h"
@@ -15,6 +20,9 @@
 namespace celbind {
 
 namespace {
+
+// Frames read at once, each decoded whole: a bound on the memory they hold.
+constexpr size_t kReadersAtOnce = 8;
 
 // What a name in the folder is, links followed: Regular for a frame's
 // file; otherwise why it is left out, "" for a subfolder, which is not a
@@ -93,18 +101,61 @@ std::string pathInFolder(const std::string& folder, const std::string& fileName)
 }
 
 std::string readFrameFolder(const std::string& folder, FrameFolder& result) {
+  return readFrameFolder(folder, result, FrameFolder(), {});
+}
+
+std::string readFrameFolder(const std::string& folder, FrameFolder& result, const FrameFolder& earlier,
+                            const std::vector<std::string>& unchanged) {
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::string>> others;
   if (!listFiles(folder, names, others)) {
     return format("cannot read the folder %s: %s", folder.c_str(), errorWords(errno).c_str());
   }
+  std::map<std::string, const Frame*> kept;
+  for (const Frame& frame : earlier.frames) kept[frame.fileName] = &frame;
+  const std::set<std::string> same(unchanged.begin(), unchanged.end());
+  const auto keptFrame = [&](const std::string& name) -> const Frame* {
+    const auto found = kept.find(name);
+    return found != kept.end() && same.count(name) != 0 ? found->second : nullptr;
+  };
+  // The files to read are read on the machine's cores, each on its own.
+  std::vector<Frame> read(names.size());
+  std::vector<std::string> readFaults(names.size());
+  std::vector<char> readIsFrame(names.size(), 0);
+  std::vector<size_t> toRead;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (keptFrame(names[i]) == nullptr) toRead.push_back(i);
+  }
+  std::atomic<size_t> next{0};
+  const auto reader = [&] {
+    for (size_t at = next++; at < toRead.size(); at = next++) {
+      const size_t i = toRead[at];
+      read[i].fileName = names[i];
+      read[i].path = pathInFolder(folder, names[i]);
+      bool isFrame = false;
+      readFaults[i] = readFrame(read[i], isFrame);
+      readIsFrame[i] = isFrame;
+    }
+  };
+  std::vector<std::thread> helpers;
+  const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), kReadersAtOnce);
+  try {
+    for (size_t t = 1; t < threads && t < toRead.size(); ++t) helpers.emplace_back(reader);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those there are read the rest.
+  }
+  reader();
+  for (std::thread& helper : helpers) helper.join();
   std::string faults;
-  for (const std::string& fileName : names) {
-    Frame frame;
-    frame.fileName = fileName;
-    frame.path = pathInFolder(folder, fileName);
-    bool isFrame = false;
-    const std::string fault = readFrame(frame, isFrame);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& fileName = names[i];
+    if (const Frame* earlierFrame = keptFrame(fileName)) {
+      result.frames.push_back(*earlierFrame);
+      continue;
+    }
+    Frame frame = std::move(read[i]);
+    const bool isFrame = readIsFrame[i] != 0;
+    const std::string& fault = readFaults[i];
     if (!fault.empty()) {
       // Every frame that cannot be read is named, so that one round fixes them all.
       faults += (faults.empty() ? "" : "\n") + fault;

@@ -283,8 +283,14 @@ std::vector<std::string> copiedFrames(const std::vector<Frame>& frames) {
 std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script,
                              std::vector<std::string>& warnings) {
   FrameFolder folder;
-  std::string fault = readFrameFolder(request.folder, folder);
+  const std::string fault = readFrameFolder(request.folder, folder);
   if (!fault.empty()) return fault;
+  return makeAnswerScript(request, folder, script, warnings);
+}
+
+std::string makeAnswerScript(const NewScriptRequest& request, const FrameFolder& folder, AnswerScript& script,
+                             std::vector<std::string>& warnings) {
+  std::string fault;
   if (folder.frames.empty()) return format("no PCX or PNG frames in %s", request.folder.c_str());
   Numbering numbering;
   fault = numberGroups(request, folder.frames, numbering);

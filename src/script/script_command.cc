@@ -93,12 +93,8 @@ int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   // Many large frames, or their colours reduced, take a while: a person
   // watching sees how far the work has got.
   ProgressLine line(isTerminalStandardError(err) ? &err : nullptr);
-  request.reading = [&line](size_t read, size_t frames) { line.show(progressText("reading frames", read, frames)); };
-  request.choosing = [&line](int ready, int palettes) {
-    line.show(progressText("choosing the palette", static_cast<size_t>(ready), static_cast<size_t>(palettes)));
-  };
-  request.progress = [&line](size_t written, size_t frames) {
-    line.show(progressText("writing frames", written, frames));
+  request.watch = [&line](const char* stage, size_t done, size_t total) {
+    line.show(progressText(stage, done, total));
   };
   std::string done;
   const std::vector<std::string> refusals = unifyFrames(request, done);

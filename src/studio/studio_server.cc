@@ -1,0 +1,188 @@
+#include "studio/studio_server.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "common/platform_files.h"
+#include "image/pcx_check.h"
+#include "image/png_decoder.h"
+#include "script/frame_folder.h"
+#include "settings/settings_lines.h"
+#include "studio/page_axes.h"
+#include "studio/request_checks.h"
+#include "studio/studio_page.h"
+
+namespace celbind {
+
+namespace {
+
+constexpr char kFolderPrefix[] = "/folder/";
+// A page is told something at least this often, so that a page gone
+// without a word is found out by the write that fails.
+constexpr int kKeepAliveMilliseconds = 15000;
+
+void refuse(HttpResponse& response, int status, const std::string& why) {
+  response.status = status;
+  response.contentType = "text/plain; charset=utf-8";
+  response.body = why + "\n";
+}
+
+void commonHeaders(HttpResponse& response) {
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  response.headers.emplace_back("Cache-Control", "no-store");
+  response.headers.emplace_back("Referrer-Policy", "no-referrer");
+  response.headers.emplace_back("Content-Security-Policy", "frame-ancestors 'none'");
+}
+
+std::string tokenOf(const HttpRequest& request) {
+  return request.hasHeader("X-Celbind-Token") ? request.header("X-Celbind-Token") : request.queryValue("token");
+}
+
+// The settings file a /folder/ address names, or "" when it names none.
+std::string settingsFileOf(const HttpRequest& request) {
+  const std::string prefix = kFolderPrefix;
+  if (request.path.compare(0, prefix.size(), prefix) != 0) return "";
+  const std::string name = request.path.substr(prefix.size());
+  return settingsName(name) ? name : "";
+}
+
+// Only a regular file of the folder itself, never a link (to a file
+// outside it or not), never anything else.
+bool plainFileOrNone(const std::string& path, bool& exists) {
+  FileInfo info;
+  exists = describeName(path, false, info);
+  return !exists || info.kind == FileKind::Regular;
+}
+
+void readSettings(const StudioSite& site, const std::string& name, HttpResponse& response) {
+  const std::string path = pathInFolder(site.folder, name);
+  bool exists = false;
+  if (!plainFileOrNone(path, exists)) return refuse(response, 403, name + " is not a plain file of the folder");
+  if (!exists) return refuse(response, 404, "no " + name + " in the folder");
+  std::string text;
+  const std::string fault = readSettingsFile(path, text);
+  if (!fault.empty()) return refuse(response, 403, fault);
+  response.contentType = "application/octet-stream";
+  response.body = text;
+}
+
+bool looksLikeFrame(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  return hasPngSignature(data, bytes.size()) || hasPcxHeader(data, bytes.size());
+}
+
+// Writes one of the folder's settings files, replacing it (never through a
+// link: a link under the name is refused).
+void writeSettings(const StudioSite& site, const std::string& name, const std::string& bytes,
+                   HttpResponse& response) {
+  if (bytes.size() > static_cast<size_t>(kMaxSettingsFileBytes)) {
+    return refuse(response, 413, name + " would be larger than a settings file may be");
+  }
+  // A file the folder's reading would take for a frame stays out of it.
+  if (looksLikeFrame(bytes)) return refuse(response, 422, name + " would be read as a frame");
+  const std::string path = pathInFolder(site.folder, name);
+  std::lock_guard<std::mutex> lock(*site.folderLock);
+  bool exists = false;
+  if (!plainFileOrNone(path, exists)) return refuse(response, 403, name + " is not a plain file of the folder");
+  NewFile file;
+  std::FILE* stream = nullptr;
+  if (file.create(path, true) != NewFile::Created || (stream = file.stream()) == nullptr ||
+      std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::fflush(stream) != 0 ||
+      !file.finish()) {
+    file.discard();
+    return refuse(response, 500, "cannot write " + name);
+  }
+  if (site.wrote) site.wrote(name);
+  response.contentType = "application/json";
+  response.body = "{\"saved\":\"" + name + "\"}";
+}
+
+void saveAxes(const StudioSite& site, const HttpRequest& request, HttpResponse& response) {
+  std::string axes;
+  const std::string fault = folderAxesFromPage(request.body, site.sprites(), axes);
+  if (!fault.empty()) return refuse(response, 422, "the axes sent: " + fault);
+  writeSettings(site, kAxesFileName, axes, response);
+}
+
+void streamEvents(const StudioSite& site, HttpResponse& response) {
+  StateBoard* board = site.board;
+  if (!board->openStream(kMostEventStreams)) return refuse(response, 503, "too many pages are open");
+  // Closes the stream's place however the stream ends.
+  const std::shared_ptr<void> place(nullptr, [board](void*) { board->closeStream(); });
+  auto sent = std::make_shared<uint64_t>(0);
+  response.contentType = "text/event-stream";
+  response.stream = [board, place, sent](std::string& piece, const std::function<bool()>& open) {
+    StateBoard::Seen seen;
+    int waited = 0;
+    while (!board->waitAfter(*sent, seen, 1000)) {
+      if (board->stopped() || !open()) return false;
+      waited += 1000;
+      if (waited >= kKeepAliveMilliseconds) {
+        piece = ": still here\n\n";
+        return true;
+      }
+    }
+    *sent = seen.version;
+    piece = "event: state\ndata: " + seen.json + "\n\n";
+    return true;
+  };
+}
+
+}  // namespace
+
+bool gateStudioRequest(const StudioSite& site, const HttpRequest& request, HttpResponse& refusal) {
+  commonHeaders(refusal);
+  const std::string& method = request.method;
+  if (method != "GET" && method != "HEAD" && method != "POST" && method != "PUT") {
+    refuse(refusal, 405, "no such method here");
+    return false;
+  }
+  if (!targetAllowed(request.target)) {
+    refuse(refusal, 400, "no such address");
+    return false;
+  }
+  if (!hostAllowed(request.header("Host"), site.port)) {
+    refuse(refusal, 403, "this studio answers only to 127.0.0.1, localhost and [::1] on its port");
+    return false;
+  }
+  if (request.path == "/" && (method == "GET" || method == "HEAD")) return true;
+  if (!tokenMatches(tokenOf(request), site.token)) {
+    refuse(refusal, 403, "the studio's token is needed: open the address it printed");
+    return false;
+  }
+  if ((method == "POST" || method == "PUT") && !originAllowed(request.header("Origin"), site.port)) {
+    refuse(refusal, 403, "a change must come from the studio's own page");
+    return false;
+  }
+  return true;
+}
+
+void serveStudioRequest(const StudioSite& site, const HttpRequest& request, HttpResponse& response) {
+  commonHeaders(response);
+  const std::string& path = request.path;
+  const bool get = request.method == "GET" || request.method == "HEAD";
+  if (get && path == "/") {
+    response.contentType = "text/html; charset=utf-8";
+    response.body.assign(reinterpret_cast<const char*>(kStudioPage), kStudioPageSize);
+    return;
+  }
+  if (get && path == "/archive") {
+    response.bytes = site.board->archive();
+    if (!response.bytes) return refuse(response, 404, "no archive built yet");
+    response.contentType = "application/octet-stream";
+    return;
+  }
+  if (get && path == "/state") {
+    response.contentType = "application/json";
+    response.body = site.board->current().json;
+    return;
+  }
+  if (get && path == "/events") return streamEvents(site, response);
+  if (request.method == "POST" && path == "/axes") return saveAxes(site, request, response);
+  const std::string name = settingsFileOf(request);
+  if (!name.empty() && get) return readSettings(site, name, response);
+  if (!name.empty() && request.method == "PUT") return writeSettings(site, name, request.body, response);
+  refuse(response, 404, "no such address");
+}
+
+}  // namespace celbind
