@@ -47,6 +47,7 @@ for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work/x"; done
 tux=$work/x/usr/share/games/supertux2/images/creatures
 flare=$work/x/usr/share/games/flare/mods/fantasycore
 
+rm -rf "$work/sets" "$work/prep"  # from an earlier run in a kept folder
 mkdir -p "$work/sets"
 for c in tux/big tux/small yeti owl; do
   mkdir -p "$work/sets/supertux-${c//\//-}"

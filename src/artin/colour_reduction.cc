@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <memory>
+#include <mutex>
 
 namespace celbind {
 
@@ -64,8 +66,7 @@ constexpr double kAverageForWorst = 0.1;
 
 }  // namespace
 
-ColourReduction::ColourReduction(const ReductionSettings& settings)
-    : settings_(settings), quantizer_(QuantizerSettings{settings.colours, settings.dither, kBestSpeed}) {}
+ColourReduction::ColourReduction(const ReductionSettings& settings) : settings_(settings) {}
 
 void ColourReduction::addFrame(const FrameColours& frame) { set_.addFrame(frame); }
 
@@ -130,7 +131,8 @@ std::string ColourReduction::choose(const std::array<bool, 256>& taken, const st
     entries.push_back(colourAt(palette, index));
   }
   colours = static_cast<int32_t>(entries.size());
-  quantizer_.setPalette(entries);
+  entries_ = entries;
+  idleMappers_.clear();
   return "";
 }
 
@@ -243,8 +245,26 @@ bool ColourReduction::refine(const std::vector<uint8_t>& nearest, Palette& palet
 }
 
 std::string ColourReduction::indicesOf(const FrameColours& frame, std::vector<uint8_t>& indices) {
+  // A mapper of its own for each frame mapped at the same time: the
+  // library's mapping is one picture at a time.
+  std::unique_ptr<ColourQuantizer> mapper;
+  {
+    const std::lock_guard<std::mutex> hold(mappersLock_);
+    if (!idleMappers_.empty()) {
+      mapper = std::move(idleMappers_.back());
+      idleMappers_.pop_back();
+    }
+  }
+  if (!mapper) {
+    mapper = std::make_unique<ColourQuantizer>(QuantizerSettings{settings_.colours, settings_.dither, kBestSpeed});
+    mapper->setPalette(entries_);
+  }
   const std::vector<uint8_t> rgba = rgbaOf(frame);
-  const std::string fault = quantizer_.map(rgba.data(), frame.width, frame.height, indices);
+  const std::string fault = mapper->map(rgba.data(), frame.width, frame.height, indices);
+  {
+    const std::lock_guard<std::mutex> hold(mappersLock_);
+    idleMappers_.push_back(std::move(mapper));
+  }
   if (!fault.empty()) return fault;
   for (uint8_t& entry : indices) entry = entry == ColourQuantizer::kTransparentEntry ? 0 : entryIndex_[entry];
   return "";

@@ -22,6 +22,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,8 @@ class ColourReduction {
 
   // The frame's indices on the chosen palette: its transparent pixels 0,
   // every other pixel the palette's nearest colour (or, with dithering, a
-  // mix of near ones). Returns "" or why it could not be mapped.
+  // mix of near ones). Returns "" or why it could not be mapped. Frames may
+  // be mapped on several threads at once, each the same as alone.
   std::string indicesOf(const FrameColours& frame, std::vector<uint8_t>& indices);
 
  private:
@@ -89,7 +92,6 @@ class ColourReduction {
   void placeChosen(std::vector<uint32_t> chosen, const std::array<bool, 256>& taken, PaletteBytes& palette);
 
   ReductionSettings settings_;
-  ColourQuantizer quantizer_;  // the palette chosen, for the frames' mapping
   SetColours set_;
   std::vector<size_t> mapped_;   // the frames counted that are mapped
   std::vector<uint32_t> fixed_;  // the taken entries' colours
@@ -97,6 +99,9 @@ class ColourReduction {
   int choice_ = 0;
   std::array<bool, 256> placed_{};          // the indices the chosen colours went to
   std::array<uint8_t, 256> entryIndex_{};  // the quantizer's entries as palette indices
+  std::vector<uint32_t> entries_;          // the palette chosen, in the quantizer's order
+  std::mutex mappersLock_;
+  std::vector<std::unique_ptr<ColourQuantizer>> idleMappers_;  // the palette set, each free to map
 };
 
 // How far a frame written as `indices` on `palette` is from its own

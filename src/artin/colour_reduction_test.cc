@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace celbind {
@@ -101,6 +102,30 @@ TEST(ColourReduction, TakenEntriesStayAndTheChosenFillTheFreeIndicesDarkestFirst
         }
       }
     }
+  }
+}
+
+// Frames mapped on several threads at once, dithered or not, come out as
+// each does alone.
+TEST(ColourReduction, FramesMappedAtOnceAreMappedAsAlone) {
+  for (const bool dither : {false, true}) {
+    SCOPED_TRACE(dither ? "dithered" : "not dithered");
+    ColourReduction reduction(ReductionSettings{32, dither});
+    std::vector<FrameColours> frames;
+    for (int f = 0; f < 8; ++f) frames.push_back(blend(f * 30));
+    for (const FrameColours& frame : frames) reduction.addFrame(frame);
+    std::array<bool, 256> taken{};
+    PaletteBytes palette{};
+    int32_t colours = 0;
+    ASSERT_EQ(reduction.choose(taken, {}, palette, colours), "");
+    std::vector<std::vector<uint8_t>> alone(frames.size()), together(frames.size());
+    for (size_t f = 0; f < frames.size(); ++f) ASSERT_EQ(reduction.indicesOf(frames[f], alone[f]), "");
+    std::vector<std::thread> threads;
+    for (size_t f = 0; f < frames.size(); ++f) {
+      threads.emplace_back([&, f] { EXPECT_EQ(reduction.indicesOf(frames[f], together[f]), ""); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (size_t f = 0; f < frames.size(); ++f) EXPECT_TRUE(alone[f] == together[f]) << "frame " << f;
   }
 }
 

@@ -410,11 +410,10 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
   if (!fault.empty()) return fault;
   const PaletteLookup lookup(choice.palette);
   errors.assign(work.frames.size(), FrameError{});
-  // Frames mapped by their exact colours are encoded a batch at a time on
-  // the machine's cores, and written in order. A reduction's mapping goes
-  // one frame after the other, and so does a run told of each frame as it
-  // is written: each frame is read again only once the one before it is
-  // written and told.
+  // Frames are encoded a batch at a time on the machine's cores (a
+  // reduction's mapping too), and written in order. A run told of each
+  // frame as it is written goes one frame after the other: each frame is
+  // read again only once the one before it is written and told.
   std::vector<std::vector<uint8_t>> encoded(kFramesAtOnce);
   std::vector<std::string> faults(kFramesAtOnce);
   for (size_t start = 0; start < work.frames.size(); start += kFramesAtOnce) {
@@ -424,7 +423,7 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
       faults[f - start] = encodeFrame(work.frames[f], choice.keepsIndices[f], choice, lookup, work, reduced,
                                       encoded[f - start], errors[f].psnr);
     };
-    const bool oneByOne = reduced || request.progress;
+    const bool oneByOne = static_cast<bool>(request.progress);
     if (!oneByOne) eachInParallel(start, end, encodeOne);
     for (size_t f = start; f < end; ++f) {
       if (oneByOne) encodeOne(f);
