@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 namespace celbind {
 
@@ -94,12 +95,16 @@ std::string ColourReduction::choose(const std::array<bool, 256>& taken, const st
     weights[2].push_back(error / static_cast<double>(set_.opaquePixels(mapped_[k])));
   }
   {
-    // The first on this thread, the others beside it.
+    // The first on this thread, the others beside it (or after it, when
+    // no thread is to be had).
     std::array<std::future<void>, kPaletteChoices> running;
     for (size_t c = 1; c < running.size(); ++c) {
-      running[c] = std::async(std::launch::async, [this, &weights, c] {
-        choosePalette(kBestSpeed, weights[c], kRefineSteps, choices_[c]);
-      });
+      const auto work = [this, &weights, c] { choosePalette(kBestSpeed, weights[c], kRefineSteps, choices_[c]); };
+      try {
+        running[c] = std::async(std::launch::async, work);
+      } catch (const std::system_error&) {
+        running[c] = std::async(std::launch::deferred, work);
+      }
     }
     choosePalette(kBestSpeed, weights[0], kRefineSteps, choices_[0]);
     if (ready) ready(1);
