@@ -69,7 +69,8 @@ for enemy in goblin skeleton antlion minotaur; do
   rm -f "$work/sets/flare-$enemy/axes.csv"
 done
 
-echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) (other work shares it)"
+threads=${OMP_NUM_THREADS:+ (OMP_NUM_THREADS=$OMP_NUM_THREADS for pngquant)}
+echo "machine: $(nproc --all) cores$threads, load $(cut -d' ' -f1-3 /proc/loadavg) (other work shares it)"
 printf '%-22s %7s %7s | %-13s %-13s | %-13s | %8s %8s %8s %6s %6s\n' set frames colours "ours mean/worst" "pq -s1" \
   "pq default" "ours s" "pq s" "pq 1t s" ratio "ratio 1t"
 for set in "$work"/sets/*; do
