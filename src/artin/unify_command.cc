@@ -237,8 +237,8 @@ std::string readFrame(const std::string& path, const TransparencyRule& rule, Fra
 
 // What to do with soft edges, said once after the frames that have them.
 constexpr char kSoftEdgesLine[] =
-    "partly transparent pixels: --alpha-threshold N makes alpha N and above opaque and the rest transparent; "
-    "--matte \"#RRGGBB\" blends them onto that colour";
+    "partly transparent pixels: --alpha-threshold N makes alpha N and above opaque and the rest transparent "
+    "(--colours N takes 128 unless told); --matte \"#RRGGBB\" blends them onto that colour";
 
 // Frames read at once: a batch's decoded pixels are held together.
 constexpr size_t kFramesAtOnce = 16;
