@@ -63,11 +63,12 @@
   };
 
   // A line in the bar: what went wrong ('error', the default), or what was
-  // done ('note'), told apart by colour and a sign.
+  // done ('note'), told apart by colour and a sign; an empty line is
+  // neither, so no sign stands alone in the bar.
   function say(text, kind = 'error') {
     const message = $('message');
     message.textContent = text;
-    message.className = kind;
+    message.className = text ? kind : '';
   }
 
   function el(tag, className, text) {

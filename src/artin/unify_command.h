@@ -32,14 +32,17 @@ struct UnifyRequest {
   // Told after each frame is written aside, for a caller that shows
   // progress: how many are written, of how many.
   std::function<void(size_t written, size_t frames)> progress;
-  // With `progress`: the frames are still encoded a batch at a time on the
-  // machine's cores, each told as it is written (the studio's page counts
-  // them); otherwise each is read again only once the one before is told.
-  bool progressInBatches = false;
-  // Told after each batch of frames is read for its colours (the first of
-  // the two reads): how many are read, of how many.
-  std::function<void(size_t read, size_t frames)> surveyed;
+  // Told how far the work has got, for a person watching: the stage
+  // (kReadingStage, kChoosingStage, kWritingStage), how much of it is done,
+  // of how much. It changes nothing in the order the work is done in.
+  std::function<void(const char* stage, size_t done, size_t total)> watch;
 };
+
+// The stages a run goes through: the frames read for their colours, the
+// palettes a reduction weighs, the frames written.
+inline constexpr char kReadingStage[] = "reading frames";
+inline constexpr char kChoosingStage[] = "choosing the palette";
+inline constexpr char kWritingStage[] = "writing frames";
 
 // The alpha from which a pixel is opaque when --colours is given without
 // --alpha-threshold or --matte.
@@ -47,7 +50,7 @@ inline constexpr int kReducedAlphaThreshold = 128;
 
 // Reads every frame twice (first the colours, then to write it), up to 16
 // frames at a time on the machine's cores (the second read one frame after
-// the other when `progress` is given without `progressInBatches`). All or nothing: returns the refusals, one line each,
+// the other when `progress` is given). All or nothing: returns the refusals, one line each,
 // when OUTDIR was left as it was; otherwise none, with the lines that tell
 // what was written in `done` (a reduction's report, then the line that sums
 // it up).

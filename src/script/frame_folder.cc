@@ -14,6 +14,7 @@
 #include "common/platform_files.h"
 #include "image/content_kind.h"
 #include "image/pcx_kind.h"
+#include "image/png_decoder.h"
 #include "script/frame_picture.h"
 #include "common/natural_order.h"
 
@@ -68,8 +69,9 @@ bool listFiles(const std::string& folder, std::vector<std::string>& names,
 }
 
 // One frame's file; "" or why it cannot be a frame. `isFrame` is false for
-// a file that is neither PCX nor PNG.
-std::string readFrame(Frame& frame, bool& isFrame) {
+// a file that is neither PCX nor PNG; `offPalette` tells a PNG refused only
+// for what unify --colours brings onto one palette.
+std::string readFrame(Frame& frame, bool& isFrame, bool& offPalette) {
   std::vector<uint8_t> bytes;
   isFrame = false;
   if (!readWholeFile(frame.path, bytes, kFrameHeadBytes)) return "cannot read " + frame.path + ": " + errorWords(errno);
@@ -84,6 +86,7 @@ std::string readFrame(Frame& frame, bool& isFrame) {
   if (!readWholeFile(frame.path, bytes)) return "cannot read " + frame.path + ": " + errorWords(errno);
   FramePicture picture;
   const std::string fault = decodeFrame(bytes, picture);
+  offPalette = fault == kPngTooManyColours || fault == kPngPartlyTransparent;
   if (!fault.empty()) return format("%s cannot be read as a frame (%s)", frame.path.c_str(), fault.c_str());
   frame.identity = identityOfName(frame.path);
   frame.name = parseFrameName(frame.fileName);
@@ -122,6 +125,7 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result, cons
   std::vector<Frame> read(names.size());
   std::vector<std::string> readFaults(names.size());
   std::vector<char> readIsFrame(names.size(), 0);
+  std::vector<char> readOffPalette(names.size(), 0);
   std::vector<size_t> toRead;
   for (size_t i = 0; i < names.size(); ++i) {
     if (keptFrame(names[i]) == nullptr) toRead.push_back(i);
@@ -133,8 +137,10 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result, cons
       read[i].fileName = names[i];
       read[i].path = pathInFolder(folder, names[i]);
       bool isFrame = false;
-      readFaults[i] = readFrame(read[i], isFrame);
+      bool offPalette = false;
+      readFaults[i] = readFrame(read[i], isFrame, offPalette);
       readIsFrame[i] = isFrame;
+      readOffPalette[i] = offPalette;
     }
   };
   std::vector<std::thread> helpers;
@@ -147,6 +153,7 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result, cons
   reader();
   for (std::thread& helper : helpers) helper.join();
   std::string faults;
+  size_t offPalette = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& fileName = names[i];
     if (const Frame* earlierFrame = keptFrame(fileName)) {
@@ -159,11 +166,20 @@ std::string readFrameFolder(const std::string& folder, FrameFolder& result, cons
     if (!fault.empty()) {
       // Every frame that cannot be read is named, so that one round fixes them all.
       faults += (faults.empty() ? "" : "\n") + fault;
+      if (readOffPalette[i] != 0) ++offPalette;
     } else if (!isFrame) {
       others.emplace_back(fileName, "neither PCX nor PNG");
     } else {
       result.frames.push_back(std::move(frame));
     }
+  }
+  if (offPalette > 0) {
+    // Art drawn in true colour is the usual case, and what to do is not
+    // obvious from one frame's refusal.
+    faults += format("\n%zu %s not on one palette (more than 255 colours, or soft edges): "
+                     "celbind-script unify --colours 255 %s OUTDIR puts every frame on one, then new OUTDIR",
+                     offPalette, offPalette == 1 ? "frame is" : "frames are",
+                     folder.find(' ') == std::string::npos ? folder.c_str() : ("\"" + folder + "\"").c_str());
   }
   std::sort(others.begin(), others.end(),
             [](const auto& a, const auto& b) { return naturalLess(a.first, b.first); });

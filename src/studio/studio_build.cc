@@ -154,12 +154,16 @@ bool StudioBuild::unifyAll(const std::map<std::string, Stamp>& frames, BuildRepo
   request.sources = {folder_};
   request.outFolder = work_;
   request.force = true;
-  // Every frame read twice, counted in the page: the colours, then the
-  // frame mapped onto the palette; still on the machine's cores.
+  // Counted in the page: every frame read for its colours, the palettes a
+  // reduction weighs, every frame mapped onto the palette.
   const std::string stage = "making the palette again from all " + std::to_string(frames.size()) + " frames";
-  request.progressInBatches = true;
-  request.surveyed = [&](size_t read, size_t of) { progress({stage, "frames' colours read", read, of}); };
-  request.progress = [&](size_t written, size_t of) { progress({stage, "frames mapped onto it", written, of}); };
+  request.watch = [&](const char* step, size_t done, size_t of) {
+    const std::string name = step;
+    const char* counting = name == kReadingStage    ? "frames' colours read"
+                           : name == kChoosingStage ? "palettes weighed"
+                                                    : "frames mapped onto it";
+    progress({stage, counting, done, of});
+  };
   std::string done;
   std::vector<std::string> refusals = unifyFrames(request, done);
   if (!refusals.empty()) {
