@@ -162,7 +162,7 @@ struct HttpServer::Servers {
     server.set_read_timeout(limits.readSeconds, 0);
     server.set_write_timeout(limits.writeSeconds, 0);
     server.set_keep_alive_max_count(limits.requestsPerConnection);
-    server.set_keep_alive_timeout(limits.readSeconds);
+    server.set_keep_alive_timeout(limits.idleSeconds);
     server.set_tcp_nodelay(true);
     server.set_pre_routing_handler([this](const httplib::Request& from, httplib::Response& to) {
       HttpResponse refusal;

@@ -58,6 +58,10 @@ struct HttpLimits {
   size_t refusalsWaiting = 16;
   size_t largestBody = 1 << 20;    // bytes of a request's body
   int readSeconds = 5;             // the longest wait for a client's bytes
+  // The longest wait for a connection's next request (its first too): an
+  // idle connection gives its place up soon, and a stop waits for no one
+  // longer.
+  int idleSeconds = 1;
   int writeSeconds = 5;            // the longest wait for a client to take bytes
   size_t requestsPerConnection = 100;
 };
