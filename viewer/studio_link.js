@@ -9,6 +9,8 @@
 //   statusText(state)        the line that tells what the studio is doing
 //                            (in a long stage, how far it is)
 //   problemsOf(state)        the last build's messages: [{ frame, text }]
+//   messageKind(text)        'note' (what the build did: the reduction's
+//                            report), 'warning' or 'problem'
 //   variantName(file, text)  the name of the variant a .gpl file holds: its
 //                            Name: line, or the file's name without .gpl
 //   keptDecodings(read, previous, cache)
@@ -102,11 +104,20 @@
     }
     if (state.ok === null) return 'studio: waiting for the first build';
     if (!state.ok) {
-      return 'studio: the build failed (' + plural(state.messages.length, 'problem', 'problems') + '); ' +
+      const problems = state.messages.filter((m) => messageKind(m.text) === 'problem').length;
+      return 'studio: the build failed (' + plural(problems, 'problem', 'problems') + '); ' +
         (state.archive ? 'the last good archive is shown' : 'no archive yet');
     }
     return 'studio: built ' + plural(state.frames, 'frame', 'frames') + ' in ' + Math.round(state.ms) + ' ms' +
       (state.paletteMade ? ', the palette made again' : '');
+  }
+
+  // The studio gives what the build did and what it warns of in the words
+  // the commands print them with.
+  function messageKind(text) {
+    if (/^note: /.test(text)) return 'note';
+    if (/^warning: /.test(text)) return 'warning';
+    return 'problem';
   }
 
   function problemsOf(state) {
@@ -147,5 +158,5 @@
     return kept;
   }
 
-  Object.assign(exported, { tokenFrom, parseState, savingRoute, variantName, statusText, problemsOf, keptDecodings });
+  Object.assign(exported, { tokenFrom, parseState, savingRoute, variantName, statusText, problemsOf, messageKind, keptDecodings });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindStudio = {}));

@@ -27,9 +27,6 @@
   $('bar').append(status, bar);
   const problems = document.createElement('ul');
   problems.id = 'studio-problems';
-  problems.className = 'problem';
-  problems.style.textAlign = 'left';
-  problems.style.margin = '4px 12px';
   $('bar').after(problems);
 
   function withToken(path) {
@@ -50,6 +47,7 @@
     document.body.dataset.studioState = state.building ? 'building' : state.ok === false ? 'failed' : 'built';
     problems.replaceChildren(...L.problemsOf(state).map((m) => {
       const item = document.createElement('li');
+      item.className = L.messageKind(m.text);
       item.textContent = (m.frame && !m.text.includes(m.frame) ? m.frame + ': ' : '') + m.text;
       item.dataset.frame = m.frame;
       return item;

@@ -56,8 +56,9 @@
     groupNames: null,
     timing: null,
     // The actions the frames' files give, with their groups, when the
-    // studio says (a Map): the names a renamed group keeps in the groups
-    // file, and those a groups file made in the page starts with.
+    // studio says (a Map): the names shown while the folder has no groups
+    // file, the names a renamed group keeps in the groups file, and those a
+    // groups file made in the page starts with.
     frameActions: null,
     clock: globalThis.CelbindClock.realClock(),
   };
@@ -552,7 +553,7 @@
       } catch (error) {
         name = m[1];
       }
-      g = state.groupNames ? N.groupOfName(state.groupNames.entries, name) : null;
+      g = groupOfName(name);
       if (g === null) return { error: 'the address ' + hash + ' names no sprite: no group is named ' + name };
     }
     const group = state.archive.groups.find((x) => x.group === g);
@@ -842,8 +843,20 @@
 
   // ---- Names and times ----------------------------------------------------
 
+  // A group's name: from the groups file, or, in the studio before there
+  // is one, the frames' own action name, which is what the artist called it.
   function groupName(group) {
-    return state.groupNames ? N.nameOfGroup(state.groupNames.entries, group) : '';
+    if (state.groupNames) return N.nameOfGroup(state.groupNames.entries, group);
+    if (state.frameActions) {
+      for (const [name, g] of state.frameActions) if (g === group) return name;
+    }
+    return '';
+  }
+
+  function groupOfName(name) {
+    if (state.groupNames) return N.groupOfName(state.groupNames.entries, name);
+    if (state.frameActions && state.frameActions.has(name)) return state.frameActions.get(name);
+    return null;
   }
 
   function groupLabel(group) {

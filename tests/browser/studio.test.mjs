@@ -259,6 +259,9 @@ describe('the studio page', () => {
       await page.reload();
       await waitUntil(page, () => Number(document.body.dataset.studioArchive || 0) >= 1, null, 'the archive again');
       await page.waitForSelector('body[data-editing=ready]');
+      // Until then the page shows the frames' own action names.
+      await waitUntil(page, () => document.querySelector('#groups button[data-group="1"]')?.textContent.startsWith('walk'),
+        null, 'the frames\' action name shown with no groups file');
       await page.click('#groups button[data-group="1"]');
       await rename('stride');
       assert.equal(readFileSync(join(folder, 'groups.txt'), 'utf8'),

@@ -55,6 +55,11 @@ test('the state read and told', () => {
   const failed = L.parseState(JSON.stringify({ archive: 3, ok: false, messages: [{ frame: 'walk3.pcx', text: 'x' }] }));
   assert.equal(L.statusText(failed), 'studio: the build failed (1 problem); the last good archive is shown');
   assert.deepEqual(L.problemsOf(failed), [{ frame: 'walk3.pcx', text: 'x' }]);
+  // Notes and warnings beside a problem are no problems.
+  const told = L.parseState(JSON.stringify({ archive: 3, ok: false, messages: [{ frame: '', text: 'note: 300 colours in all' },
+    { frame: 'walk1.png', text: 'warning: walk1 (1).png looks like a copy' }, { frame: 'walk3.pcx', text: 'x' }] }));
+  assert.equal(L.statusText(told), 'studio: the build failed (1 problem); the last good archive is shown');
+  assert.deepEqual(told.messages.map((m) => L.messageKind(m.text)), ['note', 'warning', 'problem']);
   assert.equal(L.statusText({ ...failed, archive: 0 }), 'studio: the build failed (1 problem); no archive yet');
   const building = L.parseState(JSON.stringify({ building: true, stage: 'building the archive' }));
   assert.equal(L.statusText(building), 'studio: building the archive…');
