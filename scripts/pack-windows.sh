@@ -96,7 +96,7 @@ done
 
 cp -r "$root/examples/." "$stage/examples/"
 rm -f "$stage"/examples/*.kpx
-crlf "$root/examples/answers.txt" "$stage/examples/answers.txt"
+for text in "$root"/examples/*.txt; do crlf "$text" "$stage/examples/${text##*/}"; done
 # The viewer page, which opens any archive chosen or dropped on it.
 cp "$build/viewer/viewer.html" "$stage/"
 
