@@ -63,7 +63,7 @@ print("bytes written", total)
 PY
 }
 
-# Builds celbind, celbind-inspect and celbind-mkpcx in Release (incremental,
+# Builds celbind, celbind-inspect, celbind-script, celbind-studio and celbind-mkpcx in Release (incremental,
 # so a no-op when up to date) and sets CELBIND, INSPECT and MKPCX.
 bench_build() {
   local bin
@@ -77,7 +77,7 @@ bench_build() {
     fi
     local log
     log=$(mktemp)
-    if ! cmake --build "$dir" -j "$(nproc)" --target celbind celbind-inspect celbind-script celbind-mkpcx celbind-crop-stages celbind-pcx-decode-times >"$log" 2>&1; then
+    if ! cmake --build "$dir" -j "$(nproc)" --target celbind celbind-inspect celbind-script celbind-studio celbind-mkpcx celbind-crop-stages celbind-pcx-decode-times >"$log" 2>&1; then
       cat "$log" >&2
       rm -f "$log"
       exit 1

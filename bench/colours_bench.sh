@@ -11,7 +11,9 @@
 #
 # Per set: the mean and worst frame's PSNR over its opaque pixels (Pillow
 # measures both sides the same way), and the times (best of BENCH_REPEAT,
-# interleaved), as ratios in one run.
+# interleaved), as ratios in one run: against pngquant's default on every
+# core, as it runs, and on one (OMP_NUM_THREADS=1); unify chooses its three
+# palettes on three threads.
 #
 #   bench/colours_bench.sh
 #
@@ -34,14 +36,18 @@ script=$SCRIPT
 
 bench_log "fetching supertux-data and flare-game"
 mkdir -p "$work/debs" "$work/x"
-(cd "$work/debs" && apt-get download supertux-data flare-game >/dev/null 2>&1) || {
-  bash "$bench_repo/scripts/apt-get-waiting.sh" update >/dev/null
-  (cd "$work/debs" && apt-get download supertux-data flare-game >/dev/null)
-}
+# A kept scratch folder (BENCH_KEEP=1) holds them from an earlier run.
+if ! ls "$work"/debs/supertux-data_*.deb "$work"/debs/flare-game_*.deb >/dev/null 2>&1; then
+  (cd "$work/debs" && apt-get download supertux-data flare-game >/dev/null 2>&1) || {
+    bash "$bench_repo/scripts/apt-get-waiting.sh" update >/dev/null
+    (cd "$work/debs" && apt-get download supertux-data flare-game >/dev/null)
+  }
+fi
 for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work/x"; done
 tux=$work/x/usr/share/games/supertux2/images/creatures
 flare=$work/x/usr/share/games/flare/mods/fantasycore
 
+rm -rf "$work/sets" "$work/prep"  # from an earlier run in a kept folder
 mkdir -p "$work/sets"
 for c in tux/big tux/small yeti owl; do
   mkdir -p "$work/sets/supertux-${c//\//-}"
@@ -63,26 +69,31 @@ for enemy in goblin skeleton antlion minotaur; do
   rm -f "$work/sets/flare-$enemy/axes.csv"
 done
 
-echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) (other work shares it)"
-printf '%-22s %7s %7s | %-13s %-13s | %-13s | %8s %8s %6s\n' set frames colours "ours mean/worst" "pq -s1" "pq default" "ours s" "pq s" ratio
+threads=${OMP_NUM_THREADS:+ (OMP_NUM_THREADS=$OMP_NUM_THREADS for pngquant)}
+echo "machine: $(nproc --all) cores$threads, load $(cut -d' ' -f1-3 /proc/loadavg) (other work shares it)"
+printf '%-22s %7s %7s | %-13s %-13s | %-13s | %8s %8s %8s %6s %6s\n' set frames colours "ours mean/worst" "pq -s1" \
+  "pq default" "ours s" "pq s" "pq 1t s" ratio "ratio 1t"
 for set in "$work"/sets/*; do
   name=${set##*/}
   s=$work/prep/$name
   mkdir -p "$s"
   "$PYTHON" "$bench_repo/bench/colours_frames.py" prepare "$set" "$s/bin" "$s/tall.png"
-  best_ours=999 best_pq=999
+  best_ours=999 best_pq=999 best_pq1=999
   for ((r = 0; r < BENCH_REPEAT; r++)); do
     rm -rf "$s/ours"
     /usr/bin/time -f %e -o "$s/t" "$script" unify --colours 255 "$s/bin" "$s/ours" >"$s/report.txt"
     best_ours=$(awk -v a="$best_ours" -v b="$(cat "$s/t")" 'BEGIN { print (b < a ? b : a) }')
     /usr/bin/time -f %e -o "$s/t" pngquant -f --nofs 255 -o "$s/q4.png" "$s/tall.png"
     best_pq=$(awk -v a="$best_pq" -v b="$(cat "$s/t")" 'BEGIN { print (b < a ? b : a) }')
+    OMP_NUM_THREADS=1 /usr/bin/time -f %e -o "$s/t" pngquant -f --nofs 255 -o "$s/q4.png" "$s/tall.png"
+    best_pq1=$(awk -v a="$best_pq1" -v b="$(cat "$s/t")" 'BEGIN { print (b < a ? b : a) }')
   done
   pngquant -f --nofs --speed 1 255 -o "$s/q1.png" "$s/tall.png"
   read -r ours q1 q4 frames < <("$PYTHON" "$bench_repo/bench/colours_frames.py" measure "$s/bin" "$s/ours" "$s/q1.png" "$s/q4.png" |
     sed -E 's/ \| / /g; s/[()]//g; s/ frames//')
   colours=$(sed -n 's/^\([0-9]*\) colours in all.*/\1/p' "$s/report.txt")
-  printf '%-22s %7s %7s | %-13s %-13s | %-13s | %8s %8s %6.2f\n' "$name" "$frames" "$colours" "$ours" "$q1" "$q4" \
-    "$best_ours" "$best_pq" "$(awk -v a="$best_ours" -v b="$best_pq" 'BEGIN { print a / b }')"
+  printf '%-22s %7s %7s | %-13s %-13s | %-13s | %8s %8s %8s %6.2f %6.2f\n' "$name" "$frames" "$colours" "$ours" "$q1" \
+    "$q4" "$best_ours" "$best_pq" "$best_pq1" "$(awk -v a="$best_ours" -v b="$best_pq" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$best_ours" -v b="$best_pq1" 'BEGIN { print a / b }')"
 done
 echo "machine after: load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,14 +1,14 @@
-# What `cmake --install BUILD --prefix P` puts where: the four programs in
+# What `cmake --install BUILD --prefix P` puts where: the five programs in
 # P/bin, the manual pages in P/share/man/man1, the README, CONTRIBUTING.md,
 # the docs/ pages and the example (the sprites, PCX and PNG, and the answer
 # script, not an archive built from them) in P/share/doc/celbind.
 include(GNUInstallDirs)
 
-install(TARGETS celbind celbind-inspect celbind-script celbind-mkpcx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS celbind celbind-inspect celbind-script celbind-studio celbind-mkpcx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The pages are written by hand in roff; the build only puts the project's
 # version into them and compresses them, as Debian ships manual pages.
-set(CELBIND_MAN_PAGES celbind.1 celbind-inspect.1 celbind-script.1)
+set(CELBIND_MAN_PAGES celbind.1 celbind-inspect.1 celbind-script.1 celbind-studio.1)
 set(compressed_pages)
 foreach(page ${CELBIND_MAN_PAGES})
   set(source ${PROJECT_SOURCE_DIR}/man/${page}.in)

@@ -13,12 +13,16 @@
 set(viewer_scripts archive_reading.js settings_lines.js group_names.js frame_timing.js page_clock.js viewer.js
     axis_alignment.js saved_files.js downloads.js axis_editing.js index_picking.js eyedropper.js palette_variants.js
     names_and_times.js)
+# The page celbind-studio serves: the same, with the studio's scripts after
+# them and leave to connect to the studio that served it (and nothing else).
+set(studio_scripts studio_link.js studio_page.js)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(viewer_dir ${PROJECT_SOURCE_DIR}/viewer)
   set(viewer_page ${PROJECT_BINARY_DIR}/viewer/viewer.html)
   set(viewer_data ${PROJECT_BINARY_DIR}/generated/pictures/viewer_page_data.cc)
   list(TRANSFORM viewer_scripts PREPEND ${viewer_dir}/ OUTPUT_VARIABLE viewer_script_paths)
+  list(TRANSFORM studio_scripts PREPEND ${viewer_dir}/ OUTPUT_VARIABLE studio_script_paths)
   add_custom_command(
     OUTPUT ${viewer_page} ${viewer_data}
     COMMAND ${CMAKE_COMMAND} -DVIEWER_DIR=${viewer_dir} -DPAGE=${viewer_page} -DDATA=${viewer_data}
@@ -27,7 +31,30 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             ${PROJECT_SOURCE_DIR}/cmake/viewer_page.cmake
     COMMENT "Assembling the viewer page")
   target_sources(celbind_core PRIVATE ${viewer_data})
+  set(studio_page ${PROJECT_BINARY_DIR}/viewer/studio.html)
+  set(studio_data ${PROJECT_BINARY_DIR}/generated/studio/studio_page_data.cc)
+  add_custom_command(
+    OUTPUT ${studio_page} ${studio_data}
+    COMMAND ${CMAKE_COMMAND} -DVIEWER_DIR=${viewer_dir} -DPAGE=${studio_page} -DDATA=${studio_data} -DSTUDIO=ON
+            -P ${PROJECT_SOURCE_DIR}/cmake/viewer_page.cmake
+    DEPENDS ${viewer_dir}/viewer.html ${viewer_dir}/viewer.css ${viewer_script_paths} ${studio_script_paths}
+            ${PROJECT_SOURCE_DIR}/cmake/viewer_page.cmake
+    COMMENT "Assembling the studio's page")
   return()
+endif()
+
+set(symbol kViewerPage)
+set(header pictures/viewer_page.h)
+set(connect "")
+if(STUDIO)
+  list(APPEND viewer_scripts ${studio_scripts})
+  set(symbol kStudioPage)
+  set(header studio/studio_page.h)
+  set(connect "; connect-src 'self'")
+  set(studio_tags "")
+  foreach(script ${studio_scripts})
+    string(APPEND studio_tags "<script src=\"${script}\"></script>\n")
+  endforeach()
 endif()
 
 # A SHA-256 as the base64 text a Content-Security-Policy names it by.
@@ -69,6 +96,9 @@ function(replace_once text_var what with)
 endfunction()
 
 file(READ ${VIEWER_DIR}/viewer.html page)
+if(STUDIO)
+  replace_once(page "</body>" "${studio_tags}</body>")
+endif()
 file(READ ${VIEWER_DIR}/viewer.css style)
 set(inline_parts style)
 foreach(script ${viewer_scripts})
@@ -93,7 +123,8 @@ foreach(script ${viewer_scripts})
   string(APPEND script_hashes " 'sha256-${hash}'")
   replace_once(page "<script src=\"${script}\"></script>" "<script>${${part}}</script>")
 endforeach()
-replace_once(page "script-src 'self'; style-src 'self'" "script-src${script_hashes}; style-src 'sha256-${style_hash}'")
+replace_once(page "script-src 'self'; style-src 'self'"
+             "script-src${script_hashes}; style-src 'sha256-${style_hash}'${connect}")
 replace_once(page "<link rel=\"stylesheet\" href=\"viewer.css\">" "<style>${style}</style>")
 file(WRITE ${PAGE} "${page}")
 
@@ -104,9 +135,9 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
 string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n"
        bytes "${bytes}")
 file(WRITE ${DATA}
-     "// Made by cmake/viewer_page.cmake from viewer/: the viewer page's bytes.\n"
-     "#include \"pictures/viewer_page.h\"\n\n"
+     "// Made by cmake/viewer_page.cmake from viewer/: the page's bytes.\n"
+     "#include \"${header}\"\n\n"
      "namespace celbind {\n\n"
-     "const unsigned char kViewerPage[] = {\n${bytes}};\n"
-     "const size_t kViewerPageSize = ${size};\n\n"
+     "const unsigned char ${symbol}[] = {\n${bytes}};\n"
+     "const size_t ${symbol}Size = ${size};\n\n"
      "}  // namespace celbind\n")

@@ -176,6 +176,38 @@ build_giflib() {
   cp "$src/gif_lib.h" "$prefix/include/"
 }
 
+# cpp-httplib: Debian builds it as a library with TLS and compression; the
+# studio needs neither, so its one header is used alone (header-only), with
+# Debian's security patches applied, as giflib's are.
+build_httplib() {
+  local src
+  src=$(fetch_source cpp-httplib)
+  local dsc debian line sum
+  dsc=$(ls -t "$sources"/cpp-httplib_*.dsc | head -n 1)
+  line=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | grep -E '\.debian\.tar\.[a-z0-9]+$' | head -n 1)
+  sum=$(awk '{print $1}' <<<"$line")
+  debian=$sources/$(awk '{print $3}' <<<"$line")
+  [ -n "$sum" ] && [ -f "$debian" ] || { echo "no Debian tarball for cpp-httplib" >&2; exit 1; }
+  echo "$sum  $debian" | sha256sum --quiet -c - || { echo "checksum mismatch: $debian" >&2; exit 1; }
+  rm -rf "$sources/cpp-httplib-debian"
+  mkdir -p "$sources/cpp-httplib-debian"
+  tar xf "$debian" -C "$sources/cpp-httplib-debian"
+  local patch
+  for patch in $(grep -iE '^cve-' "$sources/cpp-httplib-debian/debian/patches/series"); do
+    patch -d "$src" -p1 --quiet <"$sources/cpp-httplib-debian/debian/patches/$patch"
+  done
+  mkdir -p "$prefix/include"
+  cp "$src/httplib.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
+prefix=$prefix
+Name: cpp-httplib
+Description: cpp-httplib, header only, for Windows
+Version: 0.11
+Cflags: -I\${prefix}/include
+Libs: -lws2_32
+EOF
+}
+
 # libimagequant: its C files compiled directly, with the flags Debian's own
 # build gives them (SSE, OpenMP, -O3), so that Windows reduces colours as
 # Linux does. Its OpenMP comes from the compiler's static libgomp.
@@ -243,6 +275,7 @@ build_once xxhash "$(source_version xxhash)" build_xxhash
 build_once nlohmann-json3 "$(source_version nlohmann-json3)" build_nlohmann_json
 build_once giflib "$(source_version giflib)" build_giflib
 build_once libimagequant "$(source_version libimagequant)" build_imagequant
+build_once cpp-httplib "$(source_version cpp-httplib)" build_httplib
 build_once googletest "$(dpkg-query -W -f='${Version}' googletest)" build_googletest
 
 # --- The tool ---------------------------------------------------------------

@@ -17,9 +17,9 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install build --prefix "$prefix" >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 
-for file in bin/celbind bin/celbind-inspect bin/celbind-script bin/celbind-mkpcx \
+for file in bin/celbind bin/celbind-inspect bin/celbind-script bin/celbind-studio bin/celbind-mkpcx \
             share/man/man1/celbind.1.gz share/man/man1/celbind-inspect.1.gz \
-            share/man/man1/celbind-script.1.gz \
+            share/man/man1/celbind-script.1.gz share/man/man1/celbind-studio.1.gz \
             share/doc/celbind/README.md share/doc/celbind/CONTRIBUTING.md \
             share/doc/celbind/LICENSE share/doc/celbind/copyright \
             share/doc/celbind/docs/answer-scripts.md share/doc/celbind/docs/viewer.md \
@@ -40,6 +40,9 @@ fi
 "$prefix/bin/celbind-script" --help | grep '^usage: celbind-script ' >/dev/null || fail "celbind-script --help"
 [ "$("$prefix/bin/celbind-script" --version | head -n 1)" = "celbind-script $version" ] || fail "celbind-script --version"
 "$prefix/bin/celbind-script" --version | grep -q 'GPL-3.0-or-later' || fail "celbind-script --version names no licence"
+"$prefix/bin/celbind-studio" --help | grep '^usage: celbind-studio ' >/dev/null || fail "celbind-studio --help"
+[ "$("$prefix/bin/celbind-studio" --version | head -n 1)" = "celbind-studio $version" ] || fail "celbind-studio --version"
+"$prefix/bin/celbind-studio" --version | grep -q 'GPL-3.0-or-later' || fail "celbind-studio --version names no licence"
 
 for page in "$prefix"/share/man/man1/*.1.gz; do
   warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null)
@@ -54,11 +57,12 @@ info=$(dpkg-deb -I "$deb")
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
 grep -q 'liballegro4\.4' <<<"$depends" || fail "Depends lacks the Allegro runtime: $depends"
 grep -q 'libimagequant0' <<<"$depends" || fail "Depends lacks the colour reduction's runtime: $depends"
+grep -q 'libcpp-httplib' <<<"$depends" || fail "Depends lacks the HTTP library the studio runs on: $depends"
 grep -qx " Version: $version" <<<"$info" || fail "package version"
 contents=$(dpkg-deb -c "$deb")
-for file in usr/bin/celbind usr/bin/celbind-inspect usr/bin/celbind-script usr/bin/celbind-mkpcx \
-            usr/share/man/man1/celbind.1.gz usr/share/man/man1/celbind-inspect.1.gz \
-            usr/share/man/man1/celbind-script.1.gz \
+for file in usr/bin/celbind usr/bin/celbind-inspect usr/bin/celbind-script usr/bin/celbind-studio \
+            usr/bin/celbind-mkpcx usr/share/man/man1/celbind.1.gz usr/share/man/man1/celbind-inspect.1.gz \
+            usr/share/man/man1/celbind-script.1.gz usr/share/man/man1/celbind-studio.1.gz \
             usr/share/doc/celbind/README.md usr/share/doc/celbind/docs/answer-scripts.md \
             usr/share/doc/celbind/copyright \
             usr/share/doc/celbind/examples/answers.txt \

@@ -22,16 +22,17 @@ done
 
 # man-db and groff-base check the manual pages; dpkg-dev (dpkg-shlibdeps) and
 # file let cpack work out the package's Depends; imagemagick's convert is the
-# decoder that is not the project's own, which the art-in cases judge by.
+# decoder that is not the project's own, which the art-in cases judge by;
+# libcpp-httplib-dev is the studio's HTTP server.
 packages=(g++ make cmake pkg-config liballegro4-dev libspng-dev libgif-dev zlib1g-dev libgtest-dev
-          libxxhash-dev nlohmann-json3-dev libimagequant-dev man-db groff-base dpkg-dev file imagemagick)
+          libxxhash-dev nlohmann-json3-dev libimagequant-dev libcpp-httplib-dev man-db groff-base dpkg-dev file imagemagick)
 # The cross compiler with POSIX threads, MinGW zlib, Wine, GoogleTest's
 # sources (cross-built), zip and patch (giflib's security patches); without
 # their recommends, which for Wine are many.
 windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                   libz-mingw-w64-dev wine64 wine googletest zip patch)
 # Debian source packages the Windows build compiles (apt-get source).
-windows_sources=(allegro4.4 libspng xxhash nlohmann-json3 giflib libimagequant)
+windows_sources=(allegro4.4 libspng xxhash nlohmann-json3 giflib libimagequant cpp-httplib)
 
 not_installed() {
   local package

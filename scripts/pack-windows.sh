@@ -32,7 +32,7 @@ crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 
 # The programs (a new one goes here and in README.txt's table of commands);
 # each may import only what every Windows has.
-programs=(celbind celbind-inspect celbind-script celbind-mkpcx)
+programs=(celbind celbind-inspect celbind-script celbind-studio celbind-mkpcx)
 system_dlls=" msvcrt.dll kernel32.dll user32.dll gdi32.dll ole32.dll winmm.dll ddraw.dll dsound.dll advapi32.dll shell32.dll ws2_32.dll "
 for exe in "${programs[@]}"; do
   cp "$build/bin/$exe.exe" "$stage/"
@@ -64,6 +64,7 @@ licence_of libspng "$sources/$(source_dir libspng)/LICENSE"
 licence_of giflib "$sources/$(source_dir giflib)/COPYING"
 licence_of xxhash "$sources/$(source_dir xxhash)/LICENSE"
 licence_of nlohmann-json "$sources/$(source_dir nlohmann-json3)/LICENSE.MIT"
+licence_of cpp-httplib "$sources/$(source_dir cpp-httplib)/LICENSE"
 licence_of zlib /usr/share/doc/libz-mingw-w64-dev/copyright
 licence_of mingw-w64-runtime /usr/share/doc/mingw-w64-common/copyright
 licence_of gcc-runtime /usr/share/doc/gcc-mingw-w64-base/copyright
@@ -95,7 +96,7 @@ done
 
 cp -r "$root/examples/." "$stage/examples/"
 rm -f "$stage"/examples/*.kpx
-crlf "$root/examples/answers.txt" "$stage/examples/answers.txt"
+for text in "$root"/examples/*.txt; do crlf "$text" "$stage/examples/${text##*/}"; done
 # The viewer page, which opens any archive chosen or dropped on it.
 cp "$build/viewer/viewer.html" "$stage/"
 

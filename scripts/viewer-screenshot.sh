@@ -13,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 cp -r examples/. "$scratch/"
 rm -f "$scratch"/*.kpx
 (cd "$scratch" && "$root/build/bin/celbind" -c -f -p <answers.txt >/dev/null)
-"$root/build/bin/celbind-inspect" view "$scratch/example.kpx" "$scratch/example.html" >/dev/null
+"$root/build/bin/celbind-inspect" view --groups "$scratch/groups.txt" "$scratch/example.kpx" "$scratch/example.html" >/dev/null
 if [ ! -d tests/browser/node_modules/playwright-core ]; then
   (cd tests/browser && npm ci --no-audit --no-fund)
 fi

@@ -66,6 +66,12 @@
     edit.undo.push(real);
     edit.redo = [];
     refresh();
+    changed();
+  }
+
+  // For the page celbind-studio serves, which writes the axes into the folder.
+  function changed() {
+    document.dispatchEvent(new Event('celbind:axes-changed'));
   }
 
   function moveCurrentAxis(dx, dy) {
@@ -79,6 +85,7 @@
     for (const c of step) setAxis(archive().sprites[c.number], c.from[0], c.from[1]);
     edit.redo.push(step);
     refresh();
+    changed();
   }
 
   function redo() {
@@ -87,6 +94,7 @@
     for (const c of step) setAxis(archive().sprites[c.number], c.to[0], c.to[1]);
     edit.undo.push(step);
     refresh();
+    changed();
   }
 
   function reset(sprites) {
@@ -469,9 +477,13 @@
     refresh();
   }
 
-  function onOpened() {
-    edit.undo = [];
-    edit.redo = [];
+  // The same archive made again (the studio's build after a fix) keeps
+  // what can be undone, so that undo writes the axes again.
+  function onOpened(event) {
+    if (!(event && event.detail && event.detail.continuing)) {
+      edit.undo = [];
+      edit.redo = [];
+    }
     endProposal();
     edit.drag = null;
     $('axis-editing').hidden = !archive() || archive().sprites.length === 0;

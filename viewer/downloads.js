@@ -10,6 +10,8 @@
   const $ = (id) => document.getElementById(id);
 
   function download(name, bytes, type) {
+    // The page celbind-studio serves saves into the folder instead.
+    if (globalThis.celbindSaveHook && globalThis.celbindSaveHook(name, bytes)) return;
     const url = URL.createObjectURL(new Blob([bytes], { type: type || 'application/octet-stream' }));
     const link = document.createElement('a');
     link.href = url;

@@ -16,6 +16,12 @@
 //   groupOfName(entries, name)        its number, or null
 //   nameProblem(name, group, entries) '' or why a group cannot be given the
 //                                     name (trimmed; '' removes its name)
+//   renamedGroup(entries, group, name, keeps)
+//                                     { entries, kept }: the entries once the
+//                                     group is shown by `name` ('' takes its
+//                                     names away), `kept` the names it keeps
+//                                     besides, those `keeps(name)` says frames
+//                                     may be named by
 'use strict';
 
 (function (exported) {
@@ -51,14 +57,19 @@
     const end = text.includes('\r\n') ? '\r\n' : '\n';
     const byLine = new Map(entries.filter((e) => e.line > 0).map((e) => [e.line, e]));
     const wasEntry = new Set((readGroupNames('', text).entries || []).map((e) => e.line));
+    // A new entry that follows one read from the file (a group's further
+    // name) is written right after it; other new ones at the end.
+    const follows = (line) => entries.filter((e) => !(e.line > 0) && e.after === line && byLine.has(line));
     const kept = [];
     lines.forEach((raw, i) => {
       const line = raw.endsWith('\r') ? raw.slice(0, -1) : raw;
       const entry = byLine.get(i + 1);
-      if (entry) kept.push((i === 0 && line.startsWith('\ufeff') ? '\ufeff' : '') + entryLine(entry));
-      else if (!wasEntry.has(i + 1)) kept.push(line);
+      if (entry) {
+        kept.push((i === 0 && line.startsWith('\ufeff') ? '\ufeff' : '') + entryLine(entry));
+        for (const e of follows(i + 1)) kept.push(entryLine(e));
+      } else if (!wasEntry.has(i + 1)) kept.push(line);
     });
-    for (const e of entries) if (!(e.line > 0)) kept.push(entryLine(e));
+    for (const e of entries) if (!(e.line > 0) && !byLine.has(e.after)) kept.push(entryLine(e));
     return kept.map((line) => line + end).join('');
   }
 
@@ -81,5 +92,38 @@
     return '';
   }
 
-  Object.assign(exported, { readGroupNames, groupNamesText, nameReadsBack, nameOfGroup, groupOfName, nameProblem });
+  // `new --groups` finds each frame's group by its action's name: a name the
+  // frames may be named by stays in the file, now a further name of the
+  // group (two names may give one group; the first is the one shown), so
+  // that renaming a group in the page never loses its frames. Any other
+  // name the group had is given up.
+  function renamedGroup(entries, group, name, keeps) {
+    const own = entries.filter((e) => e.group === group);
+    const kept = [...new Set(own.map((e) => e.name).filter((n) => n !== name && keeps(n)))];
+    const stays = (e) => e.group !== group || kept.includes(e.name);
+    if (!name) {
+      // A name kept takes the line of the one the group was shown by.
+      const shown = own[0], heir = own.find(stays);
+      const inherits = (e) => e === heir && !(e.line > 0) && !stays(shown);
+      return { entries: entries.filter(stays).map((e) => (inherits(e) ? { name: e.name, group, line: shown.line } : e)), kept };
+    }
+    if (!own.length) return { entries: [...entries, { name, group, line: 0 }], kept };
+    // The name takes the line the group was shown by; the name it was shown
+    // by, when it stays, follows on the next line.
+    const shown = own[0];
+    const result = [];
+    for (const e of entries) {
+      if (e === shown) {
+        result.push({ ...shown, name });
+        if (kept.includes(shown.name)) result.push({ name: shown.name, group, line: 0, after: shown.line });
+      } else if (stays(e)) {
+        result.push(e);
+      }
+    }
+    return { entries: result, kept };
+  }
+
+  Object.assign(exported, {
+    readGroupNames, groupNamesText, nameReadsBack, nameOfGroup, groupOfName, nameProblem, renamedGroup,
+  });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.CelbindGroupNames = {}));

@@ -63,18 +63,51 @@
       $('group-name').value = before;
       return;
     }
-    if (!state.groupNames) state.groupNames = { fileName: 'groups.txt', original: null, entries: [] };
-    const list = state.groupNames.entries;
-    const at = list.findIndex((e) => e.group === sprite.group);
-    if (name === '') list.splice(at, 1);
-    else if (at >= 0) list[at] = { ...list[at], name };
-    else list.push({ name, group: sprite.group, line: 0 });
+    if (!state.groupNames) state.groupNames = { fileName: 'groups.txt', original: null, entries: startingNames() };
+    const renamed = N.renamedGroup(state.groupNames.entries, sprite.group, name, framesMayBeNamed);
+    state.groupNames.entries = renamed.entries;
+    const now = N.nameOfGroup(renamed.entries, sprite.group);
     // The timing file's rows that named the group by its old name follow it.
-    if (state.timing && before) state.timing.rows = T.actionRenamed(state.timing.rows, before, groupField(sprite.group), sprite.group);
+    if (state.timing && before && now !== before) {
+      state.timing.rows = T.actionRenamed(state.timing.rows, before, groupField(sprite.group), sprite.group);
+    }
     const error = viewer.settingsChanged();
     if (error) viewer.say(error);
-    else viewer.say((name ? 'group ' + sprite.group + ' is named ' + name : 'group ' + sprite.group + ' has no name') +
-      '; save the groups file to keep it', 'note');
+    else viewer.say(renamedText(sprite.group, name, now, renamed.kept) + '; save the groups file to keep it', 'note');
+    edited();
+  }
+
+  // Whether frames may be named by `name`, so that the groups file must
+  // keep it for `new --groups` to find their group: the studio says which
+  // names its frames have; otherwise any name the groups file gave may be
+  // one.
+  function framesMayBeNamed(name) {
+    if (state.frameActions) return state.frameActions.has(name);
+    const names = state.groupNames;
+    if (!names || !names.original) return false;
+    const read = N.readGroupNames(names.fileName, names.original);
+    return Boolean(read.entries && read.entries.some((e) => e.name === name));
+  }
+
+  // A groups file made in the page names every action the frames have,
+  // when the studio says which (as new --write-groups writes them), so that
+  // the build finds every frame's group in it, not only the renamed one's.
+  function startingNames() {
+    if (!state.frameActions) return [];
+    return [...state.frameActions].filter(([name]) => N.nameReadsBack(name)).map(([name, group]) => ({ name, group, line: 0 }));
+  }
+
+  function renamedText(group, name, now, kept) {
+    const stays = kept.join(', ');
+    if (!name && now) return 'group ' + group + ' keeps the name ' + now + ': new finds its frames by it';
+    if (!name) return 'group ' + group + ' has no name';
+    return 'group ' + group + ' is named ' + name +
+      (kept.length ? ' (' + stays + ' stays in the groups file too: new finds its frames by it)' : '');
+  }
+
+  // For the page celbind-studio serves, which writes the files into the folder.
+  function edited() {
+    document.dispatchEvent(new Event('celbind:settings-edited'));
   }
 
   // The timing file, made when there was none; null while its rows cannot
@@ -103,6 +136,7 @@
     viewer.resolveTiming();
     showTime();
     viewer.say('image ' + sprite.image + ' shows for ' + value + ' ms; save the timing file to keep it', 'note');
+    edited();
   }
 
   function setDirection(direction) {
@@ -122,6 +156,7 @@
       timing.rows.push({ kind: 'group', frame: '', action: groupField(sprite.group), group: sprite.group, image: 0, ms: 0, direction: value, line: 0 });
     }
     viewer.settingsChanged();
+    edited();
   }
 
   function onKey(event) {

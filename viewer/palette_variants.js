@@ -33,15 +33,70 @@
     return image.palette;
   }
 
+  // Whether two names are one variant's: the studio's page, which keeps
+  // each in a file named after it, tells by the file.
+  const api = { sameName: (a, b) => a === b };
+
   function uniqueName(base) {
     let name = base, n = 2;
-    while (variants.some((v) => v.name === name)) name = base + ' ' + n++;
+    while (variants.some((v) => api.sameName(v.name, name))) name = base + ' ' + n++;
     return name;
   }
 
   function add(name, palette) {
     variants.push({ name: uniqueName(name), palette: Uint8Array.from(palette) });
     choose(variants.length - 1);
+    changed();
+  }
+
+  // For the page celbind-studio serves, which writes each variant into the
+  // folder as it changes (`from`: the name it had before a rename).
+  function changed(from) {
+    const variant = variants[chosen];
+    if (variant) document.dispatchEvent(new CustomEvent('celbind:variant-changed', { detail: { ...variant, from } }));
+  }
+
+  // Variants kept elsewhere (the studio's folder), listed as they are: none
+  // is shown until chosen, and none is told as changed. The names they
+  // are listed by (a name taken already gets a number).
+  function adopt(list) {
+    const names = list.map(({ name, palette }) => {
+      variants.push({ name: uniqueName(name), palette: Uint8Array.from(palette) });
+      return variants[variants.length - 1].name;
+    });
+    if (chosen < 0 && variants.length) {
+      chosen = 0;
+      viewer.state.variantPalette = variants[0].palette;
+      viewer.state.variantName = variants[0].name;
+    }
+    listVariants();
+    showIndex();
+    return names;
+  }
+
+  function remove() {
+    if (chosen < 0) return;
+    const [gone] = variants.splice(chosen, 1);
+    chosen = Math.min(chosen, variants.length - 1);
+    const showing = viewer.state.paletteMode === 'variant';
+    if (chosen >= 0) {
+      viewer.state.variantPalette = variants[chosen].palette;
+      viewer.state.variantName = variants[chosen].name;
+    } else {
+      viewer.state.variantPalette = null;
+      viewer.state.variantName = '';
+      index = -1;
+    }
+    listVariants();
+    showIndex();
+    if (showing && chosen < 0) {
+      $('palette-choice').value = 'own';
+      viewer.setPaletteMode('own');
+    } else if (showing) {
+      viewer.redrawAll();
+    }
+    viewer.say('the variant ' + gone.name + ' is removed', 'note');
+    document.dispatchEvent(new CustomEvent('celbind:variant-removed', { detail: { name: gone.name } }));
   }
 
   function choose(at) {
@@ -65,7 +120,9 @@
     }));
     select.value = String(chosen);
     $('variant-name').value = chosen >= 0 ? variants[chosen].name : '';
-    for (const id of ['variant-name', 'variant-choice', 'save-act', 'save-pal', 'save-gpl']) $(id).disabled = chosen < 0;
+    for (const id of ['variant-name', 'variant-choice', 'variant-remove', 'save-act', 'save-pal', 'save-gpl']) {
+      $(id).disabled = chosen < 0;
+    }
   }
 
   function showIndex() {
@@ -133,6 +190,7 @@
     viewer.say('');
     showIndex();
     viewer.redrawAll();
+    changed();
   }
 
   function fromFile(file) {
@@ -171,9 +229,14 @@
     $('variant-name').addEventListener('change', (e) => {
       if (chosen < 0) return;
       const name = e.target.value.trim();
-      variants[chosen].name = name && !variants.some((v, i) => i !== chosen && v.name === name) ? name : variants[chosen].name;
+      const before = variants[chosen].name;
+      const taken = variants.some((v, i) => i !== chosen && api.sameName(v.name, name));
+      if (taken) viewer.say('another variant is named ' + name);
+      variants[chosen].name = name && !taken ? name : before;
       choose(chosen);
+      changed(variants[chosen].name !== before ? before : undefined);
     });
+    $('variant-remove').addEventListener('click', remove);
     $('variant-colour').addEventListener('input', (e) => setColour(e.target.value));
     $('variant-hex').addEventListener('change', (e) => setColour(e.target.value));
     for (const kind of ['act', 'pal', 'gpl']) $('save-' + kind).addEventListener('click', () => save(kind));
@@ -182,7 +245,7 @@
   wire();
   listVariants();
   showIndex();
-  globalThis.celbindPaletteVariants = { variants, selectIndex };
+  globalThis.celbindPaletteVariants = Object.assign(api, { variants, selectIndex, adopt });
   // The last of the page's scripts: for scripts driving the page, the
   // editing is wired once this is set.
   document.body.dataset.editing = 'ready';

@@ -55,15 +55,21 @@
     // cannot be read as sprites: error says why).
     groupNames: null,
     timing: null,
+    // The actions the frames' files give, with their groups, when the
+    // studio says (a Map): the names shown while the folder has no groups
+    // file, the names a renamed group keeps in the groups file, and those a
+    // groups file made in the page starts with.
+    frameActions: null,
     clock: globalThis.CelbindClock.realClock(),
   };
 
   // A line in the bar: what went wrong ('error', the default), or what was
-  // done ('note'), told apart by colour and a sign.
+  // done ('note'), told apart by colour and a sign; an empty line is
+  // neither, so no sign stands alone in the bar.
   function say(text, kind = 'error') {
     const message = $('message');
     message.textContent = text;
-    message.className = kind;
+    message.className = text ? kind : '';
   }
 
   function el(tag, className, text) {
@@ -197,15 +203,24 @@
   // archive carried in the page, still being inflated; the grid shows what
   // they hold until the whole archive follows, opened with `continuing`,
   // where the sprite shown (kept in the address) and the zoom stay.
-  function openArchive(bytes, name, { preview = false, continuing = false } = {}) {
+  // `keepDecoded(read, previous, cache)`, when given, names the decodings
+  // of the archive before that still hold for the new one (the studio's
+  // archive made again): a Map, kept instead of decoded again.
+  function openArchive(bytes, name, { preview = false, continuing = false, keepDecoded = null } = {}) {
     stopAnimation();
     const read = R.readArchive(bytes, { prefix: preview });
     // A start that holds no whole sprite shows nothing worth a grid.
     if (preview && read.sprites.length === 0) return false;
+    const previous = state.archive;
+    const kept = keepDecoded && previous ? keepDecoded(read, previous, state.cache) : new Map();
     state.archive = read;
     state.name = name;
     state.reading = preview;
     forgetDecoded();
+    for (const [key, image] of kept) {
+      state.cache.set(key, image);
+      state.cachedPixels += pixelsOf(image);
+    }
     state.current = -1;
     const archive = state.archive;
     const count = archive.sprites.length;
@@ -239,7 +254,8 @@
     }
     if (preview) return true;
     document.body.dataset.ready = 'yes';
-    document.dispatchEvent(new Event('celbind:opened')); // for the editing scripts
+    // For the editing scripts: `continuing`, the same archive made again.
+    document.dispatchEvent(new CustomEvent('celbind:opened', { detail: { continuing } }));
     performance.clearMarks('celbind-archive-ready');
     performance.mark('celbind-archive-ready');
     return true;
@@ -537,7 +553,7 @@
       } catch (error) {
         name = m[1];
       }
-      g = state.groupNames ? N.groupOfName(state.groupNames.entries, name) : null;
+      g = groupOfName(name);
       if (g === null) return { error: 'the address ' + hash + ' names no sprite: no group is named ' + name };
     }
     const group = state.archive.groups.find((x) => x.group === g);
@@ -827,8 +843,20 @@
 
   // ---- Names and times ----------------------------------------------------
 
+  // A group's name: from the groups file, or, in the studio before there
+  // is one, the frames' own action name, which is what the artist called it.
   function groupName(group) {
-    return state.groupNames ? N.nameOfGroup(state.groupNames.entries, group) : '';
+    if (state.groupNames) return N.nameOfGroup(state.groupNames.entries, group);
+    if (state.frameActions) {
+      for (const [name, g] of state.frameActions) if (g === group) return name;
+    }
+    return '';
+  }
+
+  function groupOfName(name) {
+    if (state.groupNames) return N.groupOfName(state.groupNames.entries, name);
+    if (state.frameActions && state.frameActions.has(name)) return state.frameActions.get(name);
+    return null;
   }
 
   function groupLabel(group) {

@@ -1,12 +1,16 @@
 #include "artin/unify_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "artin/art_file.h"
 #include "artin/carried_settings.h"
 #include "artin/colour_reduction.h"
 #include "artin/frame_colours.h"
+#include "artin/reduction_report.h"
 #include "artin/staged_output.h"
 #include "artin/unified_palette.h"
 #include "common/command_line.h"
@@ -35,8 +39,8 @@ struct Unification {
   GivenPalette given;
   bool hasGiven = false;
   int reduceTo = 0;  // --colours, 0 without
-  ReductionSettings reductionSettings;
   std::unique_ptr<ColourReduction> reduction;
+  std::function<void(const char*, size_t, size_t)> watch;  // the request's
   std::vector<std::string> frames;   // paths in natural order
   std::vector<std::string> outputs;  // the file each is written as
   std::string axes;                  // the sources' axes files, renamed; "" when none
@@ -233,23 +237,58 @@ std::string readFrame(const std::string& path, const TransparencyRule& rule, Fra
 
 // What to do with soft edges, said once after the frames that have them.
 constexpr char kSoftEdgesLine[] =
-    "partly transparent pixels: --alpha-threshold N makes alpha N and above opaque and the rest transparent; "
-    "--matte \"#RRGGBB\" blends them onto that colour";
+    "partly transparent pixels: --alpha-threshold N makes alpha N and above opaque and the rest transparent "
+    "(--colours N takes 128 unless told); --matte \"#RRGGBB\" blends them onto that colour";
+
+// Frames read at once: a batch's decoded pixels are held together.
+constexpr size_t kFramesAtOnce = 16;
+
+// Runs work(i) for each i in [from, to) on up to kFramesAtOnce threads;
+// every frame's work is its own, so the order they run in changes nothing.
+template <typename Work>
+void eachInParallel(size_t from, size_t to, Work work) {
+  const size_t threads = std::max<size_t>(1, std::min<size_t>(std::thread::hardware_concurrency(), kFramesAtOnce));
+  std::atomic<size_t> next{from};
+  const auto worker = [&] {
+    for (size_t i = next++; i < to; i = next++) work(i);
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t t = 1; t < threads && t < to - from; ++t) helpers.emplace_back(worker);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those there are do the work.
+  }
+  worker();
+  for (std::thread& helper : helpers) helper.join();
+}
 
 void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
   bool soft = false;
-  for (const std::string& path : work.frames) {
-    FrameColours frame;
-    const std::string fault = readFrame(path, work.rule, frame);
-    if (!fault.empty()) {
-      soft = soft || fault.find(kPartlyTransparentWords) != std::string::npos;
-      work.refusals.push_back(fault);
-      continue;
+  // Decoded a batch at a time on the machine's cores; summed up in order,
+  // as the palette's choice goes by the order colours first appear.
+  std::vector<FrameColours> batch(kFramesAtOnce);
+  std::vector<std::string> faults(kFramesAtOnce);
+  for (size_t start = 0; start < work.frames.size(); start += kFramesAtOnce) {
+    const size_t end = std::min(work.frames.size(), start + kFramesAtOnce);
+    eachInParallel(start, end, [&](size_t f) {
+      batch[f - start] = FrameColours();
+      faults[f - start] = readFrame(work.frames[f], work.rule, batch[f - start]);
+    });
+    for (size_t f = start; f < end; ++f) {
+      if (work.watch) work.watch(kReadingStage, f + 1, work.frames.size());
+      const std::string& fault = faults[f - start];
+      if (!fault.empty()) {
+        soft = soft || fault.find(kPartlyTransparentWords) != std::string::npos;
+        work.refusals.push_back(fault);
+        continue;
+      }
+      FrameColours& frame = batch[f - start];
+      summaries.push_back(summariseFrame(work.frames[f], frame, all));
+      // With --colours the colours are counted on this same read, used only
+      // if they turn out not to fit.
+      if (work.reduction) work.reduction->addFrame(frame);
+      frame = FrameColours();
     }
-    summaries.push_back(summariseFrame(path, frame, all));
-    // With --colours the colours go into the histogram on this same read,
-    // used only if they turn out not to fit.
-    if (work.reduction) work.reduction->addFrame(frame);
   }
   if (soft) work.refusals.push_back(kSoftEdgesLine);
 }
@@ -263,46 +302,16 @@ std::vector<std::string> withColoursHint(std::vector<std::string> refusals, cons
   return refusals;
 }
 
-// The frames the palette serves worst, counted again for the second
-// choice; "" or the fault of a frame that cannot be read again.
-std::string chooseAgain(const std::vector<bool>& keeps, const std::array<bool, 256>& taken,
-                        const PaletteBytes& start, Unification& work, PaletteChoice& choice) {
-  auto second = std::make_unique<ColourReduction>(work.reductionSettings);
-  std::vector<std::pair<double, size_t>> errors;
-  for (size_t f = 0; f < work.frames.size(); ++f) {
-    FrameColours frame;
-    std::string fault = readFrame(work.frames[f], work.rule, frame);
-    if (!fault.empty()) return fault;
-    second->addFrame(frame);
-    if (keeps[f]) continue;
-    std::vector<uint8_t> indices;
-    fault = work.reduction->indicesOf(frame, indices);
-    if (!fault.empty()) return work.frames[f] + " cannot be mapped: " + fault;
-    errors.emplace_back(framePsnr(frame, indices, choice.palette), f);
-  }
-  std::stable_sort(errors.begin(), errors.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  const size_t worst = std::max<size_t>(1, static_cast<size_t>(kWorstShare * static_cast<double>(errors.size())));
-  for (size_t k = 0; k < worst && k < errors.size(); ++k) {
-    FrameColours frame;
-    const std::string fault = readFrame(work.frames[errors[k].second], work.rule, frame);
-    if (!fault.empty()) return fault;
-    second->addFrame(frame);
-  }
-  choice.palette = start;
-  work.reduction = std::move(second);
-  return work.reduction->choose(taken, choice.palette, choice.colours);
-}
-
 // The palette of at most --colours, chosen when the frames' own do not fit.
 std::vector<std::string> reducePalette(const std::vector<FrameSummary>& summaries, Unification& work,
                                        PaletteChoice& choice) {
   std::array<bool, 256> taken{};
   keptEntries(summaries, work.hasGiven ? &work.given : nullptr, work.reduceTo, choice.palette, taken,
               choice.keepsIndices);
-  const PaletteBytes start = choice.palette;
-  std::string fault = work.reduction->choose(taken, choice.palette, choice.colours);
-  if (fault.empty()) fault = chooseAgain(choice.keepsIndices, taken, start, work, choice);
+  const auto ready = [&work](int palettes) {
+    if (work.watch) work.watch(kChoosingStage, static_cast<size_t>(palettes), kPaletteChoices);
+  };
+  const std::string fault = work.reduction->choose(taken, choice.keepsIndices, choice.palette, choice.colours, ready);
   if (!fault.empty()) return {fault};
   return {};
 }
@@ -358,9 +367,10 @@ std::string indicesOnPalette(const FrameColours& frame, bool keepsIndices, const
 
 // One frame written; with a reduction, its distance from its own colours
 // in `psnr`.
-std::string writeFrame(const std::string& path, const std::string& output, bool keepsIndices,
-                       const PaletteChoice& choice, const PaletteLookup& lookup, Unification& work,
-                       bool reduced, StagedOutput& staged, double& psnr) {
+// A frame on the chosen palette as 8-bit PCX bytes; "" or why it cannot be.
+std::string encodeFrame(const std::string& path, bool keepsIndices, const PaletteChoice& choice,
+                        const PaletteLookup& lookup, Unification& work, bool reduced, std::vector<uint8_t>& pcx,
+                        double& psnr) {
   FrameColours frame;
   std::string fault = readFrame(path, work.rule, frame);
   if (!fault.empty()) return fault;
@@ -377,9 +387,8 @@ std::string writeFrame(const std::string& path, const std::string& output, bool 
   for (int32_t y = 0; y < frame.height; ++y) {
     rows[static_cast<size_t>(y)] = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width);
   }
-  std::vector<uint8_t> pcx;
   encodeIndexedPcx(rows.data(), frame.width, frame.height, choice.palette.data(), pcx);
-  return staged.write(fileNameOf(output), pcx);
+  return "";
 }
 
 std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette, StagedOutput& staged) {
@@ -392,28 +401,6 @@ std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palet
   return "";
 }
 
-struct FrameError {
-  std::string path;
-  double psnr = kExactFrame;
-};
-
-// What a reduction did: the colours before and after, and how far each
-// frame is from its own colours, the worst first.
-std::string reductionReport(const ColourCount& all, const PaletteChoice& choice, bool dither,
-                            std::vector<FrameError> errors) {
-  std::stable_sort(errors.begin(), errors.end(),
-                   [](const FrameError& a, const FrameError& b) { return a.psnr < b.psnr; });
-  std::string report = format("%lld colours in all, %d on the palette (reduced, %s)\n",
-                              static_cast<long long>(all.count()), choice.colours,
-                              dither ? "dithered" : "no dithering");
-  report += "each frame's error, worst first (PSNR of its opaque pixels):\n";
-  for (const FrameError& error : errors) {
-    report += error.psnr >= kExactFrame ? "  exact    " : format("  %4.1f dB  ", error.psnr);
-    report += error.path + "\n";
-  }
-  return report;
-}
-
 // Every file written aside, then all put in place; "" or the one fault,
 // OUTDIR then as it was.
 std::string writeAll(const UnifyRequest& request, Unification& work, const PaletteChoice& choice, bool reduced,
@@ -423,12 +410,30 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
   if (!fault.empty()) return fault;
   const PaletteLookup lookup(choice.palette);
   errors.assign(work.frames.size(), FrameError{});
-  for (size_t f = 0; f < work.frames.size(); ++f) {
-    errors[f].path = work.frames[f];
-    fault = writeFrame(work.frames[f], work.outputs[f], choice.keepsIndices[f], choice, lookup, work, reduced, staged,
-                       errors[f].psnr);
-    if (!fault.empty()) return fault;
-    if (request.progress) request.progress(f + 1, work.frames.size());
+  // Frames are encoded a batch at a time on the machine's cores (a
+  // reduction's mapping too), and written in order. A run told of each
+  // frame as it is written goes one frame after the other: each frame is
+  // read again only once the one before it is written and told.
+  std::vector<std::vector<uint8_t>> encoded(kFramesAtOnce);
+  std::vector<std::string> faults(kFramesAtOnce);
+  for (size_t start = 0; start < work.frames.size(); start += kFramesAtOnce) {
+    const size_t end = std::min(work.frames.size(), start + kFramesAtOnce);
+    const auto encodeOne = [&](size_t f) {
+      encoded[f - start].clear();
+      faults[f - start] = encodeFrame(work.frames[f], choice.keepsIndices[f], choice, lookup, work, reduced,
+                                      encoded[f - start], errors[f].psnr);
+    };
+    const bool oneByOne = static_cast<bool>(request.progress);
+    if (!oneByOne) eachInParallel(start, end, encodeOne);
+    for (size_t f = start; f < end; ++f) {
+      if (oneByOne) encodeOne(f);
+      errors[f].path = work.frames[f];
+      fault = faults[f - start];
+      if (fault.empty()) fault = staged.write(fileNameOf(work.outputs[f]), encoded[f - start]);
+      if (!fault.empty()) return fault;
+      if (request.progress) request.progress(f + 1, work.frames.size());
+      if (request.watch) request.watch(kWritingStage, f + 1, work.frames.size());
+    }
   }
   fault = writePalettes(request, choice.palette, staged);
   if (!fault.empty()) return fault;
@@ -445,10 +450,39 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
   return staged.finish();
 }
 
+bool everyColourIn(const FrameColours& frame, const PaletteLookup& lookup) {
+  uint32_t previous = kTransparent;
+  for (const uint32_t colour : frame.pixels) {
+    if (colour == previous) continue;
+    previous = colour;
+    if (colour != kTransparent && lookup.indexOf(colour) == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+FrameMapping mapFrameOntoPalette(const std::string& path, const std::string& output, const PaletteBytes& palette,
+                                 std::string& fault) {
+  Unification work;
+  work.rule.alphaThreshold = kReducedAlphaThreshold;
+  FrameColours frame;
+  fault = readFrame(path, work.rule, frame);
+  if (!fault.empty()) return FrameMapping::Refused;
+  const PaletteLookup lookup(palette);
+  if (!everyColourIn(frame, lookup)) return FrameMapping::NewColours;
+  PaletteChoice choice;
+  choice.palette = palette;
+  std::vector<uint8_t> pcx;
+  double psnr = 0;
+  fault = encodeFrame(path, false, choice, lookup, work, false, pcx, psnr);
+  if (fault.empty() && !writeOutput(output, pcx, true, fault)) return FrameMapping::Refused;
+  return fault.empty() ? FrameMapping::Written : FrameMapping::Refused;
+}
 
 std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done) {
   Unification work;
+  work.watch = request.watch;
   readOptions(request, work);
   if (request.paletteFile) readGivenPalette(*request.paletteFile, work);
   collectFrames(request.sources, work);
@@ -457,12 +491,7 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   carrySettings(request.sources, work.frames, work.outputs, work.settings, work.refusals);
   planOutputs(request, work);
   if (work.reduceTo != 0 && work.refusals.empty()) {
-    work.reductionSettings = ReductionSettings{work.reduceTo, request.dither};
-    // The first palette only tells which frames it serves worst: the
-    // quantizer's quickest setting finds them as well as its best.
-    ReductionSettings first = work.reductionSettings;
-    first.speed = kFirstChoiceSpeed;
-    work.reduction = std::make_unique<ColourReduction>(first);
+    work.reduction = std::make_unique<ColourReduction>(ReductionSettings{work.reduceTo, request.dither});
   }
   std::vector<FrameSummary> summaries;
   ColourCount all;
@@ -479,7 +508,7 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   if (!fault.empty()) return {fault};
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();
-  done = reduced ? reductionReport(all, choice, request.dither, errors) : "";
+  done = reduced ? reductionReport(all.count(), choice.colours, request.dither, errors) : "";
   done += format("%zu frame%s on one palette of %d colour%s in %s (%zu kept %s indices)", frames,
                 frames == 1 ? "" : "s", choice.colours, choice.colours == 1 ? "" : "s", request.outFolder.c_str(),
                 kept, kept == 1 ? "its" : "their");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/format.h"
 #include "testing/pcx_codec.h"
 #include "testing/png_fixture.h"
 
@@ -208,6 +209,34 @@ TEST_F(UnifyCommandTest, UnusedEntriesOfASharedPaletteKeepTheirColours) {
   ASSERT_TRUE(fixture::decodePcx(fixture::readFile(path("out/b.pcx")), &out));
   EXPECT_EQ(std::vector<uint8_t>(out.palette.begin() + 3, out.palette.end()),
             std::vector<uint8_t>(image.palette.begin() + 3, image.palette.end()));
+}
+
+// A caller that shows progress is told of each stage as it goes: each
+// frame read, each palette a reduction weighs, each frame written.
+TEST_F(UnifyCommandTest, EachStageTellsHowFarItHasGot) {
+  for (const auto& [name, colour] : {std::pair{"a", 0x102030}, std::pair{"b", 0x405060}, std::pair{"c", 0x708090}}) {
+    ASSERT_TRUE(fixture::writeFile(path("art/") + name + ".pcx", frame(2, colour)));
+  }
+  UnifyRequest request;
+  request.sources = {path("art")};
+  request.outFolder = path("out");
+  request.colours = "2";
+  std::vector<std::string> told;
+  request.watch = [&](const char* stage, size_t done, size_t total) {
+    told.push_back(format("%s %zu/%zu", stage, done, total));
+  };
+  ASSERT_EQ(unify(request), std::vector<std::string>{});
+  EXPECT_EQ(told, (std::vector<std::string>{"reading frames 1/3", "reading frames 2/3", "reading frames 3/3",
+                                            "choosing the palette 0/3", "choosing the palette 1/3",
+                                            "choosing the palette 2/3", "choosing the palette 3/3",
+                                            "writing frames 1/3", "writing frames 2/3", "writing frames 3/3"}));
+  // Without --colours, the frames that fit are read and written alike.
+  told.clear();
+  request.colours.reset();
+  request.outFolder = path("exact");
+  ASSERT_EQ(unify(request), std::vector<std::string>{});
+  EXPECT_EQ(told, (std::vector<std::string>{"reading frames 1/3", "reading frames 2/3", "reading frames 3/3",
+                                            "writing frames 1/3", "writing frames 2/3", "writing frames 3/3"}));
 }
 
 }  // namespace

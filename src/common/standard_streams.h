@@ -1,6 +1,8 @@
 #ifndef CELBIND_COMMON_STANDARD_STREAMS_H_
 #define CELBIND_COMMON_STANDARD_STREAMS_H_
 
+#include <ostream>
+
 namespace celbind {
 
 // Puts standard input, output and error into binary mode where the system
@@ -27,6 +29,10 @@ void reportBrokenPipesAsWriteErrors();
 // Whether standard input is a terminal, where a person types each answer
 // after seeing its prompt.
 bool standardInputIsTerminal();
+
+// Whether `stream` is the program's standard error and that a terminal,
+// where a person watches long work go on (and no file keeps what it says).
+bool isTerminalStandardError(const std::ostream& stream);
 
 }  // namespace celbind
 

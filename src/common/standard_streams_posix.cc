@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <iostream>
 
 namespace celbind {
 
@@ -15,5 +16,9 @@ void useUtf8Console() {}
 void reportBrokenPipesAsWriteErrors() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
+
+bool isTerminalStandardError(const std::ostream& stream) {
+  return &stream == &std::cerr && ::isatty(STDERR_FILENO) != 0;
+}
 
 }  // namespace celbind

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "common/standard_streams.h"
 
@@ -49,5 +50,9 @@ void reportBrokenPipesAsWriteErrors() {}
 // Any character device counts, the console and also NUL, which then only
 // costs the work ahead.
 bool standardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
+bool isTerminalStandardError(const std::ostream& stream) {
+  return &stream == &std::cerr && _isatty(_fileno(stderr)) != 0;
+}
 
 }  // namespace celbind

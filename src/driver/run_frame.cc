@@ -136,9 +136,14 @@ int runFromCommandLine(const std::vector<std::string>& args, std::istream& in,
   run.options = parsed.options;
   run.observer = hooks.observer;
   run.archive.inMemory = hooks.archiveInMemory;
+  run.cropCache = hooks.cropCache;
   std::string fatalLine;
   try {
-    return runArchive(run, in, console, hooks.workThreads);
+    const int status = runArchive(run, in, console, hooks.workThreads);
+    if (hooks.builtArchive != nullptr && run.archive.inMemory && !run.archive.name.empty()) {
+      *hooks.builtArchive = std::move(run.archive.memory);
+    }
+    return status;
   } catch (const FatalError& error) {
     fatalLine = error.what();
   } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/run_observer.h"
+#include "reencode/crop_cache.h"
 
 namespace celbind {
 
@@ -30,10 +31,17 @@ int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostr
 // not typed on a terminal and the machine has more than one core; One and
 // Two decide it whatever the input and the machine (tests compare the two).
 enum class WorkThreads { Auto, One, Two };
+//
+// A program that builds the same files again (the studio) passes
+// `cropCache`: crops of files whose bytes did not change are taken from it
+// and new ones kept in it. With `archiveInMemory`, `builtArchive` (when
+// set) gets the archive's bytes of a run that finished it.
 struct RunHooks {
   RunObserver* observer = nullptr;
   bool archiveInMemory = false;
   WorkThreads workThreads = WorkThreads::Auto;
+  CropCache* cropCache = nullptr;
+  std::vector<uint8_t>* builtArchive = nullptr;
 };
 int runCelBind(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err, const RunHooks& hooks);

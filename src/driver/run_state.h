@@ -12,6 +12,7 @@
 #include "linking/file_table.h"
 #include "palette/palette.h"
 #include "palette/palette_in_force.h"
+#include "reencode/crop_cache.h"
 #include "reencode/work_ahead.h"
 
 namespace celbind {
@@ -29,6 +30,7 @@ struct RunState {
   ByteBuffer buffer;  // each sprite's data, reused from sprite to sprite
   RunObserver* observer = nullptr;  // told of each answer and sprite when set
   WorkAhead* workAhead = nullptr;   // prepares the coming graphic files when set
+  CropCache* cropCache = nullptr;   // crops kept from an earlier run when set
 };
 
 }  // namespace celbind

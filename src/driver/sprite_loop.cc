@@ -5,6 +5,7 @@
 #include <array>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -207,13 +208,31 @@ StoredData storedFrom(const CropResult& crop, bool ownPalette) {
 bool cropFile(RunState& run, const std::string& name, const uint8_t* file, size_t length,
               bool dropPalette, Console& console, CropResult& crop) {
   AheadCrop ahead;
-  if (run.workAhead != nullptr && run.workAhead->take(name, file, length, ahead)) {
+  std::string lines;
+  const bool cached = run.cropCache != nullptr && run.cropCache->find(name, file, length, crop, lines);
+  if (!cached && run.workAhead != nullptr && run.workAhead->take(name, file, length, ahead)) {
     if (!ahead.lines.empty()) console.write(ahead.lines);
     crop = std::move(ahead.result);
+    if (run.cropCache != nullptr) run.cropCache->keep(name, file, length, crop, ahead.lines);
     applyPaletteDrop(crop, dropPalette);
     return true;
   }
-  return autoCrop(name, file, length, dropPalette, console, crop);
+  if (run.cropCache == nullptr) return autoCrop(name, file, length, dropPalette, console, crop);
+  if (!cached) {
+    // Made with the palette kept, as the work ahead makes it, so that the
+    // crop serves a later run whatever the 768-byte rule decides there.
+    std::ostringstream printed;
+    Console capture{printed, console.quietLevel};
+    if (!autoCrop(name, file, length, false, capture, crop)) {
+      console.write(printed.str());
+      return false;
+    }
+    lines = printed.str();
+    run.cropCache->keep(name, file, length, crop, lines);
+  }
+  if (!lines.empty()) console.write(lines);
+  applyPaletteDrop(crop, dropPalette);
+  return true;
 }
 
 StoredData readCropped(RunState& run, const std::string& name, GraphicData& data,

@@ -1,11 +1,12 @@
 #ifndef CELBIND_IMAGE_COLOUR_QUANTIZER_H_
 #define CELBIND_IMAGE_COLOUR_QUANTIZER_H_
 
-// Colour reduction through the quantization library: one palette chosen
-// for many pictures together (a histogram of them all), then each picture
-// mapped onto it. The only file that calls the library.
+// Colour reduction through the quantization library: a palette chosen for
+// a histogram of weighted colours (the colours of many pictures together),
+// then pictures mapped onto a palette. The only file that calls the
+// library.
 //
-// The same pictures give the same palette and the same indices on every
+// The same colours give the same palette and the same indices on every
 // run and every machine: the library works on the calling thread alone
 // (its parallel sums would otherwise add up in a different order from run
 // to run), whatever the process's thread settings.
@@ -23,6 +24,13 @@ struct QuantizerSettings {
   int speed = 1;        // 1 (slowest, best) .. 10
 };
 
+// A colour (0xRRGGBB) of the histogram and how much it counts: only the
+// weights' ratios matter.
+struct WeightedColour {
+  uint32_t colour = 0;
+  float weight = 0;
+};
+
 // Pictures are r, g, b, a bytes, row by row, with alpha 0 or 255 only.
 class ColourQuantizer {
  public:
@@ -31,22 +39,16 @@ class ColourQuantizer {
   ColourQuantizer(const ColourQuantizer&) = delete;
   ColourQuantizer& operator=(const ColourQuantizer&) = delete;
 
-  // A colour (0xRRGGBB) the palette holds as it is, whatever the pictures
-  // show; at most settings.colours of them. Before choose().
-  void addFixedColour(uint32_t colour);
+  // Chooses a palette for `colours`: the `fixed` colours (at most
+  // settings.colours) as they are, whatever the histogram shows, and up to
+  // settings.colours less their number chosen beside them (`chosen`,
+  // 0xRRGGBB, in no meaningful order). Returns "" or why the library
+  // could not.
+  std::string choose(std::vector<WeightedColour> colours, const std::vector<uint32_t>& fixed,
+                     std::vector<uint32_t>& chosen) const;
 
-  // A picture's colours into the histogram, `times` over (a picture
-  // counted twice weighs twice). Before choose().
-  void addPicture(const uint8_t* rgba, int32_t width, int32_t height, int times = 1);
-
-  // Chooses the palette: the fixed colours, then up to settings.colours
-  // less their number chosen for the pictures (`chosen`, 0xRRGGBB, in no
-  // meaningful order). Returns "" or why the library could not.
-  std::string choose(std::vector<uint32_t>& chosen);
-
-  // Sets the order of the palette the pictures are mapped onto: entry e
-  // is `palette[e]`, every fixed and chosen colour among them. After
-  // choose(), before the first map().
+  // Sets the palette the pictures are mapped onto: entry e is
+  // `palette[e]`. May be set again; each map() uses the last one set.
   void setPalette(const std::vector<uint32_t>& palette);
 
   // Each pixel's entry of the palette set, or kTransparentEntry for a
@@ -54,13 +56,18 @@ class ColourQuantizer {
   static constexpr uint8_t kTransparentEntry = 255;
   std::string map(const uint8_t* rgba, int32_t width, int32_t height, std::vector<uint8_t>& entries);
 
+  // The entry each colour (0xRRGGBB) is mapped onto without dithering: the
+  // one map() gives a pixel of that colour. Returns "" or why not.
+  std::string nearestEntries(const std::vector<uint32_t>& colours, std::vector<uint8_t>& entries);
+
  private:
   struct Library;
   uint8_t nearestEntry(const uint8_t* pixel) const;
+  std::string mapWith(float dither, const uint8_t* rgba, int32_t width, int32_t height,
+                      std::vector<uint8_t>& entries);
 
   std::unique_ptr<Library> library_;
   QuantizerSettings settings_;
-  std::vector<uint32_t> fixed_;
   std::vector<uint32_t> palette_;
 };
 

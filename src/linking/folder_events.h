@@ -41,10 +41,17 @@ class FolderEvents {
   // entries that come, go, are replaced or change permissions. A watch
   // number, or -1 when it cannot be watched.
   int watch(const std::string& folder);
+  // The same, also for entries whose bytes are written (a program that
+  // follows what is saved in a folder: the studio).
+  int watchContents(const std::string& folder);
+  // Waits until an event is queued or `milliseconds` pass; true when one is.
+  bool wait(int milliseconds);
   // The next queued event; false when none is waiting.
   bool next(FolderEvent& event);
 
  private:
+  int watchFor(const std::string& folder, bool contents);
+
   struct State;
   std::unique_ptr<State> state_;
 };

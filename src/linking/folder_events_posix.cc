@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -51,8 +52,26 @@ void FolderEvents::stop() {
   state_.reset();
 }
 
-int FolderEvents::watch(const std::string& folder) {
-  return ::inotify_add_watch(state_->fd, folder.c_str(), kMask);
+int FolderEvents::watch(const std::string& folder) { return watchFor(folder, false); }
+
+int FolderEvents::watchContents(const std::string& folder) { return watchFor(folder, true); }
+
+int FolderEvents::watchFor(const std::string& folder, bool contents) {
+  // A file written in place is closed after its last write; one written
+  // beside and renamed comes as IN_MOVED_TO.
+  const uint32_t mask = contents ? kMask | IN_CLOSE_WRITE | IN_MODIFY : kMask;
+  return ::inotify_add_watch(state_->fd, folder.c_str(), mask);
+}
+
+bool FolderEvents::wait(int milliseconds) {
+  if (!state_) return false;
+  if (state_->at < state_->filled) return true;
+  struct pollfd one = {state_->fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&one, 1, milliseconds);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
 }
 
 bool FolderEvents::next(FolderEvent& event) {

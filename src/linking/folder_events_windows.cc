@@ -7,6 +7,7 @@
 // reopened for every new sprite of their size.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,18 @@ namespace {
 constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                            FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SECURITY;
 
+// A program that follows what is saved in a folder also hears of writes.
+constexpr DWORD kContentChanges = kChanges | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
+
 struct Watch {
   HANDLE folder = INVALID_HANDLE_VALUE;
   OVERLAPPED overlapped = {};
+  DWORD changes = kChanges;
   std::vector<DWORD> buffer = std::vector<DWORD>(1024);  // DWORD-aligned, as the call needs
 
   bool request() {
     return ReadDirectoryChangesW(folder, buffer.data(), static_cast<DWORD>(buffer.size() * sizeof(DWORD)),
-                                 FALSE, kChanges, nullptr, &overlapped, nullptr) != 0;
+                                 FALSE, changes, nullptr, &overlapped, nullptr) != 0;
   }
   ~Watch() {
     if (folder == INVALID_HANDLE_VALUE) return;
@@ -66,7 +71,20 @@ bool FolderEvents::start() {
 
 void FolderEvents::stop() { state_.reset(); }
 
-int FolderEvents::watch(const std::string& folder) {
+int FolderEvents::watch(const std::string& folder) { return watchFor(folder, false); }
+
+int FolderEvents::watchContents(const std::string& folder) { return watchFor(folder, true); }
+
+bool FolderEvents::wait(int milliseconds) {
+  if (!state_ || state_->watches.empty()) return false;
+  std::vector<HANDLE> events;
+  for (const auto& watch : state_->watches) events.push_back(watch->overlapped.hEvent);
+  const DWORD count = static_cast<DWORD>(std::min<size_t>(events.size(), MAXIMUM_WAIT_OBJECTS));
+  const DWORD got = WaitForMultipleObjects(count, events.data(), FALSE, static_cast<DWORD>(milliseconds));
+  return got < WAIT_OBJECT_0 + count;
+}
+
+int FolderEvents::watchFor(const std::string& folder, bool contents) {
   std::wstring wide;
   if (!wideName(folder, wide)) return -1;
   // The folder itself, not one a link or junction leads to.
@@ -80,6 +98,7 @@ int FolderEvents::watch(const std::string& folder) {
       (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return -1;
   }
+  watch->changes = contents ? kContentChanges : kChanges;
   watch->overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (watch->overlapped.hEvent == nullptr || !watch->request()) return -1;
   state_->watches.push_back(std::move(watch));

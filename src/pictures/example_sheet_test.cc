@@ -42,7 +42,8 @@ class ExampleSheetTest : public fixture::ScratchRun {
 TEST_F(ExampleSheetTest, CommittedPictureIsWhatTheToolsMake) {
   ASSERT_NO_FATAL_FAILURE(buildExample());
   std::ostringstream out, err;
-  ASSERT_EQ(runInspect({"sheet", "example.kpx", "example-sheet.png"}, out, err), 0) << err.str();
+  ASSERT_EQ(runInspect({"sheet", "--groups", "groups.txt", "example.kpx", "example-sheet.png"}, out, err), 0)
+      << err.str();
 
   fixture::PngPicture made, committed;
   std::string error;
@@ -58,8 +59,10 @@ TEST_F(ExampleSheetTest, CommittedPictureIsWhatTheToolsMake) {
 TEST_F(ExampleSheetTest, CommittedAnimationIsWhatTheToolsMake) {
   ASSERT_NO_FATAL_FAILURE(buildExample());
   std::ostringstream out, err;
-  // The walking group, as scripts/run-example.sh animates it.
-  ASSERT_EQ(runInspect({"anim", "--scale", "2", "--delay", "150", "example.kpx", "1", "example-walk.gif"}, out, err),
+  // The walking group, as scripts/run-example.sh animates it, by its name.
+  ASSERT_EQ(runInspect({"anim", "--scale", "2", "--delay", "150", "--groups", "groups.txt", "example.kpx", "walk",
+                        "example-walk.gif"},
+                       out, err),
             0)
       << err.str();
 

@@ -33,6 +33,11 @@ struct FrameFolder {
 // .png or .pcx that holds something else among them (every one of them
 // named, one line each).
 std::string readFrameFolder(const std::string& folder, FrameFolder& result);
+// The same, taking as they are the frames of `earlier` whose file names
+// `unchanged` holds (a program that reads the folder again after some of
+// its files changed: the studio), reading only the others.
+std::string readFrameFolder(const std::string& folder, FrameFolder& result, const FrameFolder& earlier,
+                            const std::vector<std::string>& unchanged);
 
 // A folder and a name in it, as an answer can give them.
 std::string pathInFolder(const std::string& folder, const std::string& fileName);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "common/file_identity.h"
@@ -42,7 +43,24 @@ std::string readSettings(const std::string& fileName, Settings& settings,
 struct Numbering {
   std::vector<std::pair<std::string, int16_t>> groups;  // in order of first appearance
   std::map<std::string, int16_t> byAction;
+  // Names of the groups file whose group no frame reaches (a typo, or an
+  // action whose frames are gone), said as warnings.
+  std::vector<std::string> unreached;
 };
+
+// A name no frame has is a group's further name (the page keeps the
+// frames' own action name under a group it renamed) as long as frames go
+// in its group; a name whose group no frame reaches is said.
+void sayUnreachedNames(const NewScriptRequest& request, const GroupNames& given, Numbering& numbering) {
+  std::set<int16_t> reached;
+  for (const auto& [action, group] : numbering.groups) reached.insert(group);
+  for (const GroupName& entry : given.entries) {
+    if (reached.count(entry.group) != 0) continue;
+    numbering.unreached.push_back(format("%s:%lld: no frame is of the action \"%s\" or in its group %d",
+                                         request.groupsFile.c_str(), static_cast<long long>(entry.line),
+                                         entry.name.c_str(), entry.group));
+  }
+}
 
 std::string numberGroups(const NewScriptRequest& request, const std::vector<Frame>& frames,
                          Numbering& numbering) {
@@ -66,6 +84,7 @@ std::string numberGroups(const NewScriptRequest& request, const std::vector<Fram
     numbering.byAction[action] = group;
     numbering.groups.emplace_back(action, group);
   }
+  if (!request.groupsFile.empty()) sayUnreachedNames(request, given, numbering);
   return "";
 }
 
@@ -283,8 +302,14 @@ std::vector<std::string> copiedFrames(const std::vector<Frame>& frames) {
 std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script,
                              std::vector<std::string>& warnings) {
   FrameFolder folder;
-  std::string fault = readFrameFolder(request.folder, folder);
+  const std::string fault = readFrameFolder(request.folder, folder);
   if (!fault.empty()) return fault;
+  return makeAnswerScript(request, folder, script, warnings);
+}
+
+std::string makeAnswerScript(const NewScriptRequest& request, const FrameFolder& folder, AnswerScript& script,
+                             std::vector<std::string>& warnings) {
+  std::string fault;
   if (folder.frames.empty()) return format("no PCX or PNG frames in %s", request.folder.c_str());
   Numbering numbering;
   fault = numberGroups(request, folder.frames, numbering);
@@ -311,6 +336,7 @@ std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& scri
   addNotes(request, folder, numbering, script);
   keepCaseTwinsApart(folder.frames, script);
   warnings = unshownFrames(folder.frames);
+  warnings.insert(warnings.end(), numbering.unreached.begin(), numbering.unreached.end());
   const std::vector<std::string> copies = copiedFrames(folder.frames);
   warnings.insert(warnings.end(), copies.begin(), copies.end());
   if (!request.writeGroupsFile.empty()) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "script/frame_folder.h"
 #include "script/script_writer.h"
 
 namespace celbind {
@@ -22,6 +23,9 @@ struct NewScriptRequest {
 // `warnings` gets what the script builds but readers may not show, one line
 // each (the script's notes hold them too).
 std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script,
+                             std::vector<std::string>& warnings);
+// The same for the frames of request.folder as already read.
+std::string makeAnswerScript(const NewScriptRequest& request, const FrameFolder& folder, AnswerScript& script,
                              std::vector<std::string>& warnings);
 
 }  // namespace celbind

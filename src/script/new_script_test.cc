@@ -191,6 +191,23 @@ TEST_F(NewScriptTest, RefusalsPrintOneLineAndNoScript) {
   }
 }
 
+// A group the page renamed keeps the frames' own action name as a further
+// line: the frames find their group by it, and the name no frame has is
+// taken; a name whose group no frame reaches is said, and only said.
+TEST_F(NewScriptTest, AGroupsFurtherNameIsTakenAndANameNoFrameReachesIsSaid) {
+  std::filesystem::create_directory("f");
+  for (const char* name : {"f/walk1.pcx", "f/walk2.pcx", "f/jump1.pcx"}) {
+    putFile(name, fixture::encodePcx(walkFrame(40, 0, 0, 47)));
+  }
+  const std::string groups = "stride 4\nwalk 4\njump 2\njupm 9\n";
+  putFile("g.txt", std::vector<uint8_t>(groups.begin(), groups.end()));
+  script({"new", "--groups", "g.txt", "f"});
+  ASSERT_EQ(scriptStatus_, 0) << complaint_;
+  EXPECT_NE(script_.find("f/walk1.pcx\n4\n1\n"), std::string::npos) << script_;
+  EXPECT_NE(script_.find("f/jump1.pcx\n2\n1\n"), std::string::npos) << script_;
+  EXPECT_EQ(complaint_, "celbind-script: warning: g.txt:4: no frame is of the action \"jupm\" or in its group 9\n");
+}
+
 // The rows celbind-inspect axes prints give the size of the image each
 // axis is counted in: a cropped one's (its frame's drawn pixels, here 6 x
 // 40 from 17,8) is moved into the frame; the frame's own size, or none,

@@ -14,6 +14,8 @@
 #include "common/descriptor_output.h"
 #include "common/error_words.h"
 #include "common/platform_files.h"
+#include "common/progress_line.h"
+#include "common/standard_streams.h"
 #include "common/version.h"
 #include "script/answer_check.h"
 #include "script/new_script.h"
@@ -88,8 +90,15 @@ int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   request.dither = parsed.has("--dither");
   request.matte = parsed.given("--matte");
   request.force = parsed.has("--force");
+  // Many large frames, or their colours reduced, take a while: a person
+  // watching sees how far the work has got.
+  ProgressLine line(isTerminalStandardError(err) ? &err : nullptr);
+  request.watch = [&line](const char* stage, size_t done, size_t total) {
+    line.show(progressText(stage, done, total));
+  };
   std::string done;
   const std::vector<std::string> refusals = unifyFrames(request, done);
+  line.clear();
   if (!refusals.empty()) return refuseAll(err, refusals);
   out << done << "\n";
   return kDone;

@@ -84,7 +84,8 @@ describe('action names', () => {
     await showsText(page, '#message', 'run d2 is the name of group 1');
     assert.equal(await page.inputValue('#group-name'), 'stroll');
     const groups = await saved(page, '#save-groups');
-    assert.deepEqual(groups, { name: 'groups.txt', text: '# the hero\nstroll 0\nrun d2 1\n' });
+    // walk stays, after the name shown: new finds the frames walk_0.pcx ... by it.
+    assert.deepEqual(groups, { name: 'groups.txt', text: '# the hero\nstroll 0\nwalk 0\nrun d2 1\n' });
     const timing = await saved(page, '#save-timing');
     assert.deepEqual(timing, { name: 'timing.csv', text: '# drawn times\nstroll,*,,pingpong\nstroll,1,80\n0,2,120\nrun d2,*,50\n' });
     // What the page saved is what the tools read.
@@ -93,6 +94,14 @@ describe('action names', () => {
     const said = run('celbind-inspect', ['anim', '--groups', 'stroll-groups.txt', '--timing', 'stroll-timing.csv', 'hero.kpx',
       'stroll', 'stroll.gif']);
     assert.match(said, /6 frames at scale 1, 80 to 120 ms a frame, 600 ms a loop, pingpong/);
+    // The frames are built again with it, into the same groups, shown by the new name.
+    const answers = run('celbind-script', ['new', '--groups', 'stroll-groups.txt', '--archive', 'stroll.kpx', frames]);
+    run('celbind', [], { input: answers });
+    assert.equal(run('celbind-inspect', ['axes', 'stroll.kpx']), run('celbind-inspect', ['axes', 'hero.kpx']));
+    run('celbind-inspect', ['view', '--groups', 'stroll-groups.txt', 'stroll.kpx', 'stroll.html']);
+    const again = await open('#g=stroll&i=1', join(work, 'stroll.html'));
+    await showsText(again, '#groups button[data-group="0"] span', 'stroll');
+    await again.close();
     await page.close();
   });
 });

@@ -218,6 +218,19 @@ describe('messages and palette tools', () => {
     assert.notEqual(note[1], error);
   });
 
+  test('an empty bar shows no sign, on opening and once a message is gone', async () => {
+    const page = await open();
+    const sign = () => page.evaluate(() => getComputedStyle(document.getElementById('message'), '::before').content);
+    assert.equal(await sign(), 'none');
+    await page.setInputFiles('#palette-input', join(work, 'bad.act'));
+    await waitUntil(page, () => document.getElementById('message').className === 'error', null, 'an error shown');
+    assert.notEqual(await sign(), 'none');
+    // Sprite 0 lends its palette: the bar is cleared.
+    await page.selectOption('#palette-choice', 'sprite');
+    await waitUntil(page, () => document.getElementById('message').textContent === '', null, 'the message gone');
+    assert.equal(await sign(), 'none');
+  });
+
   test('the eyedropper picks a pixel\'s index and marks every pixel that uses it', async () => {
     const page = await open();
     await setZoom(page, 2);

@@ -70,6 +70,33 @@ describe('writing them again', () => {
     assert.equal(N.groupNamesText(entries, original), '\ufeff# heroes\r\nwalk left 1\r\n; the run\r\nrun 2\r\nfall 4\r\n');
     assert.deepEqual(N.readGroupNames('g.txt', N.groupNamesText(entries)).entries.map((e) => e.name), ['walk left', 'run', 'fall']);
   });
+  test('a group renamed keeps the names its frames may be named by, next to the one it is shown by', () => {
+    const original = '# hero\r\nwalk 0\r\nrun 1\r\n';
+    const fromFile = (name) => ['walk', 'run'].includes(name);
+    const cases = [
+      // what, each renaming [group, name], which names frames may have, the file written
+      ['renamed', [[0, 'stroll']], fromFile, '# hero\r\nstroll 0\r\nwalk 0\r\nrun 1\r\n'],
+      ['renamed twice', [[0, 'stroll'], [0, 'pace']], fromFile, '# hero\r\npace 0\r\nwalk 0\r\nrun 1\r\n'],
+      ['renamed back', [[0, 'stroll'], [0, 'walk']], fromFile, '# hero\r\nwalk 0\r\nrun 1\r\n'],
+      ['its name taken away', [[0, '']], fromFile, '# hero\r\nwalk 0\r\nrun 1\r\n'],
+      ['renamed, then its name taken away', [[0, 'stroll'], [0, '']], fromFile, '# hero\r\nwalk 0\r\nrun 1\r\n'],
+      ['a name no frame has given up', [[0, 'stroll']], () => false, '# hero\r\nstroll 0\r\nrun 1\r\n'],
+      ['taken away, no frame named by it', [[1, '']], () => false, '# hero\r\nwalk 0\r\n'],
+      ['a group named for the first time', [[5, 'fall']], fromFile, '# hero\r\nwalk 0\r\nrun 1\r\nfall 5\r\n'],
+    ];
+    for (const [what, steps, keeps, expected] of cases) {
+      let { entries } = N.readGroupNames('g.txt', original);
+      for (const [group, name] of steps) entries = N.renamedGroup(entries, group, name, keeps).entries;
+      const text = N.groupNamesText(entries, original);
+      assert.equal(text, expected, what);
+      const [group, name] = steps[steps.length - 1];
+      const shown = N.nameOfGroup(N.readGroupNames('g.txt', text).entries, group);
+      assert.equal(shown, name || (keeps('walk') && group === 0 ? 'walk' : ''), what);
+    }
+    // A file the page made: the same order, from the array.
+    const made = N.renamedGroup([{ name: 'walk', group: 0, line: 0 }], 0, 'stroll', fromFile).entries;
+    assert.equal(N.groupNamesText(made), "# each action's name and its group number\nstroll 0\nwalk 0\n");
+  });
   test('a timing file likewise, each row read back as written', () => {
     const original = '# times\nwalk_1.pcx,80\nwalk,*,,pingpong\n';
     const { rows } = T.readFrameTiming('t.csv', original);

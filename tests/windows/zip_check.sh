@@ -31,7 +31,7 @@ faults=0
 fault() { echo "$*"; faults=$((faults + 1)); }
 
 # Windows line ends on every line of every text file.
-for text in README.txt LICENSE.txt licences/*.txt docs/*.md man/*.txt examples/answers.txt; do
+for text in README.txt LICENSE.txt licences/*.txt docs/*.md man/*.txt examples/*.txt; do
   [ -f "$text" ] || { fault "the zip holds no $text"; continue; }
   bare=$(grep -c $'[^\r]$\|^$' "$text")
   [ "$bare" = 0 ] || fault "$text: $bare lines without a Windows line end"

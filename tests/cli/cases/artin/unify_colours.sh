@@ -18,6 +18,9 @@ frame soft/walk3.png '0,0 #ffffff 63,0 #000000 0,47 #808000 63,47 #0080ff'
 echo "== without --colours: the count and what to do"
 celbind-script unify soft out 2>&1
 echo "status $?"
+echo "== new on the same frames names unify as the way"
+celbind-script new soft 2>&1
+echo "status $?"
 
 echo "== --colours 64"
 celbind-script unify --colours 64 soft out | sed -E 's/^( +)[0-9]+\.[0-9] dB/\1D.D dB/'
