@@ -144,26 +144,34 @@ Libs:
 EOF
 }
 
+# Debian's security patches (named CVE-* in its series) applied to a
+# package's unpacked source, from the Debian tarball its .dsc names and
+# checksums.
+apply_security_patches() {
+  local package=$1 src=$2
+  local dsc debian line sum
+  dsc=$(ls -t "$sources"/"$package"_*.dsc | head -n 1)
+  line=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | grep -E '\.debian\.tar\.[a-z0-9]+$' | head -n 1)
+  sum=$(awk '{print $1}' <<<"$line")
+  debian=$sources/$(awk '{print $3}' <<<"$line")
+  [ -n "$sum" ] && [ -f "$debian" ] || { echo "no Debian tarball for $package" >&2; exit 1; }
+  echo "$sum  $debian" | sha256sum --quiet -c - || { echo "checksum mismatch: $debian" >&2; exit 1; }
+  rm -rf "$sources/$package-debian"
+  mkdir -p "$sources/$package-debian"
+  tar xf "$debian" -C "$sources/$package-debian"
+  local patch
+  for patch in $(grep -iE '^cve-' "$sources/$package-debian/debian/patches/series"); do
+    patch -d "$src" -p1 --quiet <"$sources/$package-debian/debian/patches/$patch"
+  done
+}
+
 # giflib: the library's C files compiled directly (its Makefile builds the
 # utilities and documentation too). Unlike the others, Debian's security
 # patches (CVE-*) are applied: they mend the library's own files.
 build_giflib() {
   local src
   src=$(fetch_source giflib)
-  local dsc debian line sum
-  dsc=$(ls -t "$sources"/giflib_*.dsc | head -n 1)
-  line=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | grep -E '\.debian\.tar\.[a-z0-9]+$' | head -n 1)
-  sum=$(awk '{print $1}' <<<"$line")
-  debian=$sources/$(awk '{print $3}' <<<"$line")
-  [ -n "$sum" ] && [ -f "$debian" ] || { echo "no Debian tarball for giflib" >&2; exit 1; }
-  echo "$sum  $debian" | sha256sum --quiet -c - || { echo "checksum mismatch: $debian" >&2; exit 1; }
-  rm -rf "$sources/giflib-debian"
-  mkdir -p "$sources/giflib-debian"
-  tar xf "$debian" -C "$sources/giflib-debian"
-  local patch
-  for patch in $(grep -E '^CVE-' "$sources/giflib-debian/debian/patches/series"); do
-    patch -d "$src" -p1 --quiet <"$sources/giflib-debian/debian/patches/$patch"
-  done
+  apply_security_patches giflib "$src"
   local objects=$work/deps/giflib
   rm -rf "$objects"
   mkdir -p "$objects" "$prefix/include" "$prefix/lib"
@@ -182,20 +190,7 @@ build_giflib() {
 build_httplib() {
   local src
   src=$(fetch_source cpp-httplib)
-  local dsc debian line sum
-  dsc=$(ls -t "$sources"/cpp-httplib_*.dsc | head -n 1)
-  line=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | grep -E '\.debian\.tar\.[a-z0-9]+$' | head -n 1)
-  sum=$(awk '{print $1}' <<<"$line")
-  debian=$sources/$(awk '{print $3}' <<<"$line")
-  [ -n "$sum" ] && [ -f "$debian" ] || { echo "no Debian tarball for cpp-httplib" >&2; exit 1; }
-  echo "$sum  $debian" | sha256sum --quiet -c - || { echo "checksum mismatch: $debian" >&2; exit 1; }
-  rm -rf "$sources/cpp-httplib-debian"
-  mkdir -p "$sources/cpp-httplib-debian"
-  tar xf "$debian" -C "$sources/cpp-httplib-debian"
-  local patch
-  for patch in $(grep -iE '^cve-' "$sources/cpp-httplib-debian/debian/patches/series"); do
-    patch -d "$src" -p1 --quiet <"$sources/cpp-httplib-debian/debian/patches/$patch"
-  done
+  apply_security_patches cpp-httplib "$src"
   mkdir -p "$prefix/include"
   cp "$src/httplib.h" "$prefix/include/"
   cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF

@@ -25,18 +25,6 @@ std::vector<uint8_t> rgbaOf(const FrameColours& frame) {
   return rgba;
 }
 
-uint32_t colourAt(const PaletteBytes& palette, int index) {
-  const size_t at = 3 * static_cast<size_t>(index);
-  return (uint32_t{palette[at]} << 16) | (uint32_t{palette[at + 1]} << 8) | palette[at + 2];
-}
-
-void setColour(PaletteBytes& palette, int index, uint32_t colour) {
-  const size_t at = 3 * static_cast<size_t>(index);
-  palette[at] = static_cast<uint8_t>(colour >> 16);
-  palette[at + 1] = static_cast<uint8_t>(colour >> 8);
-  palette[at + 2] = static_cast<uint8_t>(colour);
-}
-
 // Dark to light, then by value: a palette that reads as a ramp, whatever
 // order the quantizer gives.
 int64_t lightness(uint32_t colour) {
@@ -75,7 +63,7 @@ std::string ColourReduction::choose(const std::array<bool, 256>& taken, const st
                                     PaletteBytes& palette, int32_t& colours, const std::function<void(int)>& ready) {
   fixed_.clear();
   for (int index = 1; index < 256; ++index) {
-    if (taken[static_cast<size_t>(index)]) fixed_.push_back(colourAt(palette, index));
+    if (taken[static_cast<size_t>(index)]) fixed_.push_back(paletteColour(palette, index));
   }
   set_.finish();
   mapped_.clear();
@@ -133,7 +121,7 @@ std::string ColourReduction::choose(const std::array<bool, 256>& taken, const st
     const bool fixedOrChosen = taken[static_cast<size_t>(index)] || placed_[static_cast<size_t>(index)];
     if (!fixedOrChosen) continue;
     entryIndex_[entries.size()] = static_cast<uint8_t>(index);
-    entries.push_back(colourAt(palette, index));
+    entries.push_back(paletteColour(palette, index));
   }
   colours = static_cast<int32_t>(entries.size());
   entries_ = entries;
@@ -156,7 +144,7 @@ void ColourReduction::placeChosen(std::vector<uint32_t> chosen, const std::array
     while (next < 256 && taken[static_cast<size_t>(next)]) ++next;
     if (next == 256) break;
     placed_[static_cast<size_t>(next)] = true;
-    setColour(palette, next++, colour);
+    setPaletteColour(palette, next++, colour);
   }
 }
 
@@ -281,7 +269,7 @@ double framePsnr(const FrameColours& frame, const std::vector<uint8_t>& indices,
   for (size_t i = 0; i < frame.pixels.size(); ++i) {
     const uint32_t colour = frame.pixels[i];
     if (colour == kTransparent) continue;
-    squares += squaredDistance(colour, colourAt(palette, indices[i]));
+    squares += squaredDistance(colour, paletteColour(palette, indices[i]));
     samples += 3;
   }
   return psnrOf(squares, samples);

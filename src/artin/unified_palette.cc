@@ -11,18 +11,6 @@ namespace {
 
 constexpr uint32_t kKeyMarker = 1u << 31;
 
-uint32_t colourAt(const PaletteBytes& palette, int index) {
-  const size_t at = 3 * static_cast<size_t>(index);
-  return (uint32_t{palette[at]} << 16) | (uint32_t{palette[at + 1]} << 8) | palette[at + 2];
-}
-
-void setColour(PaletteBytes& palette, int index, uint32_t colour) {
-  const size_t at = 3 * static_cast<size_t>(index);
-  palette[at] = static_cast<uint8_t>(colour >> 16);
-  palette[at + 1] = static_cast<uint8_t>(colour >> 8);
-  palette[at + 2] = static_cast<uint8_t>(colour);
-}
-
 // Whether a frame's own indices can stay on a palette whose entries are
 // `taken` (or not): transparency only at index 0, and every used colour
 // index either free or holding that colour already.
@@ -32,7 +20,7 @@ bool fitsIndices(const FrameSummary& frame, const std::array<bool, 256>& taken, 
     const uint32_t shown = frame.indexColours[static_cast<size_t>(index)];
     if (shown == kUnusedIndex) continue;
     if ((shown == kTransparent) != (index == 0)) return false;
-    if (index != 0 && taken[static_cast<size_t>(index)] && colourAt(palette, index) != shown) return false;
+    if (index != 0 && taken[static_cast<size_t>(index)] && paletteColour(palette, index) != shown) return false;
   }
   return true;
 }
@@ -42,7 +30,7 @@ void claimIndices(const FrameSummary& frame, std::array<bool, 256>& taken, Palet
     const uint32_t shown = frame.indexColours[static_cast<size_t>(index)];
     if (shown == kUnusedIndex) continue;
     taken[static_cast<size_t>(index)] = true;
-    setColour(palette, index, shown);
+    setPaletteColour(palette, index, shown);
   }
 }
 
@@ -86,7 +74,7 @@ bool unionPalette(const std::vector<FrameSummary>& frames, bool keepIndices, Pal
       while (nextFree < 256 && taken[static_cast<size_t>(nextFree)]) ++nextFree;
       if (nextFree == 256) return false;
       taken[static_cast<size_t>(nextFree)] = true;
-      setColour(palette, nextFree, colour);
+      setPaletteColour(palette, nextFree, colour);
       placed[colour] = nextFree;
     }
   }
@@ -116,7 +104,7 @@ bool showsGivenPalette(const FrameSummary& frame, const PaletteBytes& given) {
     const uint32_t shown = frame.indexColours[static_cast<size_t>(index)];
     if (shown == kUnusedIndex) continue;
     if ((shown == kTransparent) != (index == 0)) return false;
-    if (index != 0 && colourAt(given, index) != shown) return false;
+    if (index != 0 && paletteColour(given, index) != shown) return false;
   }
   return true;
 }
@@ -227,7 +215,7 @@ void keptEntries(const std::vector<FrameSummary>& frames, const GivenPalette* gi
 
 PaletteLookup::PaletteLookup(const PaletteBytes& palette) {
   for (int index = 1; index < 256; ++index) {
-    const uint32_t key = colourAt(palette, index) | kKeyMarker;
+    const uint32_t key = paletteColour(palette, index) | kKeyMarker;
     uint32_t slot = (key * 2654435761u) % kSlots;
     while (keys_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) % kSlots;
     if (keys_[slot] == key) continue;  // a lower index holds it already

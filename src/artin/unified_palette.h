@@ -5,6 +5,7 @@
 // frame uses; index 0 is transparent, indices 1 to 255 hold colours.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,19 @@
 namespace celbind {
 
 using PaletteBytes = std::array<uint8_t, 768>;
+
+// Entry `index` of a palette as 0xRRGGBB.
+inline uint32_t paletteColour(const PaletteBytes& palette, int index) {
+  const size_t at = 3 * static_cast<size_t>(index);
+  return (uint32_t{palette[at]} << 16) | (uint32_t{palette[at + 1]} << 8) | palette[at + 2];
+}
+
+inline void setPaletteColour(PaletteBytes& palette, int index, uint32_t colour) {
+  const size_t at = 3 * static_cast<size_t>(index);
+  palette[at] = static_cast<uint8_t>(colour >> 16);
+  palette[at + 1] = static_cast<uint8_t>(colour >> 8);
+  palette[at + 2] = static_cast<uint8_t>(colour);
+}
 
 inline constexpr int32_t kMostFrameColours = 255;
 

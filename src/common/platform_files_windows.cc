@@ -11,6 +11,7 @@
 
 #include "common/platform_files.h"
 #include "common/transfer_in_pieces.h"
+#include "common/wide_name_windows.h"
 
 namespace celbind {
 
@@ -62,29 +63,6 @@ bool failWith(DWORD error) {
 int failedDescriptor() {
   errno = errnoOf(GetLastError());
   return -1;
-}
-
-// A name as the wide-character calls take it; false (ENOENT) for bytes that
-// are not UTF-8, which no Windows name can hold.
-bool wideName(const std::string& name, std::wstring& wide) {
-  wide.clear();
-  if (name.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  if (name.size() > INT_MAX) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  const int length = static_cast<int>(name.size());
-  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, nullptr, 0);
-  if (count <= 0) {
-    errno = ENOENT;
-    return false;
-  }
-  wide.resize(static_cast<size_t>(count));
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, &wide[0], count);
-  return true;
 }
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -171,6 +149,29 @@ int64_t transferAt(int fd, size_t length, int64_t offset, Transfer transfer) {
 }
 
 }  // namespace
+
+// A name as the wide-character calls take it; false (ENOENT) for bytes that
+// are not UTF-8, which no Windows name can hold.
+bool wideName(const std::string& name, std::wstring& wide) {
+  wide.clear();
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (name.size() > INT_MAX) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  const int length = static_cast<int>(name.size());
+  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, nullptr, 0);
+  if (count <= 0) {
+    errno = ENOENT;
+    return false;
+  }
+  wide.resize(static_cast<size_t>(count));
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, &wide[0], count);
+  return true;
+}
 
 int openForReading(const std::string& name, OpenForReading how) {
   std::wstring wide;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/wide_name_windows.h"
 #include "linking/folder_events.h"
 
 namespace celbind {
@@ -44,15 +45,6 @@ struct Watch {
     if (overlapped.hEvent != nullptr) CloseHandle(overlapped.hEvent);
   }
 };
-
-bool wideName(const std::string& name, std::wstring& wide) {
-  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
-                                        nullptr, 0);
-  if (name.empty() || count <= 0) return false;
-  wide.resize(static_cast<size_t>(count));
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), &wide[0], count);
-  return true;
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <thread>
 
+#include "common/wide_name_windows.h"
 #include "studio/studio_platform.h"
 
 namespace celbind {
@@ -25,15 +26,6 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
     for (int i = 0; i < 500 && finishedFlag != nullptr && !finishedFlag->load(); ++i) Sleep(10);
   }
   return TRUE;
-}
-
-bool wideName(const std::string& name, std::wstring& wide) {
-  const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
-                                        nullptr, 0);
-  if (name.empty() || count <= 0) return false;
-  wide.resize(static_cast<size_t>(count));
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), &wide[0], count);
-  return true;
 }
 
 }  // namespace
