@@ -135,8 +135,10 @@ std::string frameAxis(const NewScriptRequest& request, const Frame& frame, const
   return "";
 }
 
+// Every line of the axes file that names no frame, in the file's order:
+// refused, or when the request lets such lines wait, warned of in `waiting`.
 std::string placeAxes(const NewScriptRequest& request, const FrameFolder& folder,
-                      AnswerScript& script) {
+                      AnswerScript& script, std::vector<std::string>& waiting) {
   AxisSettings given;
   if (!request.axesFile.empty()) {
     std::string fault = readSettings(request.axesFile, given, readAxisSettings);
@@ -169,26 +171,23 @@ std::string placeAxes(const NewScriptRequest& request, const FrameFolder& folder
     if (named) given.byName.erase(byName);
     if (numbered) given.byNumbers.erase(byNumbers);
   }
-  // The earliest line that gave an axis to no frame.
-  const AxisSetting* unused = nullptr;
-  std::string what;
-  for (const auto& [name, axis] : given.byName) {
-    if (unused == nullptr || axis.line < unused->line) {
-      unused = &axis;
-      what = "frame " + name;
-    }
-  }
+  // The lines that gave an axis to no frame, by their line numbers.
+  std::map<int64_t, std::string> unused;
+  for (const auto& [name, axis] : given.byName) unused[axis.line] = "frame " + name;
   for (const auto& [numbers, axis] : given.byNumbers) {
-    if (unused == nullptr || axis.line < unused->line) {
-      unused = &axis;
-      what = format("frame of group %d image %d", numbers.first, numbers.second);
+    unused[axis.line] = format("frame of group %d image %d", numbers.first, numbers.second);
+  }
+  std::string refusals;
+  for (const auto& [line, what] : unused) {
+    const std::string said = format("%s:%lld: no %s in %s", request.axesFile.c_str(), static_cast<long long>(line),
+                                    what.c_str(), request.folder.c_str());
+    if (request.axesMayWait) {
+      waiting.push_back(said + ": the line waits for it");
+    } else {
+      refusals += (refusals.empty() ? "" : "\n") + said;
     }
   }
-  if (unused != nullptr) {
-    return format("%s:%lld: no %s in %s", request.axesFile.c_str(),
-                  static_cast<long long>(unused->line), what.c_str(), request.folder.c_str());
-  }
-  return "";
+  return refusals;
 }
 
 // A name the run would take for an earlier frame's, as it folds ASCII
@@ -325,7 +324,8 @@ std::string makeAnswerScript(const NewScriptRequest& request, const FrameFolder&
     script.sprites.push_back(sprite);
   }
   fault = refuseRepeats(folder.frames, script);
-  if (fault.empty()) fault = placeAxes(request, folder, script);
+  std::vector<std::string> waitingAxes;
+  if (fault.empty()) fault = placeAxes(request, folder, script, waitingAxes);
   if (!fault.empty()) return fault;
   script.archiveName =
       request.archiveName.empty() ? folderName(request.folder) + ".kpx" : request.archiveName;
@@ -339,6 +339,7 @@ std::string makeAnswerScript(const NewScriptRequest& request, const FrameFolder&
   warnings.insert(warnings.end(), numbering.unreached.begin(), numbering.unreached.end());
   const std::vector<std::string> copies = copiedFrames(folder.frames);
   warnings.insert(warnings.end(), copies.begin(), copies.end());
+  warnings.insert(warnings.end(), waitingAxes.begin(), waitingAxes.end());
   if (!request.writeGroupsFile.empty()) {
     fault = writeUsedGroups(request, folder.frames, numbering, warnings);
     if (!fault.empty()) return fault;

@@ -16,6 +16,10 @@ struct NewScriptRequest {
   std::string axesFile;     // "" when every axis follows the still-axis rule
   std::string archiveName;  // "" for the folder's name + ".kpx"
   std::string writeGroupsFile;  // "" or where the groups used are written as a groups file
+  // A live folder's frames come and go (renamed, removed, put back): a line
+  // of its axes file that names no frame then waits for it, said as a
+  // warning, instead of refusing the script.
+  bool axesMayWait = false;
 };
 
 // The answer script for the frames in the request's folder. Returns "" or

@@ -370,6 +370,8 @@ BuildReport StudioBuild::rebuild(const BuildProgress& progress) {
   request.axesFile = translatedAxes(report);
   if (report.messages.size() != before) return report;
   request.archiveName = archive_;
+  // A frame renamed or removed keeps the build going; its line waits.
+  request.axesMayWait = true;
   AnswerScript script;
   std::vector<std::string> warnings;
   fault = makeAnswerScript(request, workFrames_, script, warnings);

@@ -18,7 +18,7 @@ printf 'walk 10\r\n' > groups.txt
 run new --groups groups.txt frames
 printf 'name,x,y\r\nwalk1.pcx,4,x\r\n' > axes.csv
 run new --axes axes.csv frames
-printf 'walk1.pcx,4,8\r\nwalk2.pcx,4,8\r\n' > axes.csv
+printf 'walk1.pcx,4,8\r\nwalk2.pcx,4,8\r\n7,7,1,1\r\n' > axes.csv
 run new --axes axes.csv frames
 run new frames extra
 run check
