@@ -158,13 +158,14 @@ std::string writeSettings(const SliceRequest& request, const SheetData& data, co
     const size_t count = groups.entries.size();
     done += format("; %zu group%s in %s", count, count == 1 ? "" : "s", groupsName.c_str());
   }
+  // Written even when the data give no time, as the axes file is.
   const FrameTiming timing = slicedTiming(data, written);
-  if (timing.rows.empty()) return "";
   const std::string timingName = pathIn(request.outFolder, kTimingFile);
   const std::string fault = writeText(staged, kTimingFile, frameTimingText(timing));
   if (!fault.empty()) return fault;
   const size_t count = timing.rows.size();
   done += format("; %zu row%s in %s", count, count == 1 ? "" : "s", timingName.c_str());
+  if (count == 0) done += " (no duration in the data)";
   return "";
 }
 
@@ -202,10 +203,13 @@ std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& do
   const size_t frames = data.frames.size();
   std::string told = format("%zu frame%s from %s in %s", frames, frames == 1 ? "" : "s", request.sheet.c_str(),
                             request.outFolder.c_str());
-  if (withAxis != 0) {
+  // Data that give no pivot still get their (empty) axes file, so the
+  // commands that carry it on to `new --axes` hold for every sheet.
+  if (withAxis != 0 || request.dataFile) {
     fault = writeText(staged, kAxesFile, axesText(names, axes));
     if (!fault.empty()) return {fault};
     told += format("; %zu axes in %s", withAxis, pathIn(request.outFolder, kAxesFile).c_str());
+    if (withAxis == 0) told += " (no pivot in the data: new chooses them)";
   }
   if (request.dataFile) {
     fault = writeSettings(request, data, names, staged, told);

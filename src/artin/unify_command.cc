@@ -151,9 +151,18 @@ std::vector<std::string> outputNames(const UnifyRequest& request, const std::vec
   return outputs;
 }
 
+// "3" or "-1": a row by group and image begins so, where a frame's name
+// would stand.
+bool isWholeNumber(const std::string& field) {
+  const size_t digits = !field.empty() && field[0] == '-' ? 1 : 0;
+  return field.size() > digits &&
+         std::all_of(field.begin() + static_cast<ptrdiff_t>(digits), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A source folder's axes file names its frames; the lines of the frames
-// written go on under their new names.
+// written go on under their new names, rows by group and image as they are.
 void carryAxes(const std::vector<std::string>& sources, Unification& work) {
+  bool held = false;
   for (const std::string& source : sources) {
     FileInfo info;
     const std::string name = pathIn(source, kAxesFile);
@@ -166,6 +175,7 @@ void carryAxes(const std::vector<std::string>& sources, Unification& work) {
       work.refusals.push_back(fault);
       continue;
     }
+    held = true;
     std::string line;
     for (size_t i = 0; i <= bytes.size(); ++i) {
       if (i < bytes.size() && bytes[i] != '\n') {
@@ -179,11 +189,15 @@ void carryAxes(const std::vector<std::string>& sources, Unification& work) {
       if (comma != std::string::npos && found != work.frames.end()) {
         const size_t f = static_cast<size_t>(found - work.frames.begin());
         work.axes += fileNameOf(work.outputs[f]) + line.substr(comma) + "\n";
+      } else if (comma != std::string::npos && isWholeNumber(line.substr(0, comma))) {
+        work.axes += line + "\n";
       }
       line.clear();
     }
   }
-  if (!work.axes.empty()) work.axes = "name,x,y\n" + work.axes;
+  // A source's axes file goes over even when it names none of the frames
+  // written: the commands that name it next find it.
+  if (held) work.axes = "name,x,y\n" + work.axes;
 }
 
 // Every name to be written: taken once only, never a frame being read, and

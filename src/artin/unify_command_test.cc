@@ -150,6 +150,37 @@ TEST_F(UnifyCommandTest, ARunThatSucceedsPutsEveryFileInPlace) {
             (std::vector<uint8_t>{0x40, 0x50, 0x60}));
 }
 
+// A source folder's axes file goes over whatever its rows name: a frame's
+// row under the frame's new name, a row by group and image as it is, a row
+// of a frame not written left out; a file of no such row still goes, its
+// heading alone, for `new --axes` to find.
+TEST_F(UnifyCommandTest, TheAxesFileGoesOverWithEveryRowThatStillApplies) {
+  ASSERT_TRUE(fixture::writeFile(path("art/walk1.pcx"), frame(1, 0x102030)));
+  ASSERT_TRUE(fixture::writeFile(path("art/walk2.pcx"), frame(1, 0x102030)));
+  const struct {
+    const char* given;
+    const char* carried;
+  } cases[] = {
+      {"name,x,y\nwalk2.pcx,3,4\n", "name,x,y\nwalk2.pcx,3,4\n"},
+      {"group,image,x,y,width,height\r\n0,2,3,4,4,2\r\n-1,0,1,1\r\n", "name,x,y\n0,2,3,4,4,2\n-1,0,1,1\n"},
+      {"name,x,y\nwalk1.pcx,1,2\ngone.pcx,5,6\n0,1,7,8\n", "name,x,y\nwalk1.pcx,1,2\n0,1,7,8\n"},
+      {"name,x,y\n", "name,x,y\n"},
+      {"name,x,y\ngone.pcx,5,6\n", "name,x,y\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const std::string text = c.given;
+    ASSERT_TRUE(fixture::writeFile(path("art/axes.csv"), std::vector<uint8_t>(text.begin(), text.end())));
+    UnifyRequest request;
+    request.sources = {path("art")};
+    request.outFolder = path("out");
+    request.force = true;
+    ASSERT_EQ(unify(request), std::vector<std::string>{});
+    const std::vector<uint8_t> carried = fixture::readFile(path("out/axes.csv"));
+    EXPECT_EQ(std::string(carried.begin(), carried.end()), c.carried);
+  }
+}
+
 // An indexed PNG whose tRNS leaves index 0 opaque shows a colour there:
 // its pixels stay that colour, never the transparent index 0, whether the
 // palette is chosen or given.
