@@ -276,8 +276,16 @@ void eachInParallel(size_t from, size_t to, Work work) {
   for (std::thread& helper : helpers) helper.join();
 }
 
+bool isSoftEdges(const std::string& fault) { return fault.find(kPartlyTransparentWords) != std::string::npos; }
+
 void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, ColourCount& all) {
   bool soft = false;
+  // Frames refused for their soft edges alone, with no cut asked for, are
+  // counted as --colours would cut them, so that the refusal also says
+  // whether their colours would fit: both problems named in one run.
+  const bool countCut = work.reduceTo == 0 && work.rule.alphaThreshold == 0 && !work.rule.hasMatte;
+  TransparencyRule cut = work.rule;
+  cut.alphaThreshold = kReducedAlphaThreshold;
   // Decoded a batch at a time on the machine's cores; summed up in order,
   // as the palette's choice goes by the order colours first appear.
   std::vector<FrameColours> batch(kFramesAtOnce);
@@ -287,13 +295,18 @@ void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, Colou
     eachInParallel(start, end, [&](size_t f) {
       batch[f - start] = FrameColours();
       faults[f - start] = readFrame(work.frames[f], work.rule, batch[f - start]);
+      if (countCut && isSoftEdges(faults[f - start]) && !readFrame(work.frames[f], cut, batch[f - start]).empty()) {
+        batch[f - start] = FrameColours();
+      }
     });
     for (size_t f = start; f < end; ++f) {
       if (work.watch) work.watch(kReadingStage, f + 1, work.frames.size());
       const std::string& fault = faults[f - start];
       if (!fault.empty()) {
-        soft = soft || fault.find(kPartlyTransparentWords) != std::string::npos;
+        soft = soft || isSoftEdges(fault);
         work.refusals.push_back(fault);
+        if (countCut && isSoftEdges(fault)) summariseFrame(work.frames[f], batch[f - start], all);
+        batch[f - start] = FrameColours();
         continue;
       }
       FrameColours& frame = batch[f - start];
@@ -305,6 +318,12 @@ void surveyFrames(Unification& work, std::vector<FrameSummary>& summaries, Colou
     }
   }
   if (soft) work.refusals.push_back(kSoftEdgesLine);
+  if (soft && countCut && all.count() > kMostFrameColours) {
+    work.refusals.push_back(format("cut at alpha %d, the frames hold %lld colours, more than %d fit beside "
+                                   "transparency: --colours %d cuts them so and chooses one palette for them all",
+                                   kReducedAlphaThreshold, static_cast<long long>(all.count()), kMostFrameColours,
+                                   kMostFrameColours));
+  }
 }
 
 // How a too-many-colours refusal ends: what brings such frames in.
