@@ -1,5 +1,6 @@
 #include "script/new_script.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <map>
@@ -46,6 +47,9 @@ struct Numbering {
   // Names of the groups file whose group no frame reaches (a typo, or an
   // action whose frames are gone), said as warnings.
   std::vector<std::string> unreached;
+  // Actions the groups file does not name, numbered after it, said as
+  // warnings (where the request lets actions be new).
+  std::vector<std::string> newActions;
 };
 
 // A name no frame has is a group's further name (the page keeps the
@@ -69,21 +73,34 @@ std::string numberGroups(const NewScriptRequest& request, const std::vector<Fram
     std::string fault = readGroupNamesFile(request.groupsFile, given);
     if (!fault.empty()) return fault;
   }
+  // An action the file does not name, where actions may be new: the
+  // numbers after the highest the file gives, in the frames' order.
+  int next = 0;
+  for (const GroupName& entry : given.entries) next = std::max(next, entry.group + 1);
+  std::string refusals;
   for (const Frame& frame : frames) {
     const std::string& action = frame.name.action;
     if (numbering.byAction.count(action) != 0) continue;
     int16_t group = static_cast<int16_t>(numbering.groups.size());
     if (!request.groupsFile.empty()) {
       const GroupName* found = given.named(action);
-      if (found == nullptr) {
-        return format("%s gives no group for the action \"%s\" of %s", request.groupsFile.c_str(),
-                      action.c_str(), frame.path.c_str());
+      if (found != nullptr) {
+        group = found->group;
+      } else {
+        const std::string said = format("%s gives no group for the action \"%s\" of %s", request.groupsFile.c_str(),
+                                        action.c_str(), frame.path.c_str());
+        if (!request.actionsMayBeNew || next > INT16_MAX) {
+          refusals += (refusals.empty() ? "" : "\n") + said;
+          continue;
+        }
+        group = static_cast<int16_t>(next++);
+        numbering.newActions.push_back(format("%s: group %d until the file names it", said.c_str(), group));
       }
-      group = found->group;
     }
     numbering.byAction[action] = group;
     numbering.groups.emplace_back(action, group);
   }
+  if (!refusals.empty()) return refusals;
   if (!request.groupsFile.empty()) sayUnreachedNames(request, given, numbering);
   return "";
 }
@@ -336,6 +353,7 @@ std::string makeAnswerScript(const NewScriptRequest& request, const FrameFolder&
   addNotes(request, folder, numbering, script);
   keepCaseTwinsApart(folder.frames, script);
   warnings = unshownFrames(folder.frames);
+  warnings.insert(warnings.end(), numbering.newActions.begin(), numbering.newActions.end());
   warnings.insert(warnings.end(), numbering.unreached.begin(), numbering.unreached.end());
   const std::vector<std::string> copies = copiedFrames(folder.frames);
   warnings.insert(warnings.end(), copies.begin(), copies.end());

@@ -20,6 +20,9 @@ struct NewScriptRequest {
   // of its axes file that names no frame then waits for it, said as a
   // warning, instead of refusing the script.
   bool axesMayWait = false;
+  // Likewise a frame of an action its groups file does not name yet: the
+  // action takes the next number after the file's, said as a warning.
+  bool actionsMayBeNew = false;
 };
 
 // The answer script for the frames in the request's folder. Returns "" or

@@ -370,8 +370,10 @@ BuildReport StudioBuild::rebuild(const BuildProgress& progress) {
   request.axesFile = translatedAxes(report);
   if (report.messages.size() != before) return report;
   request.archiveName = archive_;
-  // A frame renamed or removed keeps the build going; its line waits.
+  // A frame renamed or removed keeps the build going; its line waits. A
+  // frame of a new action too, numbered after the groups file.
   request.axesMayWait = true;
+  request.actionsMayBeNew = true;
   AnswerScript script;
   std::vector<std::string> warnings;
   fault = makeAnswerScript(request, workFrames_, script, warnings);

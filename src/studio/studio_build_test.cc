@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,30 @@ TEST_F(StudioBuildTest, AFrameOfAKeptAxisRenamedOrRemovedLeavesTheBuildGoingAndT
   report = rebuilt(build);
   ASSERT_TRUE(report.ok) << messagesOf(report);
   EXPECT_EQ(axisOf(report, "walk2.png"), std::make_pair(2, 9));
+}
+
+// A frame of an action the folder's groups file does not name (the page
+// made the file; the artist then drew a new action) is built too, its
+// group after the file's, said as a warning; the file is left as it was.
+TEST_F(StudioBuildTest, AFrameOfAnActionTheGroupsFileDoesNotNameIsBuiltAfterItsGroups) {
+  put("walk1.png", block(3));
+  put("groups.txt", "walk 7\nstand 2\n");
+  put("taunt1.png", block(4));
+  put("kick1.png", block(5));
+  StudioBuild build(folder(), work(), archive());
+  const BuildReport report = rebuilt(build);
+  ASSERT_TRUE(report.ok) << messagesOf(report);
+  std::map<std::string, int> groups;
+  for (const BuiltSprite& sprite : report.sprites) groups[sprite.frame] = sprite.group;
+  EXPECT_EQ(groups, (std::map<std::string, int>{{"kick1.png", 8}, {"taunt1.png", 9}, {"walk1.png", 7}}));
+  const std::string file = folder() + "/groups.txt";
+  EXPECT_EQ(messagesOf(report),
+            "warning: " + file + " gives no group for the action \"kick\" of " + folder() +
+                "/kick1.png: group 8 until the file names it\n"
+                "warning: " + file + " gives no group for the action \"taunt\" of " + folder() +
+                "/taunt1.png: group 9 until the file names it\n"
+                "warning: " + file + ":2: no frame is of the action \"stand\" or in its group 2\n");
+  EXPECT_EQ(read("groups.txt"), "walk 7\nstand 2\n");
 }
 
 }  // namespace
