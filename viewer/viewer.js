@@ -212,6 +212,10 @@
     // A start that holds no whole sprite shows nothing worth a grid.
     if (preview && read.sprites.length === 0) return false;
     const previous = state.archive;
+    // The sprite shown before the same archive was made again (not the
+    // start of this one, read while it was inflated).
+    const shownBefore = continuing && previous && !state.reading && state.current >= 0 ?
+      previous.sprites[state.current] : null;
     const kept = keepDecoded && previous ? keepDecoded(read, previous, state.cache) : new Map();
     state.archive = read;
     state.name = name;
@@ -233,9 +237,17 @@
     }
     if (archive.message && count === 0) notes.push('nothing to show');
     const target = count > 0 ? addressed(location.hash) : null;
-    state.addressNote = target && target.error ? target.error + '; the first sprite is shown' : '';
+    // The archive made again without the sprite shown (its frame renamed or
+    // removed): the nearest of its group is shown, or of the group nearest
+    // it, and the address follows.
+    const nearest = target && target.error && shownBefore ? nearestSprite(archive, shownBefore) : null;
+    state.addressNote = target && target.error && nearest === null ? target.error + '; the first sprite is shown' : '';
     if (state.addressNote) notes.push(state.addressNote);
-    say(preview ? '' : notes.join('; '));
+    if (nearest !== null && notes.length === 0) {
+      say('group ' + shownBefore.group + ' image ' + shownBefore.image + ' is no longer in the archive', 'note');
+    } else {
+      say(preview ? '' : notes.join('; '));
+    }
     $('drop-hint').hidden = count > 0;
     $('layout').hidden = count === 0;
     state.order = archive.groups.flatMap((g) => g.sprites);
@@ -243,7 +255,7 @@
     buildGroups();
     layoutGrid();
     if (count > 0) {
-      const first = target && !target.error ? target.number : state.order[0];
+      const first = nearest !== null ? nearest : target && !target.error ? target.number : state.order[0];
       if (!continuing) setZoom(openingZoom(first));
       select(first, { keepAddress: Boolean(state.addressNote) });
     }
@@ -535,6 +547,21 @@
     if (!keepAddress && location.hash !== address) history.replaceState(null, '', address);
     drawSprite();
     prepareAnimation();
+  }
+
+  // The sprite of `archive` nearest to `before` (a sprite of an earlier
+  // archive): of its group, the image nearest its image; else the first of
+  // the group nearest its group.
+  function nearestSprite(archive, before) {
+    let group = archive.groups[0];
+    for (const g of archive.groups) {
+      if (Math.abs(g.group - before.group) < Math.abs(group.group - before.group)) group = g;
+    }
+    let best = group.sprites[0];
+    if (group.group !== before.group) return best;
+    const away = (n) => Math.abs(archive.sprites[n].image - before.image);
+    for (const n of group.sprites) if (away(n) < away(best)) best = n;
+    return best;
   }
 
   // The sprite an address (#g=GROUP&i=IMAGE, or #g=GROUP for the group's

@@ -6,7 +6,7 @@
 // page. Every wait is on a state the page reaches.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -287,5 +287,28 @@ describe('the studio page', () => {
     await archiveAfter(shown, 'the archive built again');
     assert.equal(await viewer(() => document.body.dataset.studioState), 'built');
     assert.equal(await page.textContent('#studio-problems'), '');
+  });
+
+  test('the frame shown renamed away: the page shows the nearest of its group, and the address follows', async () => {
+    const shownSprite = () => viewer(() => {
+      const v = globalThis.celbindViewer;
+      const sprite = v.state.archive.sprites[v.state.current];
+      return [sprite.group, sprite.image];
+    });
+    await viewer(() => { location.hash = '#g=1&i=4'; });
+    await waitUntil(page, () => {
+      const v = globalThis.celbindViewer;
+      return v.state.archive.sprites[v.state.current].image === 4;
+    }, null, 'walk4 shown');
+    const shown = await archiveShown();
+    renameSync(join(folder, 'walk4.pcx'), join(folder, 'walk7.pcx'));
+    await archiveAfter(shown, 'the archive without walk4');
+    assert.deepEqual(await shownSprite(), [1, 3]);
+    assert.match(await viewer(() => location.hash), /^#g=[a-z]+&i=3$/);
+    assert.equal(await page.textContent('#message'), 'group 1 image 4 is no longer in the archive');
+    assert.equal(await page.getAttribute('#message', 'class'), 'note');
+    const again = await archiveShown();
+    renameSync(join(folder, 'walk7.pcx'), join(folder, 'walk4.pcx'));
+    await archiveAfter(again, 'the archive with walk4 again');
   });
 });
