@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/folder_paths.h"
 #include "image/png_encoder.h"
 
 namespace celbind {
@@ -93,9 +94,10 @@ TEST_F(StudioBuildTest, AFrameOfAKeptAxisRenamedOrRemovedLeavesTheBuildGoingAndT
   rename("walk2.png", "walk3.png");
   report = rebuilt(build);
   ASSERT_TRUE(report.ok) << messagesOf(report);
-  EXPECT_EQ(messagesOf(report), "warning: " + folder() + "/axes.csv:2: no frame walk2.png in " + folder() +
+  const std::string file = joinPath(folder(), "axes.csv");
+  EXPECT_EQ(messagesOf(report), "warning: " + file + ":2: no frame walk2.png in " + folder() +
                                     ": the line waits for it\n"
-                                    "warning: " + folder() + "/axes.csv:3: no frame walk9.png in " + folder() +
+                                    "warning: " + file + ":3: no frame walk9.png in " + folder() +
                                     ": the line waits for it\n");
   EXPECT_EQ(report.sprites.size(), 2u);
   EXPECT_EQ(read("axes.csv"), axes);
@@ -125,12 +127,12 @@ TEST_F(StudioBuildTest, AFrameOfAnActionTheGroupsFileDoesNotNameIsBuiltAfterItsG
   std::map<std::string, int> groups;
   for (const BuiltSprite& sprite : report.sprites) groups[sprite.frame] = sprite.group;
   EXPECT_EQ(groups, (std::map<std::string, int>{{"kick1.png", 8}, {"taunt1.png", 9}, {"walk1.png", 7}}));
-  const std::string file = folder() + "/groups.txt";
+  const std::string file = joinPath(folder(), "groups.txt");
   EXPECT_EQ(messagesOf(report),
-            "warning: " + file + " gives no group for the action \"kick\" of " + folder() +
-                "/kick1.png: group 8 until the file names it\n"
-                "warning: " + file + " gives no group for the action \"taunt\" of " + folder() +
-                "/taunt1.png: group 9 until the file names it\n"
+            "warning: " + file + " gives no group for the action \"kick\" of " + joinPath(folder(), "kick1.png") +
+                ": group 8 until the file names it\n"
+                "warning: " + file + " gives no group for the action \"taunt\" of " + joinPath(folder(), "taunt1.png") +
+                ": group 9 until the file names it\n"
                 "warning: " + file + ":2: no frame is of the action \"stand\" or in its group 2\n");
   EXPECT_EQ(read("groups.txt"), "walk 7\nstand 2\n");
 }
