@@ -194,9 +194,13 @@ class Studio {
         actions_ = frameActions(report.sprites);
         board_.publishArchive(report.archive);
         ++archiveVersion_;
-        out_ << format("built %s: %d frames (%.0f ms)\n", places_.shownArchive.c_str(), report.frames, ms);
-      } else {
+        out_ << format("built %s: %d frame%s (%.0f ms)\n", places_.shownArchive.c_str(), report.frames,
+                       report.frames == 1 ? "" : "s", ms);
+      } else if (archiveVersion_ > 0) {
         out_ << format("the build failed; %s kept as it was:\n", places_.shownArchive.c_str());
+      } else {
+        // No archive was there before it, nor built since: none is kept.
+        out_ << format("the build failed; %s not written:\n", places_.shownArchive.c_str());
       }
       for (const BuildMessage& message : report.messages) out_ << "  " << message.text << "\n";
       out_ << std::flush;
