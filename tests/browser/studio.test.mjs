@@ -3,7 +3,8 @@
 // the view kept; an axis dragged in the page lands in the folder's axes.csv
 // and in the rebuilt archive, and undo writes it again; a broken frame
 // shows its message while the last good archive stays, on disk and in the
-// page. Every wait is on a state the page reaches.
+// page; the sprite shown renamed away gives way to the nearest of its
+// group. Every wait is on a state the page reaches.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
