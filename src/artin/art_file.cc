@@ -1,6 +1,8 @@
 #include "artin/art_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <set>
 
 #include "common/command_line.h"
 #include "common/error_words.h"
@@ -65,6 +67,28 @@ bool listArtFrames(const std::string& folder, std::vector<std::string>& paths, s
     }
   }
   return true;
+}
+
+void tellFramesBeside(const std::string& folder, const std::vector<std::string>& written,
+                      std::vector<std::string>& warnings) {
+  std::set<std::string> ours;
+  for (const std::string& path : written) ours.insert(fileNameOf(path));
+  std::vector<std::string> paths, faults;
+  listArtFrames(folder, paths, faults);
+  std::vector<std::string> others;
+  for (const std::string& path : paths) {
+    if (ours.count(fileNameOf(path)) == 0) others.push_back(fileNameOf(path));
+  }
+  if (others.empty()) return;
+  std::sort(others.begin(), others.end());
+  constexpr size_t kNamesShown = 8;
+  std::string names;
+  for (size_t i = 0; i < others.size() && i < kNamesShown; ++i) names += (i == 0 ? "" : ", ") + others[i];
+  if (others.size() > kNamesShown) names += format(" and %zu more", others.size() - kNamesShown);
+  warnings.push_back(format("%s also holds %zu frame%s this run did not write, which a build of the folder "
+                            "takes with the others: %s (remove %s, or write into an empty folder)",
+                            folder.c_str(), others.size(), others.size() == 1 ? "" : "s", names.c_str(),
+                            others.size() == 1 ? "it" : "them"));
 }
 
 std::string fileNameOf(const std::string& path) {

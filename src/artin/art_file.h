@@ -21,6 +21,13 @@ std::string readArtFile(const std::string& name, int64_t limit, std::vector<uint
 // line to `faults` ("cannot read NAME: REASON").
 bool listArtFrames(const std::string& folder, std::vector<std::string>& paths, std::vector<std::string>& faults);
 
+// After a run wrote the frames `written` (paths) into `folder`: a warning
+// added to `warnings` naming the frames the folder holds beside them (as
+// listArtFrames tells them), such as an earlier run's, which a build of
+// the folder would take with the new ones; nothing when there are none.
+void tellFramesBeside(const std::string& folder, const std::vector<std::string>& written,
+                      std::vector<std::string>& warnings);
+
 // The last component of a path, and that without its extension.
 std::string fileNameOf(const std::string& path);
 std::string baseNameOf(const std::string& path);

@@ -171,7 +171,8 @@ std::string writeSettings(const SliceRequest& request, const SheetData& data, co
 
 }  // namespace
 
-std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& done) {
+std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& done,
+                                    std::vector<std::string>* warnings) {
   if (request.dataFile.has_value() == request.grid.has_value()) return {"slice takes either --data FILE or --grid WxH"};
   if (request.count && !request.grid) return {"--count goes with --grid"};
   SheetPixels sheet;
@@ -217,6 +218,7 @@ std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& do
   }
   fault = staged.finish();
   if (!fault.empty()) return {fault};
+  if (warnings != nullptr) tellFramesBeside(request.outFolder, outputs, *warnings);
   done = told;
   return {};
 }

@@ -30,7 +30,8 @@ struct SliceRequest {
 // All or nothing: returns the refusals, one line each, when OUTDIR was left
 // as it was; otherwise none, with the line that tells what was written in
 // `done`.
-std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& done);
+std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& done,
+                                    std::vector<std::string>* warnings = nullptr);
 
 }  // namespace celbind
 

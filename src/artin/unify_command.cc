@@ -513,7 +513,8 @@ FrameMapping mapFrameOntoPalette(const std::string& path, const std::string& out
   return fault.empty() ? FrameMapping::Written : FrameMapping::Refused;
 }
 
-std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done) {
+std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done,
+                                     std::vector<std::string>* warnings) {
   Unification work;
   work.watch = request.watch;
   readOptions(request, work);
@@ -539,6 +540,7 @@ std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& d
   std::vector<FrameError> errors;
   const std::string fault = writeAll(request, work, choice, reduced, errors);
   if (!fault.empty()) return {fault};
+  if (warnings != nullptr) tellFramesBeside(request.outFolder, work.outputs, *warnings);
   const size_t kept = static_cast<size_t>(std::count(choice.keepsIndices.begin(), choice.keepsIndices.end(), true));
   const size_t frames = work.frames.size();
   done = reduced ? reductionReport(all.count(), choice.colours, request.dither, errors) : "";

@@ -54,7 +54,8 @@ inline constexpr int kReducedAlphaThreshold = 128;
 // when OUTDIR was left as it was; otherwise none, with the lines that tell
 // what was written in `done` (a reduction's report, then the line that sums
 // it up).
-std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done);
+std::vector<std::string> unifyFrames(const UnifyRequest& request, std::string& done,
+                                     std::vector<std::string>* warnings = nullptr);
 
 // One frame brought onto a palette chosen before (the studio, after one
 // frame changed), written as an 8-bit PCX file at `output` (replaced), with

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/utf8_check.h"
 #include "image/image_library.h"
 
 #include <allegro.h>
@@ -14,12 +15,33 @@ namespace celbind {
 
 namespace {
 
-// The library reads strings as UTF-8 by default; anything but printable
-// ASCII could be taken for part of a longer sequence.
-std::string printableAscii(const std::string& text) {
-  std::string safe = text;
-  for (char& c : safe) {
-    if (c < 0x20 || c > 0x7e) c = '?';
+// The text as the library draws it: UTF-8 (its default), each character
+// its font has no glyph for (and each control character) a '?'. Text that
+// is not well-formed UTF-8 is drawn as printable ASCII alone, since the
+// library's reading could take a stray byte for part of a longer sequence.
+std::string drawable(const std::string& text) {
+  std::string safe;
+  if (!isUtf8(text)) {
+    safe = text;
+    for (char& c : safe) {
+      if (c < 0x20 || c > 0x7e) c = '?';
+    }
+    return safe;
+  }
+  startImageLibrary();
+  const int ranges = get_font_ranges(font);
+  const auto hasGlyph = [ranges](int c) {
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0)) return false;
+    for (int r = 0; r < ranges; ++r) {
+      if (c >= get_font_range_begin(font, r) && c <= get_font_range_end(font, r)) return true;
+    }
+    return false;
+  };
+  const char* at = text.c_str();
+  char encoded[8];
+  for (int c = ugetc(at); c != 0; at += uwidth(at), c = ugetc(at)) {
+    const int length = usetc(encoded, hasGlyph(c) ? c : '?');
+    safe.append(encoded, static_cast<size_t>(length));
   }
   return safe;
 }
@@ -33,12 +55,12 @@ int32_t textLineHeight() {
 
 int32_t textWidth(const std::string& text) {
   startImageLibrary();
-  return text_length(font, printableAscii(text).c_str());
+  return text_length(font, drawable(text).c_str());
 }
 
 TextMask renderText(const std::string& text) {
   TextMask mask;
-  const std::string safe = printableAscii(text);
+  const std::string safe = drawable(text);
   mask.width = textWidth(safe);
   mask.height = textLineHeight();
   if (mask.width <= 0 || mask.height <= 0) return TextMask{};

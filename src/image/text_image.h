@@ -16,8 +16,11 @@ struct TextMask {
   std::vector<uint8_t> covered;  // width * height, 1 where the glyphs are
 };
 
-// The height of a line and the width of `text`, in pixels. Characters other
-// than printable ASCII are shown as '?'.
+// The height of a line and the width of `text` (UTF-8), in pixels.
+// Characters the built-in font has no glyph for (it has Latin-1, Latin
+// Extended-A and the euro sign beside ASCII), control characters, and
+// every byte but printable ASCII of text that is not UTF-8, are shown as
+// '?'.
 int32_t textLineHeight();
 int32_t textWidth(const std::string& text);
 

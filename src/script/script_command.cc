@@ -41,6 +41,10 @@ int refuse(std::ostream& err, const std::string& lines) {
   return kTrouble;
 }
 
+void warn(std::ostream& err, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) err << "celbind-script: warning: " << warning << "\n";
+}
+
 int newScript(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   NewScriptRequest request;
   request.folder = parsed.operands[0];
@@ -53,7 +57,7 @@ int newScript(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
   std::vector<std::string> warnings;
   const std::string fault = makeAnswerScript(request, script, warnings);
   if (!fault.empty()) return refuse(err, fault);
-  for (const std::string& warning : warnings) err << "celbind-script: warning: " << warning << "\n";
+  warn(err, warnings);
   writeAnswerScript(script, out);
   return kDone;
 }
@@ -97,10 +101,12 @@ int unify(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     line.show(progressText(stage, done, total));
   };
   std::string done;
-  const std::vector<std::string> refusals = unifyFrames(request, done);
+  std::vector<std::string> warnings;
+  const std::vector<std::string> refusals = unifyFrames(request, done, &warnings);
   line.clear();
   if (!refusals.empty()) return refuseAll(err, refusals);
   out << done << "\n";
+  warn(err, warnings);
   return kDone;
 }
 
@@ -113,9 +119,11 @@ int slice(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   request.count = parsed.given("--count");
   request.force = parsed.has("--force");
   std::string done;
-  const std::vector<std::string> refusals = sliceSheet(request, done);
+  std::vector<std::string> warnings;
+  const std::vector<std::string> refusals = sliceSheet(request, done, &warnings);
   if (!refusals.empty()) return refuseAll(err, refusals);
   out << done << "\n";
+  warn(err, warnings);
   return kDone;
 }
 

@@ -86,7 +86,7 @@ ls cells
 same c0.png cells/grid_0.png
 same c1.png cells/grid_1.png
 same c2.png cells/grid_2.png
-celbind-script slice grid.png --grid 16x12 --count 3 --force cells
+celbind-script slice grid.png --grid 16x12 --count 3 --force cells 2>&1
 echo "status $?"
 # Cells whose only drawn pixel lies in their last row or column are cut.
 convert -size 8x8 xc:none +antialias -fill '#ff0000' -draw 'point 1,3' -draw 'point 7,1' -draw 'point 7,7' \
