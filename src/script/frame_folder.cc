@@ -58,7 +58,9 @@ bool listFiles(const std::string& folder, std::vector<std::string>& names,
   for (const std::string& name : entries) {
     std::string why;
     const FileKind kind = kindOf(pathInFolder(folder, name), why);
-    if (kind == FileKind::Regular) {
+    if (kind == FileKind::Regular && isBackupCopy(name)) {
+      others.emplace_back(name, "a backup copy");
+    } else if (kind == FileKind::Regular) {
       names.push_back(name);
     } else if (!why.empty()) {
       others.emplace_back(name, why);

@@ -23,6 +23,8 @@ FrameName parseFrameName(const std::string& fileName) {
   return name;
 }
 
+bool isBackupCopy(const std::string& fileName) { return !fileName.empty() && fileName.back() == '~'; }
+
 std::string copiedFrom(const std::string& fileName) {
   const size_t dot = fileName.rfind('.');
   const bool extended = dot != 0 && dot != std::string::npos;

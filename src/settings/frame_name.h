@@ -25,6 +25,11 @@ FrameName parseFrameName(const std::string& fileName);
 // "" for a name that does not look like one.
 std::string copiedFrom(const std::string& fileName);
 
+// Whether the name is that of the copy a program keeps of a file it saves
+// over ("walk1.png~", as drawing programs and editors leave beside it):
+// never a frame of its own, which would take its original's place.
+bool isBackupCopy(const std::string& fileName);
+
 }  // namespace celbind
 
 #endif  // CELBIND_SETTINGS_FRAME_NAME_H_

@@ -21,6 +21,7 @@
 #include "reencode/work_ahead.h"
 #include "script/answer_check.h"
 #include "script/axis_rule.h"
+#include "settings/frame_name.h"
 #include "settings/settings_lines.h"
 #include "script/new_script.h"
 #include "script/script_writer.h"
@@ -133,7 +134,7 @@ bool StudioBuild::scan(std::map<std::string, Stamp>& frames, BuildReport& report
     std::error_code kindError;
     if (!entry.is_regular_file(kindError)) continue;
     const std::string name = entry.path().filename().u8string();
-    if (!isFrameFile(inFolder(name))) continue;
+    if (isBackupCopy(name) || !isFrameFile(inFolder(name))) continue;
     Stamp stamp;
     stamp.size = static_cast<int64_t>(entry.file_size(kindError));
     stamp.written = static_cast<int64_t>(entry.last_write_time(kindError).time_since_epoch().count());

@@ -137,5 +137,17 @@ TEST_F(StudioBuildTest, AFrameOfAnActionTheGroupsFileDoesNotNameIsBuiltAfterItsG
   EXPECT_EQ(read("groups.txt"), "walk 7\nstand 2\n");
 }
 
+// A drawing program saving over a frame keeps its earlier bytes beside it
+// ("walk1.png~"): the build goes on with the frame alone.
+TEST_F(StudioBuildTest, TheBackupCopyADrawingProgramKeepsIsNoFrame) {
+  put("walk1.png", block(3));
+  put("walk1.png~", block(5));
+  StudioBuild build(folder(), work(), archive());
+  const BuildReport report = rebuilt(build);
+  ASSERT_TRUE(report.ok) << messagesOf(report);
+  ASSERT_EQ(report.sprites.size(), 1u);
+  EXPECT_EQ(report.sprites[0].frame, "walk1.png");
+}
+
 }  // namespace
 }  // namespace celbind
