@@ -240,7 +240,9 @@
     // The archive made again without the sprite shown (its frame renamed or
     // removed): the nearest of its group is shown, or of the group nearest
     // it, and the address follows.
-    const nearest = target && target.error && shownBefore ? nearestSprite(archive, shownBefore) : null;
+    const gone = shownBefore !== null &&
+      !archive.sprites.some((x) => x.group === shownBefore.group && x.image === shownBefore.image);
+    const nearest = target && target.error && gone ? nearestSprite(archive, shownBefore) : null;
     state.addressNote = target && target.error && nearest === null ? target.error + '; the first sprite is shown' : '';
     if (state.addressNote) notes.push(state.addressNote);
     if (nearest !== null && notes.length === 0) {
