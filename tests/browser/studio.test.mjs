@@ -311,5 +311,13 @@ describe('the studio page', () => {
     const again = await archiveShown();
     renameSync(join(folder, 'walk7.pcx'), join(folder, 'walk4.pcx'));
     await archiveAfter(again, 'the archive with walk4 again');
+    // An address typed wrong is still told as such after a build: the sprite shown was not taken away.
+    await viewer(() => { location.hash = '#g=1&i=99'; });
+    await waitUntil(page, () => /names no sprite/.test(document.getElementById('message').textContent), null,
+      'the address told wrong');
+    const typed = await archiveShown();
+    writeFileSync(join(folder, 'walk3.pcx'), figure(13, 21));
+    await archiveAfter(typed, 'the archive with walk3 drawn again');
+    assert.match(await page.textContent('#message'), /names no sprite: group 1 has no image 99/);
   });
 });
