@@ -339,6 +339,8 @@
       return q.axisX !== s.axisX || q.axisY !== s.axisY;
     });
     const text = $('align-text');
+    // A proposal that moves nothing has nothing to take: only drop ends it.
+    $('align-take').disabled = moves.length === 0;
     if (p.length === 0) {
       text.textContent = 'nothing to align: this sprite has no reference that can be drawn';
     } else if (edit.proposalKind === 'one') {

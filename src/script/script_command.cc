@@ -118,9 +118,15 @@ int slice(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
   request.grid = parsed.given("--grid");
   request.count = parsed.given("--count");
   request.force = parsed.has("--force");
+  // A sheet of many large frames takes a while to cut: shown as unify's is.
+  ProgressLine line(isTerminalStandardError(err) ? &err : nullptr);
+  request.progress = [&line](size_t written, size_t frames) {
+    line.show(progressText(kWritingStage, written, frames));
+  };
   std::string done;
   std::vector<std::string> warnings;
   const std::vector<std::string> refusals = sliceSheet(request, done, &warnings);
+  line.clear();
   if (!refusals.empty()) return refuseAll(err, refusals);
   out << done << "\n";
   warn(err, warnings);

@@ -396,6 +396,14 @@ describe('align to reference', () => {
     await waitUntil(page, () => document.getElementById('axis-changes').children.length === 2, null, 'two changes listed');
     assert.deepEqual(await page.evaluate(() => globalThis.celbindViewer.state.archive.sprites.map((s) => [s.axisX, s.axisY])),
       [[20, 50], [23, 48], [17, 52], [20, 50]]);
+    // Aligned again, the frames line up: nothing to take, the proposal dropped.
+    await page.click('#align-range');
+    await waitUntil(page, () => document.getElementById('align-text').textContent ===
+      'proposed: no frame moves: the 4 frames line up as drawn', null, 'no move proposed',
+      () => document.getElementById('align-text').textContent);
+    assert.equal(await page.isDisabled('#align-take'), true);
+    await page.click('#align-drop');
+    await waitUntil(page, () => document.getElementById('align-proposal').hidden, null, 'the proposal dropped');
   }));
 });
 
