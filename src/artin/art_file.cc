@@ -50,7 +50,7 @@ bool listArtFrames(const std::string& folder, std::vector<std::string>& paths, s
   for (const std::string& name : names) {
     const std::string path = pathIn(folder, name);
     FileInfo info;
-    if (!describeName(path, true, info) || info.kind != FileKind::Regular || isBackupCopy(name)) continue;
+    if (!describeName(path, true, info) || info.kind != FileKind::Regular || !whyNeverAFrame(name).empty()) continue;
     // A frame that cannot be opened is named, never left out unsaid: the
     // palette would be made without its colours.
     InputFile file;

@@ -6,6 +6,7 @@
 #include "artin/art_file.h"
 #include "common/format.h"
 #include "common/platform_files.h"
+#include "settings/folder_files.h"
 #include "settings/frame_timing.h"
 #include "settings/group_names.h"
 #include "settings/settings_lines.h"
@@ -32,7 +33,7 @@ void carryGroups(const std::vector<std::string>& folders, CarriedSettings& carri
   GroupNames merged;
   std::string firstText;
   for (const std::string& folder : folders) {
-    const std::string name = pathIn(folder, kCarriedGroupsFile);
+    const std::string name = pathIn(folder, kGroupsFileName);
     std::string text;
     GroupNames names;
     std::string fault = readSettingsFile(name, text);
@@ -49,7 +50,7 @@ void carryGroups(const std::vector<std::string>& folders, CarriedSettings& carri
       } else if (earlier->group != entry.group) {
         refusals.push_back(format("%s:%lld: the action \"%s\" is group %d in another source folder's %s",
                                   name.c_str(), static_cast<long long>(entry.line), entry.name.c_str(),
-                                  earlier->group, kCarriedGroupsFile));
+                                  earlier->group, kGroupsFileName));
       }
     }
   }
@@ -69,7 +70,7 @@ void carryTiming(const std::vector<std::string>& folders, const std::vector<std:
   FrameTiming merged;
   std::map<std::string, std::string> given;  // a group's or sprite's row -> where it was given
   for (const std::string& folder : folders) {
-    const std::string name = pathIn(folder, kCarriedTimingFile);
+    const std::string name = pathIn(folder, kTimingFileName);
     FrameTiming timing;
     const std::string fault = readFrameTimingFile(name, timing);
     if (!fault.empty()) {
@@ -91,7 +92,7 @@ void carryTiming(const std::vector<std::string>& folders, const std::vector<std:
         merged.rows.push_back(row);
       } else if (earlier.first->second != text) {
         refusals.push_back(format("%s:%lld: %s is given another row in another source folder's %s", name.c_str(),
-                                  static_cast<long long>(row.line), rowKey(row).c_str(), kCarriedTimingFile));
+                                  static_cast<long long>(row.line), rowKey(row).c_str(), kTimingFileName));
       }
     }
   }
@@ -104,9 +105,9 @@ void carrySettings(const std::vector<std::string>& sources, const std::vector<st
                    const std::vector<std::string>& outputs, CarriedSettings& carried,
                    std::vector<std::string>& refusals) {
   carried = CarriedSettings{};
-  const std::vector<std::string> groupFolders = foldersHolding(sources, kCarriedGroupsFile);
+  const std::vector<std::string> groupFolders = foldersHolding(sources, kGroupsFileName);
   if (!groupFolders.empty()) carryGroups(groupFolders, carried, refusals);
-  const std::vector<std::string> timingFolders = foldersHolding(sources, kCarriedTimingFile);
+  const std::vector<std::string> timingFolders = foldersHolding(sources, kTimingFileName);
   if (!timingFolders.empty()) carryTiming(timingFolders, frames, outputs, carried, refusals);
 }
 

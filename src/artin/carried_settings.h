@@ -11,8 +11,6 @@
 
 namespace celbind {
 
-inline constexpr char kCarriedGroupsFile[] = "groups.txt";
-inline constexpr char kCarriedTimingFile[] = "timing.csv";
 
 struct CarriedSettings {
   std::string groups;  // the text to write; "" when no source folder has one

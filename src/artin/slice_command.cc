@@ -14,6 +14,7 @@
 #include "common/platform_files.h"
 #include "image/png_decoder.h"
 #include "image/png_encoder.h"
+#include "settings/folder_files.h"
 
 namespace celbind {
 
@@ -21,10 +22,6 @@ namespace {
 
 // A PNG within the frame limits never needs more.
 constexpr int64_t kMaxSheetFileBytes = int64_t{1} << 30;
-constexpr char kAxesFile[] = "axes.csv";
-// The names and times a sheet's data give, beside its frames.
-constexpr char kGroupsFile[] = "groups.txt";
-constexpr char kTimingFile[] = "timing.csv";
 
 std::string readSheet(const std::string& name, SheetPixels& sheet) {
   std::vector<uint8_t> bytes;
@@ -103,10 +100,10 @@ std::vector<std::string> refusedOutputs(const SliceRequest& request, const std::
     outputs.push_back(output);
   }
   std::vector<std::string> checked = outputs;
-  checked.push_back(pathIn(request.outFolder, kAxesFile));
+  checked.push_back(pathIn(request.outFolder, kAxesFileName));
   if (request.dataFile) {
-    checked.push_back(pathIn(request.outFolder, kGroupsFile));
-    checked.push_back(pathIn(request.outFolder, kTimingFile));
+    checked.push_back(pathIn(request.outFolder, kGroupsFileName));
+    checked.push_back(pathIn(request.outFolder, kTimingFileName));
   }
   const std::vector<FileIdentity> read = {identityOfName(request.sheet),
                                           request.dataFile ? identityOfName(*request.dataFile) : FileIdentity()};
@@ -149,19 +146,19 @@ std::string writeSettings(const SliceRequest& request, const SheetData& data, co
   for (const std::string& name : names) written.push_back(name + ".png");
   GroupNames groups;
   const std::string unnamed = slicedGroups(written, groups);
-  const std::string groupsName = pathIn(request.outFolder, kGroupsFile);
+  const std::string groupsName = pathIn(request.outFolder, kGroupsFileName);
   if (!unnamed.empty()) {
     done += "; no groups file (" + unnamed + ")";
   } else {
-    const std::string fault = writeText(staged, kGroupsFile, groupNamesText(groups));
+    const std::string fault = writeText(staged, kGroupsFileName, groupNamesText(groups));
     if (!fault.empty()) return fault;
     const size_t count = groups.entries.size();
     done += format("; %zu group%s in %s", count, count == 1 ? "" : "s", groupsName.c_str());
   }
   // Written even when the data give no time, as the axes file is.
   const FrameTiming timing = slicedTiming(data, written);
-  const std::string timingName = pathIn(request.outFolder, kTimingFile);
-  const std::string fault = writeText(staged, kTimingFile, frameTimingText(timing));
+  const std::string timingName = pathIn(request.outFolder, kTimingFileName);
+  const std::string fault = writeText(staged, kTimingFileName, frameTimingText(timing));
   if (!fault.empty()) return fault;
   const size_t count = timing.rows.size();
   done += format("; %zu row%s in %s", count, count == 1 ? "" : "s", timingName.c_str());
@@ -207,9 +204,9 @@ std::vector<std::string> sliceSheet(const SliceRequest& request, std::string& do
   // Data that give no pivot still get their (empty) axes file, so the
   // commands that carry it on to `new --axes` hold for every sheet.
   if (withAxis != 0 || request.dataFile) {
-    fault = writeText(staged, kAxesFile, axesText(names, axes));
+    fault = writeText(staged, kAxesFileName, axesText(names, axes));
     if (!fault.empty()) return {fault};
-    told += format("; %zu axes in %s", withAxis, pathIn(request.outFolder, kAxesFile).c_str());
+    told += format("; %zu axes in %s", withAxis, pathIn(request.outFolder, kAxesFileName).c_str());
     if (withAxis == 0) told += " (no pivot in the data: new chooses them)";
   }
   if (request.dataFile) {

@@ -22,6 +22,7 @@
 #include "image/pcx_encoder.h"
 #include "palette/palette_file.h"
 #include "common/natural_order.h"
+#include "settings/folder_files.h"
 
 namespace celbind {
 
@@ -29,8 +30,6 @@ namespace {
 
 // No frame file within the frame limits comes near this.
 constexpr int64_t kMaxFrameFileBytes = int64_t{1} << 30;
-// The axes `new --axes` reads, as slice writes them beside its frames.
-constexpr char kAxesFile[] = "axes.csv";
 constexpr int64_t kMaxAxesFileBytes = int64_t{16} << 20;
 
 struct Unification {
@@ -165,7 +164,7 @@ void carryAxes(const std::vector<std::string>& sources, Unification& work) {
   bool held = false;
   for (const std::string& source : sources) {
     FileInfo info;
-    const std::string name = pathIn(source, kAxesFile);
+    const std::string name = pathIn(source, kAxesFileName);
     if (!describeName(source, true, info) || info.kind != FileKind::Folder || !describeName(name, true, info)) {
       continue;
     }
@@ -214,11 +213,11 @@ void planOutputs(const UnifyRequest& request, Unification& work) {
     }
   }
   std::vector<std::string> names = work.outputs;
-  names.push_back(pathIn(request.outFolder, "palette.act"));
-  names.push_back(pathIn(request.outFolder, "palette.gpl"));
-  if (!work.axes.empty()) names.push_back(pathIn(request.outFolder, kAxesFile));
-  if (!work.settings.groups.empty()) names.push_back(pathIn(request.outFolder, kCarriedGroupsFile));
-  if (!work.settings.timing.empty()) names.push_back(pathIn(request.outFolder, kCarriedTimingFile));
+  names.push_back(pathIn(request.outFolder, kActPaletteFileName));
+  names.push_back(pathIn(request.outFolder, kGimpPaletteFileName));
+  if (!work.axes.empty()) names.push_back(pathIn(request.outFolder, kAxesFileName));
+  if (!work.settings.groups.empty()) names.push_back(pathIn(request.outFolder, kGroupsFileName));
+  if (!work.settings.timing.empty()) names.push_back(pathIn(request.outFolder, kTimingFileName));
   for (const std::string& name : names) {
     const FileIdentity identity = identityOfName(name);
     FileInfo info;
@@ -426,8 +425,8 @@ std::string encodeFrame(const std::string& path, bool keepsIndices, const Palett
 
 std::string writePalettes(const UnifyRequest& request, const PaletteBytes& palette, StagedOutput& staged) {
   const std::string title = fileNameOf(request.outFolder);
-  for (const auto& [kind, name] : {std::pair{PaletteFileKind::Act, "palette.act"},
-                                   std::pair{PaletteFileKind::Gimp, "palette.gpl"}}) {
+  for (const auto& [kind, name] : {std::pair{PaletteFileKind::Act, kActPaletteFileName},
+                                   std::pair{PaletteFileKind::Gimp, kGimpPaletteFileName}}) {
     const std::string fault = staged.write(name, writePaletteFile(kind, palette, title));
     if (!fault.empty()) return fault;
   }
@@ -471,11 +470,11 @@ std::string writeAll(const UnifyRequest& request, Unification& work, const Palet
   fault = writePalettes(request, choice.palette, staged);
   if (!fault.empty()) return fault;
   if (!work.axes.empty()) {
-    fault = staged.write(kAxesFile, std::vector<uint8_t>(work.axes.begin(), work.axes.end()));
+    fault = staged.write(kAxesFileName, std::vector<uint8_t>(work.axes.begin(), work.axes.end()));
     if (!fault.empty()) return fault;
   }
-  for (const auto& [name, text] : {std::pair{kCarriedGroupsFile, &work.settings.groups},
-                                   std::pair{kCarriedTimingFile, &work.settings.timing}}) {
+  for (const auto& [name, text] : {std::pair{kGroupsFileName, &work.settings.groups},
+                                   std::pair{kTimingFileName, &work.settings.timing}}) {
     if (text->empty()) continue;
     fault = staged.write(name, std::vector<uint8_t>(text->begin(), text->end()));
     if (!fault.empty()) return fault;

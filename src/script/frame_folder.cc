@@ -16,6 +16,7 @@
 #include "image/pcx_kind.h"
 #include "image/png_decoder.h"
 #include "script/frame_picture.h"
+#include "settings/folder_files.h"
 #include "common/natural_order.h"
 
 namespace celbind {
@@ -58,8 +59,11 @@ bool listFiles(const std::string& folder, std::vector<std::string>& names,
   for (const std::string& name : entries) {
     std::string why;
     const FileKind kind = kindOf(pathInFolder(folder, name), why);
-    if (kind == FileKind::Regular && isBackupCopy(name)) {
-      others.emplace_back(name, "a backup copy");
+    // The folder's own settings and palette files go without saying.
+    if (kind == FileKind::Regular && isFolderSettingsFile(name)) continue;
+    const std::string neverAFrame = whyNeverAFrame(name);
+    if (kind == FileKind::Regular && !neverAFrame.empty()) {
+      others.emplace_back(name, neverAFrame);
     } else if (kind == FileKind::Regular) {
       names.push_back(name);
     } else if (!why.empty()) {

@@ -23,7 +23,11 @@ FrameName parseFrameName(const std::string& fileName) {
   return name;
 }
 
-bool isBackupCopy(const std::string& fileName) { return !fileName.empty() && fileName.back() == '~'; }
+std::string whyNeverAFrame(const std::string& fileName) {
+  if (!fileName.empty() && fileName.back() == '~') return "a backup copy";
+  if (fileName.size() > 2 && fileName.compare(0, 2, "._") == 0) return "a Mac's metadata of " + fileName.substr(2);
+  return "";
+}
 
 std::string copiedFrom(const std::string& fileName) {
   const size_t dot = fileName.rfind('.');

@@ -25,10 +25,12 @@ FrameName parseFrameName(const std::string& fileName);
 // "" for a name that does not look like one.
 std::string copiedFrom(const std::string& fileName);
 
-// Whether the name is that of the copy a program keeps of a file it saves
-// over ("walk1.png~", as drawing programs and editors leave beside it):
-// never a frame of its own, which would take its original's place.
-bool isBackupCopy(const std::string& fileName);
+// Why a file of this name is never a frame, or "" when it may be one: the
+// copy a program keeps of a file it saves over ("walk1.png~", as drawing
+// programs and editors leave beside it), which would take its original's
+// place; the file of metadata a Mac writes beside each file it copies onto
+// a drive of another system ("._walk1.png").
+std::string whyNeverAFrame(const std::string& fileName);
 
 }  // namespace celbind
 

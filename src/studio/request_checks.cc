@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstddef>
 
+#include "settings/folder_files.h"
+
 namespace celbind {
 
 namespace {
@@ -64,7 +66,7 @@ bool settingsName(const std::string& name) {
     if (!plain) return false;
   }
   const std::string lower = lowered(name);
-  if (lower == "axes.csv" || lower == "groups.txt" || lower == "timing.csv") return true;
+  if (lower == kAxesFileName || lower == kGroupsFileName || lower == kTimingFileName) return true;
   return endsWith(lower, ".act") || endsWith(lower, ".pal") || endsWith(lower, ".gpl");
 }
 

@@ -134,7 +134,7 @@ bool StudioBuild::scan(std::map<std::string, Stamp>& frames, BuildReport& report
     std::error_code kindError;
     if (!entry.is_regular_file(kindError)) continue;
     const std::string name = entry.path().filename().u8string();
-    if (isBackupCopy(name) || !isFrameFile(inFolder(name))) continue;
+    if (!whyNeverAFrame(name).empty() || !isFrameFile(inFolder(name))) continue;
     Stamp stamp;
     stamp.size = static_cast<int64_t>(entry.file_size(kindError));
     stamp.written = static_cast<int64_t>(entry.last_write_time(kindError).time_since_epoch().count());

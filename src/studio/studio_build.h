@@ -20,6 +20,7 @@
 #include "artin/unified_palette.h"
 #include "reencode/crop_cache.h"
 #include "script/frame_folder.h"
+#include "settings/folder_files.h"
 
 namespace celbind {
 
@@ -54,12 +55,9 @@ struct BuildReport {
   double scanMs = 0, unifyMs = 0, newMs = 0, buildMs = 0, writeMs = 0;
 };
 
-// The files of the folder the build reads besides the frames.
-inline constexpr char kAxesFileName[] = "axes.csv";
-inline constexpr char kGroupsFileName[] = "groups.txt";
+// The build options, read beside the folder's settings files (the axes,
+// the groups; the times, read by the page alone).
 inline constexpr char kOptionsFileName[] = "options.txt";
-// Read by the page alone: the frames' times.
-inline constexpr char kTimingFileName[] = "timing.csv";
 inline constexpr char kDefaultOptions[] = "-c -f -p";
 
 // Where a build is: its stage, and in a long stage how many of its frames
