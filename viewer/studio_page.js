@@ -45,13 +45,36 @@
       document.body.dataset.studioCountsShown = String(Number(document.body.dataset.studioCountsShown || 0) + 1);
     }
     document.body.dataset.studioState = state.building ? 'building' : state.ok === false ? 'failed' : 'built';
-    problems.replaceChildren(...L.problemsOf(state).map((m) => {
+    const items = L.problemsOf(state).map((m) => {
       const item = document.createElement('li');
       item.className = L.messageKind(m.text);
       item.textContent = (m.frame && !m.text.includes(m.frame) ? m.frame + ': ' : '') + m.text;
       item.dataset.frame = m.frame;
       return item;
-    }));
+    });
+    problems.replaceChildren(...withNotesFolded(items));
+  }
+
+  // What every build with a reduction tells (the colours, each frame's
+  // error) folded under its first line, so that the grid stays in view and
+  // a warning or a problem stands out; opened, it stays open across builds.
+  let notesOpen = false;
+  function withNotesFolded(items) {
+    const notes = items.filter((item) => item.className === 'note');
+    if (notes.length < 2) return items;
+    const details = document.createElement('details');
+    details.id = 'studio-notes';
+    details.open = notesOpen;
+    details.addEventListener('toggle', () => { notesOpen = details.open; });
+    const summary = document.createElement('summary');
+    summary.textContent = notes[0].textContent + ' (' + (notes.length - 1) + ' more)';
+    const rest = document.createElement('ul');
+    rest.append(...notes.slice(1));
+    details.append(summary, rest);
+    const folded = document.createElement('li');
+    folded.className = 'note folded';
+    folded.append(details);
+    return [...items.filter((item) => item.className !== 'note'), folded];
   }
 
   async function load(version, name) {

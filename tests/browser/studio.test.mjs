@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchChromium, waitUntil } from './browser.mjs';
-import { pcx8, root } from './fixtures.mjs';
+import { pcx24, pcx8, root } from './fixtures.mjs';
 import { startStudio } from './studio.mjs';
 
 const build = process.env.CELBIND_BUILD || join(root, 'build');
@@ -319,5 +319,29 @@ describe('the studio page', () => {
     writeFileSync(join(folder, 'walk3.pcx'), figure(13, 21));
     await archiveAfter(typed, 'the archive with walk3 drawn again');
     assert.match(await page.textContent('#message'), /names no sprite: group 1 has no image 99/);
+  });
+
+  test("a frame of more colours than a palette holds: the reduction's report folded under its first line", async () => {
+    const shown = await archiveShown();
+    const rgb = new Uint8Array(40 * 56 * 3);
+    for (let i = 0; i < 40 * 56; ++i) rgb.set([i & 255, (i >> 8) * 40, 255 - (i & 255)], 3 * i);
+    const kept = readFileSync(join(folder, 'walk2.pcx'));
+    writeFileSync(join(folder, 'walk2.pcx'), pcx24(40, 56, rgb));
+    await archiveAfter(shown, 'the archive with the palette reduced',
+      () => document.getElementById('studio-problems').textContent);
+    const folded = await viewer(() => {
+      const details = document.getElementById('studio-notes');
+      return details && { summary: details.querySelector('summary').textContent, open: details.open,
+        more: details.querySelectorAll('li').length, items: document.querySelectorAll('#studio-problems > li').length };
+    });
+    assert.ok(folded, 'the notes folded');
+    assert.match(folded.summary, /^note: \d+ colours in all, 255 on the palette \(reduced, no dithering\) \((\d+) more\)$/);
+    assert.equal(Number(/\((\d+) more\)$/.exec(folded.summary)[1]), folded.more);
+    assert.equal(folded.open, false);
+    assert.equal(folded.items, 1, 'one line in all, above the grid');
+    const reduced = await archiveShown();
+    writeFileSync(join(folder, 'walk2.pcx'), kept);
+    await archiveAfter(reduced, 'the archive on its own colours again');
+    assert.equal(await page.textContent('#studio-problems'), '');
   });
 });
