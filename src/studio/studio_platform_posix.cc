@@ -90,8 +90,16 @@ void stopOnSignals(std::atomic<bool>& stop, std::atomic<bool>&) {
 }
 
 bool openInBrowser(const std::string& address) {
+  // The grandchild tells through this pipe when xdg-open cannot be run at
+  // all; a successful exec closes its end unwritten.
+  int told[2];
+  if (::pipe2(told, O_CLOEXEC) != 0) return false;
   const pid_t child = ::fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    ::close(told[0]);
+    ::close(told[1]);
+    return false;
+  }
   if (child == 0) {
     // A grandchild, so that nobody waits for the browser and no zombie stays.
     ::setsid();
@@ -103,12 +111,20 @@ bool openInBrowser(const std::string& address) {
       ::dup2(null, 2);
     }
     ::execlp("xdg-open", "xdg-open", address.c_str(), static_cast<char*>(nullptr));
+    const char failed = 1;
+    (void)!::write(told[1], &failed, 1);
     ::_exit(127);
   }
+  ::close(told[1]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return true;
+  char failed = 0;
+  ssize_t got;
+  while ((got = ::read(told[0], &failed, 1)) < 0 && errno == EINTR) {
+  }
+  ::close(told[0]);
+  return got == 0;
 }
 
 }  // namespace celbind
