@@ -15,7 +15,7 @@ set(viewer_scripts archive_reading.js settings_lines.js group_names.js frame_tim
     names_and_times.js)
 # The page celbind-studio serves: the same, with the studio's scripts after
 # them and leave to connect to the studio that served it (and nothing else).
-set(studio_scripts studio_link.js studio_page.js)
+set(studio_scripts studio_link.js studio_events.js studio_page.js)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(viewer_dir ${PROJECT_SOURCE_DIR}/viewer)

@@ -109,8 +109,8 @@
     if (wanted > shown) load(wanted, name);
   }
 
-  function onState(event) {
-    const state = L.parseState(event.data);
+  function onState(data) {
+    const state = L.parseState(data);
     showState(state);
     if (state.error) return;
     wanted = state.archive;
@@ -298,11 +298,12 @@
     document.body.dataset.studioVariantsRead = String(kept.length);
   }
 
-  const events = new EventSource(withToken('/events'));
-  events.addEventListener('state', onState);
-  events.addEventListener('open', () => { document.body.dataset.studio = 'connected'; });
-  events.addEventListener('error', () => {
-    document.body.dataset.studio = 'lost';
-    status.textContent = 'studio: not connected (is celbind-studio still running?)';
+  globalThis.CelbindStudioEvents.follow(withToken('/events'), {
+    state: onState,
+    open() { document.body.dataset.studio = 'connected'; },
+    lost() {
+      document.body.dataset.studio = 'lost';
+      status.textContent = 'studio: not connected (is celbind-studio still running?)';
+    },
   });
 })();
