@@ -95,3 +95,36 @@ stored_whole() {
     echo "sprite $2: not $3 whole ($stored bytes stored)"
   fi
 }
+
+# For cases that follow celbind-studio as it serves: its output goes to a
+# file (under the emulator a pipe would be held back until it ends),
+# followed line by line through a pipe, every wait for a line bounded by
+# `read -t`, never a sleep.
+#   start_studio COMMAND...  starts it in the background ($studio its process)
+#   studio_line              the next line it prints, with times, port and
+#                            token masked ($line keeps it as printed)
+#   stop_studio              Ctrl+C (under the emulator the program is the
+#                            wrapper's child)
+#   wait_studio              waits for it to end and stops following it;
+#                            returns its exit status
+start_studio() {
+  "$@" >.out 2>.err &
+  studio=$!
+  rm -f .lines
+  mkfifo .lines
+  tail -n +1 -f .out >.lines &
+  studio_follower=$!
+  exec 3<.lines
+}
+stop_studio() { pkill -INT -P "$studio" 2>/dev/null || kill -INT "$studio"; }
+studio_line() {
+  read -r -t 60 line <&3 || { echo "no line from the studio"; stop_studio; kill "$studio_follower"; exit 1; }
+  echo "$line" | sed -E 's/[0-9]+ ms/N ms/; s/:[0-9]+\//:PORT\//; s/token=[0-9a-f]{32}$/token=TOKEN/'
+}
+wait_studio() {
+  local rc=0
+  wait "$studio" || rc=$?
+  kill "$studio_follower"
+  exec 3<&-
+  return $rc
+}

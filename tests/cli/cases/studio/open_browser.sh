@@ -1,48 +1,32 @@
 # --open hands the address to xdg-open without waiting for the browser;
 # where xdg-open cannot be run at all, the studio says so (the address is
-# on its first line) and goes on serving. Every wait is for a line the
-# studio or the stand-in browser writes (bounded by `read -t`), never a
-# sleep.
+# on its first line) and goes on serving. The stand-in browser's line is
+# waited for as the studio's are (bounded by `read -t`).
 studio_bin=$(command -v celbind-studio)
 mkdir hero bin
 celbind-mkpcx hero/walk1.pcx 8x8 --border 1 >/dev/null
 mkfifo .opened
 printf '#!/bin/sh\necho "opened $1" >%s/.opened\n' "$PWD" >bin/xdg-open
 chmod +x bin/xdg-open
-
-run() {
-  env PATH="$1" "$studio_bin" hero --open >.out 2>.err &
-  studio=$!
-  rm -f .lines
-  mkfifo .lines
-  tail -n +1 -f .out >.lines &
-  follower=$!
-  exec 3<.lines
-}
+masked() { sed -E 's/:[0-9]+\//:PORT\//; s/token=[0-9a-f]{32}/token=TOKEN/' "$@"; }
 stop() {
-  kill -INT "$studio"
-  wait "$studio"
+  stop_studio
+  wait_studio
   echo "== status $?"
-  kill "$follower"
-  exec 3<&-
-  sed -E 's/:[0-9]+\//:PORT\//; s/token=[0-9a-f]{32}/token=TOKEN/' .err
-}
-next_line() {
-  read -r -t 60 line <&3 || { echo "no line from the studio"; kill -INT "$studio"; kill "$follower"; exit 1; }
-  echo "$line" | sed -E 's/[0-9]+ ms/N ms/; s/:[0-9]+\//:PORT\//; s/token=[0-9a-f]{32}$/token=TOKEN/'
+  masked .err
 }
 
 echo "== no xdg-open"
-run /nonexistent
-next_line
-next_line
+start_studio env PATH=/nonexistent "$studio_bin" hero --open
+studio_line
+studio_line
 stop
 
 echo "== a browser"
-run "$PWD/bin"
-next_line
-read -r -t 60 opened <.opened || { echo "no browser opened"; exit 1; }
-echo "$opened" | sed -E 's/:[0-9]+\//:PORT\//; s/token=[0-9a-f]{32}/token=TOKEN/'
-next_line
+start_studio env PATH="$PWD/bin" "$studio_bin" hero --open
+studio_line
+read -r -t 60 opened <.opened || { echo "no browser opened"; stop_studio; exit 1; }
+echo "$opened" | masked
+studio_line
 stop
 exit 0
