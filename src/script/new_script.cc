@@ -1,6 +1,7 @@
 #include "script/new_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <map>
@@ -313,6 +314,31 @@ std::vector<std::string> copiedFrames(const std::vector<Frame>& frames) {
   return lines;
 }
 
+// Actions whose names differ only in the case of their letters ("Walk-0.PNG"
+// beside "walk-1.png") are two groups; said, as the frames were likely
+// meant for one.
+std::vector<std::string> caseTwinActions(const std::vector<Frame>& frames) {
+  std::map<std::string, std::vector<std::string>> spellings;  // by the name in lower case
+  for (const Frame& frame : frames) {
+    std::string lower = frame.name.action;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<std::string>& names = spellings[lower];
+    if (std::find(names.begin(), names.end(), frame.name.action) == names.end()) names.push_back(frame.name.action);
+  }
+  std::vector<std::string> lines;
+  for (const auto& [lower, names] : spellings) {
+    if (names.size() < 2) continue;
+    std::string listed;
+    for (size_t i = 0; i < names.size(); ++i) {
+      listed += (i == 0 ? "\"" : i + 1 == names.size() ? "\" and \"" : "\", \"") + names[i];
+    }
+    lines.push_back(format("the actions %s\" differ only in the case of their letters: %zu groups "
+                           "(name the frames alike for one)",
+                           listed.c_str(), names.size()));
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string makeAnswerScript(const NewScriptRequest& request, AnswerScript& script,
@@ -357,6 +383,8 @@ std::string makeAnswerScript(const NewScriptRequest& request, const FrameFolder&
   warnings.insert(warnings.end(), numbering.unreached.begin(), numbering.unreached.end());
   const std::vector<std::string> copies = copiedFrames(folder.frames);
   warnings.insert(warnings.end(), copies.begin(), copies.end());
+  const std::vector<std::string> twins = caseTwinActions(folder.frames);
+  warnings.insert(warnings.end(), twins.begin(), twins.end());
   warnings.insert(warnings.end(), waitingAxes.begin(), waitingAxes.end());
   if (!request.writeGroupsFile.empty()) {
     fault = writeUsedGroups(request, folder.frames, numbering, warnings);

@@ -1,6 +1,7 @@
 # Nothing is passed over in silence: a file named as a frame that holds
 # something else is refused by unify and new with its name and what it is;
-# new warns of the copies file managers make; 16 bits a channel is read,
+# new warns of the copies file managers make, and of actions whose names
+# differ only in case (two groups where one was likely meant); 16 bits a channel is read,
 # each sample rounded to 8 bits as another program rounds it; slice
 # refuses data made for another sheet and reads the packers' per-frame
 # pivots into axes.csv.
@@ -22,6 +23,13 @@ done
 celbind-script new walk 2>&1 >answers.txt | LC_ALL=C sort
 echo "status ${PIPESTATUS[0]}"
 grep -c 'looks like a file manager' answers.txt
+
+echo "== new warns of actions told apart by case alone"
+rm walk/*\ *
+cp walk/walk-2.png walk/Walk-3.png
+cp walk/walk-2.png walk/WALK-4.png
+celbind-script new walk 2>&1 >/dev/null
+echo "status $?"
 
 echo "== 16 bits a channel, rounded to the nearest 8-bit value"
 # 0.45 rounds up (114.75), 65280 down (254.0, where its high byte is 255).
