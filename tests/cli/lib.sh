@@ -108,7 +108,11 @@ stored_whole() {
 #   wait_studio              waits for it to end and stops following it;
 #                            returns its exit status
 start_studio() {
-  "$@" >.out 2>.err &
+  # The files are there before the follower opens them, whenever the
+  # background job gets to its redirections.
+  : >.out
+  : >.err
+  "$@" >>.out 2>>.err &
   studio=$!
   rm -f .lines
   mkfifo .lines
