@@ -87,13 +87,20 @@ async function flood(flooded, floodFolder, holders) {
   };
   await heard(/"archive":1\b/);
   // 48 answered at once and 32 waiting, the stream among them: the rest
-  // hold their place with a request never finished.
+  // hold their place with a request never finished. The studio drops a
+  // client that sends nothing for a while, so each holder sends one more
+  // byte of its header whenever another connects, and all of them before
+  // the flood: on a slow machine the holders' setting up can take longer
+  // than the studio waits for a silent client.
+  const keepHolding = () => { for (const socket of holders) socket.write('x'); };
   for (let i = 0; i < 48 + 32 - 1; ++i) {
     const socket = net.connect(flooded.port, '127.0.0.1');
     await new Promise((resolve) => socket.on('connect', resolve));
+    keepHolding();
     socket.write(`GET /state HTTP/1.1\r\nHost: 127.0.0.1:${flooded.port}\r\nX-Slow: `);
     holders.push(socket);
   }
+  keepHolding();
   // Every connection beyond is told at once, many at a time.
   const busy = await Promise.all(Array.from({ length: 40 }, () => get('/state')));
   for (const { status, answer } of busy) {
