@@ -105,6 +105,9 @@ stored_whole() {
 #                            token masked ($line keeps it as printed)
 #   stop_studio              Ctrl+C (under the emulator the program is the
 #                            wrapper's child)
+#   end_studio               for a case that gives up: SIGTERM, which no
+#                            background job ignores (a Ctrl+C sent before
+#                            the studio takes it over is ignored)
 #   wait_studio              waits for it to end and stops following it;
 #                            returns its exit status
 start_studio() {
@@ -121,8 +124,9 @@ start_studio() {
   exec 3<.lines
 }
 stop_studio() { pkill -INT -P "$studio" 2>/dev/null || kill -INT "$studio"; }
+end_studio() { pkill -TERM -P "$studio" 2>/dev/null; kill -TERM "$studio" 2>/dev/null; kill "$studio_follower" 2>/dev/null; }
 studio_line() {
-  read -r -t 60 line <&3 || { echo "no line from the studio"; stop_studio; kill "$studio_follower"; exit 1; }
+  read -r -t 60 line <&3 || { echo "no line from the studio"; end_studio; exit 1; }
   echo "$line" | sed -E 's/[0-9]+ ms/N ms/; s/:[0-9]+\//:PORT\//; s/token=[0-9a-f]{32}$/token=TOKEN/'
 }
 wait_studio() {

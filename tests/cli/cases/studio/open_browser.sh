@@ -25,7 +25,7 @@ stop
 echo "== a browser"
 start_studio env PATH="$PWD/bin" "$studio_bin" hero --open
 studio_line
-read -r -t 60 opened <.opened || { echo "no browser opened"; stop_studio; exit 1; }
+read -r -t 60 opened <.opened || { echo "no browser opened"; end_studio; exit 1; }
 echo "$opened" | masked
 studio_line
 stop
