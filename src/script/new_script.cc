@@ -1,13 +1,13 @@
 #include "script/new_script.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "common/ascii_case.h"
 #include "common/file_identity.h"
 #include "common/format.h"
 #include "common/output_file.h"
@@ -320,9 +320,7 @@ std::vector<std::string> copiedFrames(const std::vector<Frame>& frames) {
 std::vector<std::string> caseTwinActions(const std::vector<Frame>& frames) {
   std::map<std::string, std::vector<std::string>> spellings;  // by the name in lower case
   for (const Frame& frame : frames) {
-    std::string lower = frame.name.action;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::vector<std::string>& names = spellings[lower];
+    std::vector<std::string>& names = spellings[asciiLowered(frame.name.action)];
     if (std::find(names.begin(), names.end(), frame.name.action) == names.end()) names.push_back(frame.name.action);
   }
   std::vector<std::string> lines;

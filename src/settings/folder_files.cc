@@ -1,12 +1,11 @@
 #include "settings/folder_files.h"
 
-#include <cctype>
+#include "common/ascii_case.h"
 
 namespace celbind {
 
 bool isFolderSettingsFile(const std::string& fileName) {
-  std::string lower = fileName;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = asciiLowered(fileName);
   for (const char* name :
        {kAxesFileName, kGroupsFileName, kTimingFileName, kActPaletteFileName, kGimpPaletteFileName}) {
     if (lower == name) return true;

@@ -1,20 +1,15 @@
 #include "studio/request_checks.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
+#include "common/ascii_case.h"
 #include "settings/folder_files.h"
 
 namespace celbind {
 
 namespace {
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -24,7 +19,7 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 bool hostAllowed(const std::string& host, int port) {
   const std::string suffix = ":" + std::to_string(port);
-  const std::string name = lowered(host);
+  const std::string name = asciiLowered(host);
   for (const char* allowed : {"127.0.0.1", "localhost", "[::1]"}) {
     if (name == allowed + suffix) return true;
   }
@@ -46,7 +41,7 @@ bool tokenMatches(const std::string& given, const std::string& token) {
 }
 
 bool targetAllowed(const std::string& target) {
-  const std::string path = lowered(target.substr(0, target.find('?')));
+  const std::string path = asciiLowered(target.substr(0, target.find('?')));
   if (path.empty() || path[0] != '/' || (path.size() > 1 && path[1] == '/')) return false;
   if (path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) return false;
   // Every percent sign in the path: its few addresses need none, and
@@ -65,7 +60,7 @@ bool settingsName(const std::string& name) {
     const bool plain = std::isalnum(c) || c == '.' || c == '-' || c == '_';
     if (!plain) return false;
   }
-  const std::string lower = lowered(name);
+  const std::string lower = asciiLowered(name);
   if (lower == kAxesFileName || lower == kGroupsFileName || lower == kTimingFileName) return true;
   return endsWith(lower, ".act") || endsWith(lower, ".pal") || endsWith(lower, ".gpl");
 }

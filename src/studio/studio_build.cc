@@ -13,6 +13,7 @@
 #include "artin/unify_command.h"
 #include "common/format.h"
 #include "common/input_file.h"
+#include "common/output_file.h"
 #include "common/platform_files.h"
 #include "driver/run_frame.h"
 #include "image/pcx_check.h"
@@ -439,12 +440,8 @@ BuildReport StudioBuild::rebuild(const BuildProgress& progress) {
 
   start = Clock::now();
   progress({"writing the archive", "", 0, 0});
-  NewFile file;
-  std::FILE* stream = nullptr;
-  if (file.create(archive_, true) != NewFile::Created || (stream = file.stream()) == nullptr ||
-      std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::fflush(stream) != 0 ||
-      !file.finish()) {
-    file.discard();
+  std::string error;
+  if (!writeOutput(archive_, bytes, true, error)) {
     report.messages.push_back({"", "cannot write " + archive_});
     return report;
   }

@@ -2,11 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <memory>
 
+#include "common/ascii_case.h"
+#include "common/output_file.h"
 #include "common/platform_files.h"
 #include "image/pcx_check.h"
 #include "image/png_decoder.h"
@@ -23,11 +22,6 @@ namespace {
 
 constexpr char kFolderPrefix[] = "/folder/";
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 // A page is told something at least this often, so that a page gone
 // without a word is found out by the write that fails.
 constexpr int kKeepAliveMilliseconds = 15000;
@@ -83,11 +77,11 @@ bool looksLikeFrame(const std::string& bytes) {
 }
 
 bool isVariantName(const std::string& name) {
-  return settingsName(name) && name.size() > 4 && lowered(name.substr(name.size() - 4)) == ".gpl";
+  return settingsName(name) && name.size() > 4 && asciiLowered(name.substr(name.size() - 4)) == ".gpl";
 }
 
 bool isPaletteExport(const std::string& name) {
-  const std::string end = name.size() > 4 ? lowered(name.substr(name.size() - 4)) : "";
+  const std::string end = name.size() > 4 ? asciiLowered(name.substr(name.size() - 4)) : "";
   return end == ".act" || end == ".pal";
 }
 
@@ -98,7 +92,7 @@ std::string paletteReplaceable(const StudioSite& site, const std::string& name, 
   if (!variant && !isPaletteExport(name)) return "";
   std::string text;
   const bool ours = variant ? readSettingsFile(path, text).empty() && isStudioVariant(text)
-                            : site.written != nullptr && site.written->count(lowered(name)) != 0;
+                            : site.written != nullptr && site.written->count(asciiLowered(name)) != 0;
   return ours ? "" : name + " is a palette the studio did not write: it is left as it is (give the variant another name)";
 }
 
@@ -124,15 +118,11 @@ void writeSettings(const StudioSite& site, const std::string& name, const std::s
     const std::string fault = paletteReplaceable(site, name, path);
     if (!fault.empty()) return refuse(response, 409, fault);
   }
-  NewFile file;
-  std::FILE* stream = nullptr;
-  if (file.create(path, true) != NewFile::Created || (stream = file.stream()) == nullptr ||
-      std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::fflush(stream) != 0 ||
-      !file.finish()) {
-    file.discard();
+  std::string error;
+  if (!writeOutput(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), true, error)) {
     return refuse(response, 500, "cannot write " + name);
   }
-  if (isPaletteExport(name) && site.written != nullptr) site.written->insert(lowered(name));
+  if (isPaletteExport(name) && site.written != nullptr) site.written->insert(asciiLowered(name));
   if (site.wrote) site.wrote(name);
   response.contentType = "application/json";
   response.body = "{\"saved\":\"" + name + "\"}";

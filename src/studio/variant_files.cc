@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/ascii_case.h"
 #include "common/platform_files.h"
 #include "palette/palette_file.h"
 #include "script/frame_folder.h"
@@ -19,9 +20,7 @@ namespace {
 
 bool endsWithGpl(const std::string& name) {
   if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return end == ".gpl";
+  return asciiLowered(name.substr(name.size() - 4)) == ".gpl";
 }
 
 // Whether `path` is a plain file of the folder (no link), and, when it is,
